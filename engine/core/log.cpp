@@ -1,0 +1,56 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kRecentLines = 4096;
+
+struct LogState {
+  LogLevel threshold = LogLevel::info;
+  bool quiet = false;
+  std::deque<LogLine> recent;
+};
+
+LogState& state() {
+  static LogState s;
+  return s;
+}
+
+const char* level_name(LogLevel level) {
+  switch (level) {
+    case LogLevel::debug: return "debug";
+    case LogLevel::info: return "info";
+    case LogLevel::warning: return "warning";
+    case LogLevel::error: return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+void set_log_level(LogLevel level) { state().threshold = level; }
+void set_log_quiet(bool quiet) { state().quiet = quiet; }
+
+void log(LogLevel level, std::string_view text) {
+  LogState& s = state();
+  if (!s.quiet && level >= s.threshold) {
+    std::fprintf(stderr, "[%s] %.*s\n", level_name(level), static_cast<int>(text.size()), text.data());
+  }
+  s.recent.push_back({level, std::string(text)});
+  if (s.recent.size() > kRecentLines) s.recent.pop_front();
+}
+
+const std::deque<LogLine>& recent_log_lines() { return state().recent; }
+
+bool log_contains(std::string_view fragment) {
+  for (const LogLine& line : state().recent) {
+    if (line.text.find(fragment) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void clear_recent_log() { state().recent.clear(); }
+
+}  // namespace engine
