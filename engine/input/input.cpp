@@ -1,0 +1,71 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void Input::begin_frame() {
+  pressed_.fill(false);
+  released_.fill(false);
+  pad_pressed_.fill(false);
+  back_pressed_ = false;
+  // Touches that ended last frame are gone; the rest are stationary until moved again.
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::ended; });
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::stationary;
+    t.delta_px = glm::vec2(0.0f);
+    t.began_this_frame = false;
+  }
+}
+
+void Input::set_key(Key key, bool down) {
+  const int i = idx(key);
+  if (keys_[i] == down) return;
+  keys_[i] = down;
+  (down ? pressed_ : released_)[i] = true;
+  if (down && key == Key::escape) back_pressed_ = true;
+}
+
+void Input::set_pad_button(PadButton button, bool down) {
+  const int i = static_cast<int>(button);
+  if (pad_buttons_[i] == down) return;
+  pad_buttons_[i] = down;
+  if (down) {
+    pad_pressed_[i] = true;
+    if (button == PadButton::b) back_pressed_ = true;
+  }
+}
+
+void Input::touch_down(int id, glm::vec2 position_px) {
+  for (Touch& t : touches_) {
+    if (t.id == id) {
+      t.position_px = position_px;
+      t.phase = TouchPhase::began;
+      t.began_this_frame = true;
+      return;
+    }
+  }
+  touches_.push_back({id, position_px, glm::vec2(0.0f), TouchPhase::began, true});
+}
+
+void Input::touch_move(int id, glm::vec2 position_px) {
+  for (Touch& t : touches_) {
+    if (t.id != id) continue;
+    t.delta_px += position_px - t.position_px;
+    t.position_px = position_px;
+    if (t.phase != TouchPhase::began) t.phase = TouchPhase::moved;
+    return;
+  }
+}
+
+void Input::touch_up(int id, glm::vec2 position_px) {
+  for (Touch& t : touches_) {
+    if (t.id != id) continue;
+    t.delta_px += position_px - t.position_px;
+    t.position_px = position_px;
+    t.phase = TouchPhase::ended;
+    return;
+  }
+}
+
+}  // namespace engine
