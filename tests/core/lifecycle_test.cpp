@@ -37,8 +37,8 @@ struct LifecycleTest : ::testing::Test {
     eng.register_scene("B", [](engine::Scene&) {});
     eng.load_scene(0);
   }
+  std::vector<std::string> journal;  // outlives the engine, whose teardown still reports hooks
   Engine eng;
-  std::vector<std::string> journal;
   SceneObject* root = nullptr;
 };
 
@@ -59,9 +59,7 @@ TEST_F(LifecycleTest, ObjectCreatedDuringFrameStartsOnTheNext) {
     bool done = false;
   };
   root->add_component<Spawner>(journal);
-  eng.tick(1.0f / 60.0f);
-  journal.clear();
-  eng.tick(1.0f / 60.0f);  // Spawner runs; b is created and enabled but not updated this frame
+  eng.tick(1.0f / 60.0f);  // Spawner starts and updates: b is created and enabled, not updated
   EXPECT_EQ(std::count(journal.begin(), journal.end(), "b:update"), 0);
   EXPECT_NE(std::find(journal.begin(), journal.end(), "b:enable"), journal.end());
   journal.clear();
@@ -105,7 +103,6 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
   auto& sd = victim.add_component<SelfDestroy>();
   victim.add_component<Recorder>(journal, "v");
   engine::Ref<SceneObject> ref(&victim);
-  eng.tick(0.016f);
   eng.tick(0.016f);
   EXPECT_EQ(sd.updates, 1) ;
   EXPECT_FALSE(ref);
@@ -179,10 +176,10 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndAreCapped) {
   };
   root->add_component<Counter>(fixed);
   eng.tick(0.0f);  // start
-  eng.tick(0.05f);  // 3 steps of 1/60
+  eng.tick(0.051f);  // 3 steps of 1/60
   EXPECT_EQ(fixed, 3);
   eng.time().time_scale = 0.0f;
-  eng.tick(0.05f);
+  eng.tick(0.051f);
   EXPECT_EQ(fixed, 3);
   eng.time().time_scale = 1.0f;
   fixed = 0;

@@ -1,0 +1,70 @@
+#pragma once
+// A material: a shader kind, a main colour and texture, and named float/colour/texture properties
+// and keywords, as the game code addresses them ("_Exposure", "_EMISSION", "_EmissionMap",
+// "_EmissionColor", "_Color", "_MainTex"). Materials are shared: MeshRenderers hold
+// std::shared_ptr<Material>, so a change on one material shows on every renderer using it. To
+// change one renderer only, give it its own copy (clone()).
+//
+// Shaders:
+//   lit    colour x texture x vertex colour, lit by the sun, ambient and point/spot lights, shadowed,
+//          fogged; keyword "_EMISSION" adds "_EmissionColor" x "_EmissionMap" (white when unset)
+//   unlit  colour x texture x vertex colour, fogged, no lighting (markers, arrows)
+//   sky    vertical gradient "_SkyTint" (zenith), "_HorizonColor", "_GroundColor", multiplied by
+//          "_Exposure" (1 by day, about 0.05 at night)
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/draw2d.h"
+
+namespace engine {
+
+enum class ShaderKind { lit, unlit, sky };
+enum class BlendMode { opaque, alpha, additive };
+
+class Material {
+ public:
+  explicit Material(std::string name = "material", ShaderKind shader = ShaderKind::lit);
+
+  std::string name;
+  ShaderKind shader;
+  BlendMode blend = BlendMode::opaque;
+  bool double_sided = false;
+  int render_queue = 0;  // within a blend group, lower draws first
+
+  // Main colour ("_Color") and texture ("_MainTex").
+  glm::vec4 color() const { return get_color("_Color", glm::vec4(1.0f)); }
+  void set_color(glm::vec4 c) { set_color("_Color", c); }
+  std::shared_ptr<const Image2D> main_texture() const { return get_texture("_MainTex"); }
+  void set_main_texture(std::shared_ptr<const Image2D> image) { set_texture("_MainTex", std::move(image)); }
+
+  void set_float(const std::string& property, float value);
+  float get_float(const std::string& property, float fallback = 0.0f) const;
+  bool has_float(const std::string& property) const;
+  void set_color(const std::string& property, glm::vec4 value);
+  glm::vec4 get_color(const std::string& property, glm::vec4 fallback = glm::vec4(0.0f)) const;
+  void set_texture(const std::string& property, std::shared_ptr<const Image2D> image);
+  std::shared_ptr<const Image2D> get_texture(const std::string& property) const;
+
+  void enable_keyword(const std::string& keyword);
+  void disable_keyword(const std::string& keyword);
+  bool is_keyword_enabled(const std::string& keyword) const;
+  bool emission_enabled() const { return is_keyword_enabled("_EMISSION"); }
+
+  std::shared_ptr<Material> clone() const;
+  // Bumped by every change; the renderer rereads the material when it moves.
+  std::uint64_t version() const { return version_; }
+
+ private:
+  std::map<std::string, float> floats_;
+  std::map<std::string, glm::vec4> colors_;
+  std::map<std::string, std::shared_ptr<const Image2D>> textures_;
+  std::set<std::string> keywords_;
+  std::uint64_t version_ = 1;
+};
+
+}  // namespace engine
