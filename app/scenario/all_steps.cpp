@@ -1,0 +1,9 @@
+#include "app/scenario/steps.h"
+
+namespace app {
+
+void add_all_steps(StepRegistry& steps) {
+  add_core_steps(steps);
+}
+
+}  // namespace app

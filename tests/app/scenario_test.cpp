@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include "app/runtime.h"
+#include "app/scenario/steps.h"
+#include "engine/core/log.h"
+
+namespace {
+
+struct ScenarioTest : ::testing::Test {
+  ScenarioTest() : runtime(options()) {
+    add_all_steps(steps);
+    runtime.engine().register_scene("First", [](engine::Scene& s) { s.create_object("thing"); });
+    runtime.engine().register_scene("Second", [](engine::Scene&) {});
+  }
+  static app::Options options() {
+    app::Options o;
+    o.headless = true;
+    return o;
+  }
+  app::ScenarioResult run(const std::string& text) { return app::run_scenario(text, "t.scn", steps, runtime); }
+  app::StepRegistry steps;
+  app::Runtime runtime;
+};
+
+TEST(SplitWords, QuotesAndEscapes) {
+  std::string error;
+  auto w = app::split_words(R"(expect text Label "<size=20 >%</size> \nCOMPLETED" # note)", error);
+  ASSERT_TRUE(w);
+  ASSERT_EQ(w->size(), 4u);
+  EXPECT_EQ((*w)[3], "<size=20 >%</size> \nCOMPLETED");
+  EXPECT_FALSE(app::split_words(R"(expect log "open)", error));
+  EXPECT_NE(error.find("closing"), std::string::npos);
+}
+
+TEST_F(ScenarioTest, RunsStepsAndReportsWhatItSaw) {
+  auto r = run("load Second\nexpect scene Second\nwait 0.5\nexpect timescale 1\n");
+  EXPECT_TRUE(r.passed) << r.report.dump(2);
+  EXPECT_EQ(r.report["steps"].size(), 4u);
+  EXPECT_EQ(r.report["steps"][0]["seen"]["scene"], "Second");
+  EXPECT_GE(r.report["frames"].get<int>(), 31);
+}
+
+TEST_F(ScenarioTest, FailedExpectationStopsTheRunAndSaysWhy) {
+  auto r = run("load First\nexpect scene Second\nwait 1\n");
+  EXPECT_FALSE(r.passed);
+  ASSERT_EQ(r.report["steps"].size(), 2u);
+  EXPECT_EQ(r.report["steps"][1]["line"], 2);
+  EXPECT_NE(r.report["steps"][1]["error"].get<std::string>().find("'First'"), std::string::npos);
+}
+
+TEST_F(ScenarioTest, MalformedScriptIsRefusedBeforeRunningWithLineNumbers) {
+  auto r = run("load Second\nwait\nteleport home\nexpect log \"unterminated\n");
+  EXPECT_FALSE(r.passed);
+  ASSERT_TRUE(r.report.contains("errors"));
+  auto errors = r.report["errors"];
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0], "t.scn:2: expected 'wait SECONDS'");
+  EXPECT_NE(errors[1].get<std::string>().find("t.scn:3: unknown step 'teleport'"), std::string::npos);
+  EXPECT_NE(errors[2].get<std::string>().find("t.scn:4:"), std::string::npos);
+  EXPECT_EQ(runtime.engine().active_scene().name(), "");  // nothing ran
+}
+
+TEST_F(ScenarioTest, LogExpectation) {
+  engine::log_info("a distinctive line 4711");
+  EXPECT_TRUE(run("expect log \"distinctive line 4711\"\n").passed);
+  EXPECT_FALSE(run("expect log \"never said\"\n").passed);
+}
+
+}  // namespace
