@@ -156,6 +156,7 @@ void Engine::tick(float real_delta_seconds) {
     if (c->started_ && c->active_and_enabled()) c->on_update();
   }
   for (Component* c : frame_components_) {
+    if (c->sequences_.empty() && c->delayed_.empty()) continue;
     if (!c->destroyed_ && c->object_->active_in_hierarchy()) c->tick_deferred(time_.delta, unscaled);
   }
   for (Component* c : frame_components_) {
