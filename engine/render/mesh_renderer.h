@@ -37,7 +37,6 @@ class MeshRenderer : public Component {
 
  private:
   bool static_ = false;
-  bool registered_static_ = false;
 };
 
 }  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+// The renderer draws every registered camera's view of the registered MeshRenderers and Lights, then
+// the UI's 2D draw list on top. Two backends: NullRenderer (headless; plans the same frame and
+// counts what it would draw) and the GLES 3.0 renderer (made by the platform window). Components
+// reach it as engine().get<Renderer>(); the app provides it before any scene is built:
+//
+//   renderer.install(engine);                       // provide<Renderer> + add_system
+//   ... each frame, after engine.tick():
+//   renderer.render(engine, engine.interpolation_alpha(), &ui_draw_list);
+//
+// Frame plan (both backends): cameras in depth order; per camera the sun's shadow pass, opaque
+// batches sorted by material, the sky, then blended batches back to front. Static renderers are
+// merged per material; dynamic renderers sharing mesh and material are instanced.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/engine.h"
+#include "engine/render/draw2d.h"
+#include "engine/render/frame_plan.h"
+#include "engine/render/render_settings.h"
+
+namespace engine {
+
+class MeshRenderer;
+class Light;
+class Camera;
+
+struct FrameStats {
+  int draw_calls = 0;       // every draw, shadow pass, sky and 2D included
+  int shadow_draw_calls = 0;
+  int draws_2d = 0;
+  long long triangles = 0;  // every pass
+  int cameras = 0;
+  int visible_renderers = 0;
+  int static_batches = 0;   // merged static meshes in use
+  int instanced_batches = 0;
+  int local_lights = 0;     // point/spot lights used this frame
+  int quads_2d = 0;
+};
+
+class Renderer : public System {
+ public:
+  ~Renderer() override;
+
+  void install(Engine& engine);
+
+  // Draws one frame to the window (or plans it, headless). `overlay` may be nullptr.
+  virtual void render(Engine& engine, float alpha, const DrawList2D* overlay) = 0;
+  virtual bool headless() const = 0;
+
+  RenderSettings& settings() { return settings_; }
+  const RenderSettings& settings() const { return settings_; }
+  const FrameStats& last_frame() const { return stats_; }
+
+  // Size of the window's drawable in pixels (headless: the size last set, 1280x720 by default).
+  glm::ivec2 target_size() const { return target_size_; }
+  void set_target_size(glm::ivec2 size_px) { target_size_ = size_px; }
+  // Quality: the 3D scene renders at this fraction of the window (0.25..1) and is scaled up;
+  // the 2D overlay always draws at full size.
+  float render_scale() const { return render_scale_; }
+  void set_render_scale(float scale);
+  void set_shadows_enabled(bool on) { shadows_enabled_ = on; }
+  bool shadows_enabled() const { return shadows_enabled_; }
+
+  // Registry, kept by the components themselves.
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(Light& l);
+  void remove(Light& l);
+  void add(Camera& c);
+  void remove(Camera& c);
+  const std::vector<MeshRenderer*>& mesh_renderers() const { return dynamic_; }
+  const std::vector<MeshRenderer*>& static_renderers() const { return static_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  // Changes whenever the set of static renderers changes (the merged batches are rebuilt).
+  std::uint64_t static_epoch() const { return static_epoch_; }
+
+  void scene_unloading(Scene& scene) override;
+
+ protected:
+  RenderSettings settings_;
+  FrameStats stats_;
+  glm::ivec2 target_size_{1280, 720};
+  float render_scale_ = 1.0f;
+  bool shadows_enabled_ = true;
+  FramePlanner planner_;
+
+ private:
+  std::vector<MeshRenderer*> dynamic_;
+  std::vector<MeshRenderer*> static_;
+  std::vector<Light*> lights_;
+  std::vector<Camera*> cameras_;
+  std::uint64_t static_epoch_ = 1;
+  Engine* installed_ = nullptr;
+};
+
+// Headless backend: builds the same frame plan (batches, instancing, lights) and fills last_frame()
+// with the draw calls and triangles the GLES renderer would issue. Draws nothing.
+class NullRenderer final : public Renderer {
+ public:
+  void render(Engine& engine, float alpha, const DrawList2D* overlay) override;
+  bool headless() const override { return true; }
+};
+
+}  // namespace engine
