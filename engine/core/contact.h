@@ -13,12 +13,15 @@ class Component;
 struct TriggerContact {
   SceneObject* other = nullptr;         // object carrying the other collider
   Component* other_collider = nullptr;  // the other collider component
+  Component* this_collider = nullptr;   // the receiving side's collider of the pair
 };
 
 struct ContactPoint {
   glm::vec3 point_ws{0.0f};
   glm::vec3 normal_ws{0.0f};  // points from the other body towards this one
   float separation = 0.0f;
+  Component* this_collider = nullptr;   // the receiving side's collider at this point
+  Component* other_collider = nullptr;  // the other side's collider at this point
 };
 
 struct CollisionInfo {

@@ -1,0 +1,52 @@
+#pragma once
+// The player's controls: keyboard (arrows/WASD, space handbrake), gamepad (left stick or d-pad
+// steers, right trigger accelerates, left trigger brakes, A handbrake), tilt and the on-screen
+// scheme, merged into one VehicleControls (the strongest source wins each field).
+// Tilt reads the accelerometer when the device has one; otherwise Q/E tilt a virtual phone.
+#include "engine/core/component.h"
+#include "kit/control_scheme.h"
+#include "kit/touch_controls.h"
+#include "kit/vehicle_controls.h"
+
+namespace engine {
+class Input;
+}
+
+namespace kit {
+
+class VehicleController;
+
+struct TiltSettings {
+  float full_lock_deg = 25.0f;  // device roll giving full steer
+  float dead_zone_deg = 2.0f;
+  float stand_in_rate = 2.0f;   // Q/E: full tilt reached in 1/rate seconds
+};
+
+struct TiltState {
+  float stand_in = 0.0f;  // virtual tilt -1..1 when there is no accelerometer
+};
+
+// Pure mapping of one frame's devices to controls. touch may be null (no on-screen widgets).
+VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch,
+                                    ControlScheme scheme, const TiltSettings& tilt_settings,
+                                    TiltState& tilt, float dt);
+
+// Steer of the tilt scheme from an accelerometer reading (device in landscape, gravity in g units
+// or m/s^2 alike).
+float tilt_steer(glm::vec3 acceleration, const TiltSettings& settings);
+
+// On the player's car: fills the car's controls every physics step from Input (and the provided
+// TouchControlsState), while the car's player-control flag is set.
+class PlayerVehicleInput : public engine::Component {
+ public:
+  TiltSettings tilt;
+
+  void on_fixed_update() override;
+  const VehicleControls& last() const { return last_; }
+
+ private:
+  TiltState tilt_state_;
+  VehicleControls last_;
+};
+
+}  // namespace kit
