@@ -1,0 +1,16 @@
+#pragma once
+// Shows the tilt steer: a marker (child UiRect) slides along a bar and the bar's own image is
+// rotated by the device roll. value is -1..1, written by OnscreenControls each frame.
+#include "engine/ui/ui_behaviour.h"
+
+namespace kit {
+
+class TiltIndicator : public engine::UiBehaviour {
+ public:
+  engine::UiRect* marker = nullptr;
+  float value = 0.0f;
+
+  void on_late_update() override;
+};
+
+}  // namespace kit
