@@ -1,0 +1,83 @@
+#include "engine/prefs/prefs_files.h"
+
+#include <ctime>
+#include <string>
+#include <system_error>
+
+#include "engine/prefs/prefs_db.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string timestamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+  return text;
+}
+
+fs::path with_suffix(const fs::path& file, const std::string& suffix) {
+  return fs::path(file.string() + suffix);
+}
+
+std::optional<fs::file_time_type> modified(const fs::path& path) {
+  std::error_code ec;
+  const auto time = fs::last_write_time(path, ec);
+  if (ec) return std::nullopt;
+  return time;
+}
+
+}  // namespace
+
+std::optional<fs::path> move_aside(const fs::path& file) {
+  const std::string stamp = timestamp();
+  fs::path target = with_suffix(file, ".bad-" + stamp);
+  for (int n = 2; fs::exists(target); ++n) target = with_suffix(file, ".bad-" + stamp + "-" + std::to_string(n));
+  std::error_code ec;
+  fs::rename(file, target, ec);
+  if (ec) return std::nullopt;
+  // The log and index belong to the bad file; left in place they would be applied to the new one.
+  for (const char* part : {"-wal", "-shm"}) {
+    const fs::path companion = with_suffix(file, part);
+    if (fs::exists(companion, ec)) fs::rename(companion, with_suffix(target, part), ec);
+  }
+  return target;
+}
+
+fs::path backup_path(const fs::path& file, int n) { return with_suffix(file, ".backup" + std::to_string(n)); }
+
+void refresh_backups(PrefsDb& db, const fs::path& file, int count) {
+  const auto newest = modified(backup_path(file, 1));
+  auto changed = modified(file);
+  if (const auto wal = modified(with_suffix(file, "-wal")); wal && (!changed || *wal > *changed)) changed = wal;
+  if (newest && changed && *newest >= *changed) return;
+
+  const fs::path temp = with_suffix(file, ".backup-new");
+  std::error_code ec;
+  fs::remove(temp, ec);
+  if (!db.copy_to(temp)) {
+    fs::remove(temp, ec);
+    return;
+  }
+  fs::remove(backup_path(file, count), ec);
+  for (int n = count - 1; n >= 1; --n) fs::rename(backup_path(file, n), backup_path(file, n + 1), ec);
+  fs::rename(temp, backup_path(file, 1), ec);
+}
+
+std::optional<fs::path> restore_backup(const fs::path& file, int count) {
+  for (int n = 1; n <= count; ++n) {
+    const fs::path backup = backup_path(file, n);
+    std::error_code ec;
+    if (!fs::exists(backup, ec)) continue;
+    if (PrefsDb::open(backup, true).status != PrefsOpenStatus::ok) continue;
+    fs::copy_file(backup, file, fs::copy_options::overwrite_existing, ec);
+    if (!ec) return backup;
+  }
+  return std::nullopt;
+}
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+// The preferences store: an int, a float or a string per key (keys are case-sensitive).
+//
+// Rules:
+// - Every key is read at open in one query into a cache; reads only touch the cache. A missing key,
+//   or a key holding another type, reads as the caller's default.
+// - A write changes the cache at once and marks the key for saving. flush() saves every marked key
+//   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
+//   are saved by the store on its own: by tick() about a second after the first unsaved write, on
+//   focus loss and when the store is destroyed, so a clean exit never loses a value.
+// - WAL checkpoints never run on their own inside a write; they run on focus loss, on close, and in
+//   tick() only when the log has grown large, so no frame pays for one in the normal course.
+// - The store never fails its caller. A file that cannot be written, a second running copy of the
+//   game on the same folder, or a write error puts the store in memory for the rest of the run
+//   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a
+//   timestamped name and the newest good backup (prefs.db.backup1..3, taken at open) is restored, or
+//   the store starts empty.
+// The store is used from the main thread only.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class PrefType { integer, real, text };
+
+using PrefValue = std::variant<int, float, std::string>;
+
+inline PrefType pref_type(const PrefValue& value) { return static_cast<PrefType>(value.index()); }
+// "int", "float", "string": the names used by the command line and the export file.
+std::string_view pref_type_name(PrefType type);
+std::optional<PrefType> pref_type_from_name(std::string_view name);
+
+struct PrefEntry {
+  std::string key;
+  PrefValue value;
+};
+
+class PrefsDb;
+class FileLock;
+
+class PrefsStore {
+ public:
+  // A store that keeps everything in memory and never touches a file (tests, fallbacks).
+  PrefsStore();
+  // Opens or creates the store file, usually <data dir>/prefs.db.
+  explicit PrefsStore(std::filesystem::path file);
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  int get_int(std::string_view key, int fallback = 0) const;
+  float get_float(std::string_view key, float fallback = 0.0f) const;
+  std::string get_string(std::string_view key, std::string_view fallback = {}) const;
+  std::optional<PrefValue> find(std::string_view key) const;
+  bool has_key(std::string_view key) const;
+
+  void set_int(std::string_view key, int value);
+  void set_float(std::string_view key, float value);
+  void set_string(std::string_view key, std::string_view value);
+  void set(std::string_view key, PrefValue value);
+  void delete_key(std::string_view key);
+  void clear();
+
+  // Every entry, sorted by key.
+  std::vector<PrefEntry> entries() const;
+
+  // Makes every written value durable before returning.
+  void flush();
+  // Called once per frame with the unscaled frame time.
+  void tick(double seconds);
+  // The app is about to lose focus (and may be killed without a clean exit).
+  void on_focus_lost();
+
+  // False for an in-memory store and after falling back to memory.
+  bool saves_to_disk() const { return db_ != nullptr; }
+  const std::filesystem::path& file() const { return file_; }
+
+  // A JSON file: {"format": "parvello-prefs", "version": 1,
+  //               "entries": [{"key": "coins", "type": "int", "value": 200}, ...]}
+  // Floats are written as the shortest decimal that reads back as the same float.
+  bool export_file(const std::filesystem::path& path, std::string* error) const;
+  // Replaces every entry with the file's and flushes. All or nothing: a bad file changes nothing.
+  bool import_file(const std::filesystem::path& path, std::string* error);
+
+  static constexpr double kAutoSaveSeconds = 1.0;
+  static constexpr int kBackupCount = 3;
+
+ private:
+  void mark_dirty(std::string_view key);
+  void save(bool durable);
+  void open_file();
+  void load_read_only(std::string_view why);
+
+  std::filesystem::path file_;
+  std::unique_ptr<FileLock> lock_;
+  std::unique_ptr<PrefsDb> db_;
+  std::map<std::string, PrefValue, std::less<>> cache_;
+  std::set<std::string, std::less<>> dirty_;
+  double unsaved_seconds_ = 0.0;
+};
+
+}  // namespace engine

@@ -1,0 +1,355 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "engine/core/log.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/prefs_store.h"
+#include "tests/prefs/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefsStore;
+
+int count_log_lines(std::string_view fragment) {
+  int n = 0;
+  for (const engine::LogLine& line : engine::recent_log_lines()) {
+    if (line.text.find(fragment) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+std::vector<fs::path> files_starting_with(const fs::path& dir, const std::string& prefix) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Reads one value through a separate connection, as another process would see the file.
+std::optional<std::string> stored_text(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> value;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW) value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return value;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Runs `child` in a forked process; returns its exit status (or -signal).
+template <class F>
+int in_child(F&& child) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    child();
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+struct PrefsStoreTest : ::testing::Test {
+  PrefsStoreTest() {
+    engine::set_log_quiet(true);
+    engine::clear_recent_log();
+  }
+  ~PrefsStoreTest() override { engine::set_log_quiet(false); }
+  TempDir dir;
+  fs::path file = engine::prefs_file(dir.path);
+};
+
+TEST(PrefsStoreMemory, TypesDefaultsWrongTypeAndCase) {
+  PrefsStore store;
+  store.set_int("coins", 350);
+  store.set_float("dropLevel", -0.025f);
+  store.set_string("SavedDate", "12/22/2026 10:05:00 PM");
+  store.set_int("vehicle4", 1);
+
+  struct Case {
+    const char* key;
+    int as_int;
+    float as_float;
+    const char* as_string;
+  };
+  // Fallbacks are 7, 0.5 and "none": any value other than the stored one or these is a fault.
+  const Case cases[] = {
+      {"coins", 350, 0.5f, "none"},
+      {"dropLevel", 7, -0.025f, "none"},
+      {"SavedDate", 7, 0.5f, "12/22/2026 10:05:00 PM"},
+      {"Coins", 7, 0.5f, "none"},     // keys are case-sensitive
+      {"Vehicle4", 7, 0.5f, "none"},  // the ownership and customisation prefixes differ by case
+      {"vehicle4", 1, 0.5f, "none"},
+      {"missing", 7, 0.5f, "none"},
+      {"", 7, 0.5f, "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(store.get_int(c.key, 7), c.as_int);
+    EXPECT_EQ(store.get_float(c.key, 0.5f), c.as_float);
+    EXPECT_EQ(store.get_string(c.key, "none"), c.as_string);
+  }
+  EXPECT_TRUE(store.has_key("coins"));
+  EXPECT_FALSE(store.has_key("COINS"));
+
+  store.set_string("coins", "many");  // a key takes the type of its last write
+  EXPECT_EQ(store.get_int("coins", 7), 7);
+  EXPECT_EQ(store.get_string("coins"), "many");
+
+  store.delete_key("coins");
+  EXPECT_FALSE(store.has_key("coins"));
+  EXPECT_EQ(store.get_int("coins", 200), 200);
+
+  const auto entries = store.entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0].key, "SavedDate");  // sorted by key, upper case first
+  EXPECT_FALSE(store.saves_to_disk());
+  store.flush();
+  store.tick(5.0);
+}
+
+TEST_F(PrefsStoreTest, ValuesSurviveReopenExactly) {
+  {
+    PrefsStore store(file);
+    EXPECT_TRUE(store.saves_to_disk());
+    store.set_int("min", std::numeric_limits<int>::min());
+    store.set_int("max", std::numeric_limits<int>::max());
+    store.set_float("dropLevel", -0.025f);
+    store.set_float("tiny", std::numeric_limits<float>::denorm_min());
+    store.set_string("empty", "");
+    store.set_string("text", "Grüße, 12/22/2026\n\"quoted\"");
+    store.set_int("gone", 1);
+    store.flush();
+    store.delete_key("gone");
+  }
+  PrefsStore store(file);
+  EXPECT_EQ(store.get_int("min"), std::numeric_limits<int>::min());
+  EXPECT_EQ(store.get_int("max"), std::numeric_limits<int>::max());
+  EXPECT_EQ(store.get_float("dropLevel"), -0.025f);
+  EXPECT_EQ(store.get_float("tiny"), std::numeric_limits<float>::denorm_min());
+  EXPECT_TRUE(store.has_key("empty"));
+  EXPECT_EQ(store.get_string("empty", "x"), "");
+  EXPECT_EQ(store.get_string("text"), "Grüße, 12/22/2026\n\"quoted\"");
+  EXPECT_FALSE(store.has_key("gone"));
+  EXPECT_EQ(count_log_lines("prefs:"), 0);
+}
+
+TEST_F(PrefsStoreTest, FlushedAndTickedWritesSurviveAKilledProcess) {
+  const int status = in_child([&] {
+    PrefsStore store(file);
+    store.set_int("coins", 1234);
+    store.flush();
+    store.set_int("levelStar3", 2);  // unflushed, saved by the store about a second later
+    for (int frame = 0; frame < 70; ++frame) store.tick(1.0 / 60.0);
+    raise(SIGKILL);
+  });
+  ASSERT_EQ(status, -SIGKILL);
+  PrefsStore store(file);
+  EXPECT_EQ(store.get_int("coins"), 1234);
+  EXPECT_EQ(store.get_int("levelStar3"), 2);
+}
+
+TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
+  {
+    PrefsStore store(file);
+    store.set_int("siren", 1);
+    store.tick(0.5);
+    EXPECT_FALSE(stored_text(file, "siren"));
+    store.tick(0.6);
+    EXPECT_EQ(stored_text(file, "siren"), "1");
+
+    store.set_float("DISTANCE", 4.5f);
+    store.on_focus_lost();
+    EXPECT_EQ(stored_text(file, "DISTANCE"), "4.5");
+
+    store.set_int("share", 1);  // neither flushed nor ticked: the close saves it
+  }
+  EXPECT_EQ(stored_text(file, "share"), "1");
+}
+
+TEST_F(PrefsStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
+  const std::string garbage(5000, '\x5a');
+  write_file(file, garbage);
+  {
+    PrefsStore store(file);
+    EXPECT_TRUE(store.saves_to_disk());
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(store.get_int("coins", 200), 200);
+    store.set_int("coins", 50);
+  }
+  EXPECT_EQ(count_log_lines("prefs:"), 1);
+  EXPECT_EQ(count_log_lines("not a readable preferences file"), 1);
+  const auto aside = files_starting_with(dir.path, "prefs.db.bad-");
+  ASSERT_EQ(aside.size(), 1u);
+  std::ifstream in(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), garbage);
+  PrefsStore store(file);
+  EXPECT_EQ(store.get_int("coins"), 50);
+}
+
+TEST_F(PrefsStoreTest, ForeignDatabaseIsMovedAside) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('x');", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  PrefsStore store(file);
+  EXPECT_TRUE(store.entries().empty());
+  EXPECT_EQ(count_log_lines("belongs to another program"), 1);
+  EXPECT_EQ(files_starting_with(dir.path, "prefs.db.bad-").size(), 1u);
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsReplacedByNewestGoodBackup) {
+  for (int session = 1; session <= 5; ++session) {
+    PrefsStore store(file);
+    store.set_int("coins", session * 100);
+  }
+  EXPECT_TRUE(fs::exists(dir / "prefs.db.backup3"));
+  EXPECT_FALSE(fs::exists(dir / "prefs.db.backup4"));
+  {
+    // The backup of the fifth open holds what the fourth session saved.
+    PrefsStore store(file);
+    EXPECT_EQ(store.get_int("coins"), 500);
+  }
+  // Damage the table's page; the file header stays intact.
+  {
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(4096);
+    f << std::string(4096, '\x7f');
+  }
+  engine::clear_recent_log();
+  PrefsStore store(file);
+  EXPECT_EQ(store.get_int("coins"), 500);
+  EXPECT_EQ(count_log_lines("prefs:"), 1);
+  EXPECT_EQ(count_log_lines("restored"), 1);
+}
+
+TEST_F(PrefsStoreTest, SecondCopyReadsButNeverWrites) {
+  PrefsStore first(file);
+  first.set_int("coins", 900);
+  first.flush();
+  {
+    PrefsStore second(file);
+    EXPECT_FALSE(second.saves_to_disk());
+    EXPECT_EQ(second.get_int("coins"), 900);
+    EXPECT_EQ(count_log_lines("another copy of the game"), 1);
+    second.set_int("coins", 1);
+    second.flush();
+  }
+  EXPECT_EQ(stored_text(file, "coins"), "900");
+  first.set_int("coins", 901);
+  first.flush();
+  EXPECT_EQ(stored_text(file, "coins"), "901");
+}
+
+TEST_F(PrefsStoreTest, ReadOnlyFolderKeepsValuesInMemory) {
+  {
+    PrefsStore store(file);
+    store.set_int("coins", 777);
+  }
+  // Root ignores permissions, so the check runs as an unprivileged user in a child.
+  fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  const int status = in_child([&] {
+    if (geteuid() == 0) {
+      if (setuid(65534) != 0) _exit(10);
+    } else if (chmod(dir.path.c_str(), 0555) != 0) {
+      _exit(11);
+    }
+    engine::clear_recent_log();
+    PrefsStore store(file);
+    if (store.saves_to_disk()) _exit(12);
+    if (store.get_int("coins") != 777) _exit(13);
+    store.set_int("coins", 5);
+    store.flush();
+    if (store.get_int("coins") != 5) _exit(14);
+    if (count_log_lines("prefs:") != 1 || count_log_lines("kept in memory") != 1) _exit(15);
+  });
+  chmod(dir.path.c_str(), 0700);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(stored_text(file, "coins"), "777");
+}
+
+TEST_F(PrefsStoreTest, MissingFolderWorksInMemory) {
+  PrefsStore store(dir / "no/such/folder/prefs.db");
+  EXPECT_FALSE(store.saves_to_disk());
+  store.set_int("coins", 3);
+  EXPECT_EQ(store.get_int("coins"), 3);
+  EXPECT_EQ(count_log_lines("prefs:"), 1);
+}
+
+TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
+  PrefsStore store(file);
+  store.set_int("coins", 200);
+  store.set_float("dropLevel", -0.025f);
+  store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+  store.set_string("SavedDate", "22.12.2026 22:05:00");
+  std::string error;
+  ASSERT_TRUE(store.export_file(dir / "save.json", &error)) << error;
+  std::ifstream in(dir / "save.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(text.find("\"value\": -0.025\n"), std::string::npos) << text;
+
+  PrefsStore other(dir / "other.db");
+  other.set_int("stale", 1);
+  ASSERT_TRUE(other.import_file(dir / "save.json", &error)) << error;
+  EXPECT_FALSE(other.has_key("stale"));
+  EXPECT_EQ(other.get_int("coins"), 200);
+  EXPECT_EQ(other.get_float("dropLevel"), -0.025f);
+  EXPECT_TRUE(std::isnan(other.get_float("nan")));
+  EXPECT_EQ(other.get_string("SavedDate"), "22.12.2026 22:05:00");
+
+  const char* bad_files[] = {
+      "not json",
+      R"({"format": "other", "version": 1, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 2, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 1.5}]})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 4294967296}]})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "bool", "value": 1}]})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "a", "type": "int", "value": 1}, {"key": "a", "type": "int", "value": 2}]})",
+  };
+  for (const char* bad : bad_files) {
+    SCOPED_TRACE(bad);
+    write_file(dir / "bad.json", bad);
+    error.clear();
+    EXPECT_FALSE(other.import_file(dir / "bad.json", &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(other.get_int("coins"), 200);
+  }
+  EXPECT_FALSE(other.import_file(dir / "missing.json", &error));
+}
+
+TEST(DataDir, OverrideThenXdgThenHome) {
+  TempDir dir;
+  EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
+  EXPECT_TRUE(fs::is_directory(dir / "given"));
+
+  setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
+  EXPECT_EQ(engine::resolve_data_dir(""), dir / "xdg/parvello");
+  setenv("XDG_DATA_HOME", "relative/ignored", 1);
+  setenv("HOME", dir.path.c_str(), 1);
+  EXPECT_EQ(engine::resolve_data_dir(""), dir / ".local/share/parvello");
+  EXPECT_TRUE(fs::is_directory(dir / ".local/share/parvello"));
+}
+
+}  // namespace
