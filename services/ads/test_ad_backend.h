@@ -21,6 +21,9 @@
 
 namespace services {
 
+class TestAdSdk;
+class TestVideoNetwork;
+
 enum class FullScreenKind { none, interstitial, rewarded_ad, rewarded_video };
 
 // What the test ads put on screen this frame.
@@ -83,14 +86,18 @@ class TestAdBackend : public engine::System {
 
   void after_update() override;
 
-  // For the test ad objects (test_ad_objects.cpp): timed events owned by a token.
+  // For the test ad objects (test_ad_sdk.cpp, test_video_network.cpp). They may outlive the backend (the engine
+  // destroys the persistent façade after the app dropped the backend): they check life() first.
+  std::weak_ptr<char> life() const { return alive_; }
   using Token = std::uint64_t;
   Token new_token() { return ++last_token_; }
   void schedule(Token owner, float delay_s, std::function<void()> fn);
   void cancel(Token owner);
-  // Decides one load: returns the latency and sets fills.
-  float begin_load(bool& fills);
+  // Decides one load: returns the latency and sets fills (an empty unit id never fills).
+  float begin_load(const std::string& unit_id, bool& fills);
   bool next_show_fails();
+  void count_reward() { ++stats_.rewards_paid; }
+  void count_show_failure() { ++stats_.show_failures; }
   float close_event_delay() const;
 
   struct PresentCallbacks {
@@ -121,8 +128,6 @@ class TestAdBackend : public engine::System {
     bool rewarded = false;
     bool close_requested = false;
   };
-  class Sdk;
-  class VideoNetwork;
 
   void run_due_events();
   void advance_presentation(float dt);
@@ -130,9 +135,10 @@ class TestAdBackend : public engine::System {
 
   engine::Engine& engine_;
   TestAdSettings settings_;
-  std::unique_ptr<Sdk> sdk_;
-  std::unique_ptr<VideoNetwork> video_;
+  std::unique_ptr<TestAdSdk> sdk_;
+  std::unique_ptr<TestVideoNetwork> video_;
   std::vector<Timed> timed_;
+  std::vector<Timed>* running_batch_ = nullptr;  // events being run now, so cancel() reaches them
   std::unique_ptr<Presentation> presentation_;
   std::vector<std::pair<Token, const BannerView*>> banners_;
   TestAdStats stats_;
@@ -141,6 +147,7 @@ class TestAdBackend : public engine::System {
   int show_counter_ = 0;
   int forced_show_failures_ = 0;
   bool installed_ = false;
+  std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 };
 
 }  // namespace services
