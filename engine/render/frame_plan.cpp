@@ -185,7 +185,7 @@ void FramePlanner::count(FrameStats& stats, const DrawList2D* overlay) const {
       const auto tris = static_cast<long long>(b.mesh->triangle_count());
       stats.draw_calls += 1;
       stats.triangles += tris;
-      if (v.shadow_pass && b.cast_shadows) {
+      if (v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque) {
         stats.shadow_draw_calls += 1;
         stats.triangles += tris;
       }

@@ -1,0 +1,523 @@
+#include "engine/render/gles_renderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/gl_resources.h"
+#include "engine/render/light.h"
+
+namespace engine {
+namespace {
+
+constexpr int kShadowMapSize = 2048;
+
+const char* find_source(const char* name) {
+  for (const ShaderSource& s : shader_sources()) {
+    if (std::strcmp(s.name, name) == 0) return s.source;
+  }
+  return "";
+}
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint view_proj, shadow_vp, color, main_tex, lit, emission, emission_color, emission_map, ambient, sun_dir,
+      sun_color, shadows, shadow_strength, shadow_map, light_count, light_pos, light_dir, light_color, light_params,
+      camera_pos, fog, fog_color;
+  void locate() {
+    auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+    view_proj = u("u_view_proj");
+    shadow_vp = u("u_shadow_vp");
+    color = u("u_color");
+    main_tex = u("u_main_tex");
+    lit = u("u_lit");
+    emission = u("u_emission");
+    emission_color = u("u_emission_color");
+    emission_map = u("u_emission_map");
+    ambient = u("u_ambient");
+    sun_dir = u("u_sun_dir");
+    sun_color = u("u_sun_color");
+    shadows = u("u_shadows");
+    shadow_strength = u("u_shadow_strength");
+    shadow_map = u("u_shadow_map");
+    light_count = u("u_light_count");
+    light_pos = u("u_light_pos");
+    light_dir = u("u_light_dir");
+    light_color = u("u_light_color");
+    light_params = u("u_light_params");
+    camera_pos = u("u_camera_pos");
+    fog = u("u_fog");
+    fog_color = u("u_fog_color");
+  }
+};
+
+struct OverlayVertex {
+  float pos[2];
+  float uv[2];
+  float color[4];
+  float clip[4];
+};
+
+bool layer_visible(const Camera& camera, int layer) {
+  return layer < 0 || layer > 31 || (camera.culling_mask & (1u << static_cast<unsigned>(layer))) != 0;
+}
+
+}  // namespace
+
+struct GlesRenderer::Gpu {
+  GlResources resources;
+  MeshProgram mesh;
+  GLuint shadow_program = 0;
+  GLint shadow_vp = -1;
+  GLuint sky_program = 0;
+  GLint sky_inv_vp = -1, sky_zenith = -1, sky_horizon = -1, sky_ground = -1, sky_exposure = -1;
+  GLuint overlay_program = 0;
+  GLint overlay_screen = -1, overlay_screen_frag = -1, overlay_tex = -1;
+  GLuint empty_vao = 0;
+  GLuint instance_buffer = 0;
+  std::size_t instance_capacity = 0;
+  GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
+  std::size_t overlay_quad_capacity = 0;
+  GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
+  glm::ivec2 scene_fbo_size{0};
+  std::vector<glm::mat4> instance_data;
+  std::vector<std::size_t> group_offsets;
+  std::vector<OverlayVertex> overlay_vertices;
+  int frames_since_collect = 0;
+};
+
+GlesRenderer::GlesRenderer() : gpu_(std::make_unique<Gpu>()) {}
+
+GlesRenderer::~GlesRenderer() {
+  Gpu& g = *gpu_;
+  glDeleteProgram(g.mesh.id);
+  glDeleteProgram(g.shadow_program);
+  glDeleteProgram(g.sky_program);
+  glDeleteProgram(g.overlay_program);
+  glDeleteVertexArrays(1, &g.empty_vao);
+  glDeleteVertexArrays(1, &g.overlay_vao);
+  glDeleteBuffers(1, &g.instance_buffer);
+  glDeleteBuffers(1, &g.overlay_vbo);
+  glDeleteBuffers(1, &g.overlay_ibo);
+  glDeleteFramebuffers(1, &g.shadow_fbo);
+  glDeleteTextures(1, &g.shadow_tex);
+  glDeleteFramebuffers(1, &g.scene_fbo);
+  glDeleteRenderbuffers(1, &g.scene_color);
+  glDeleteRenderbuffers(1, &g.scene_depth);
+}
+
+std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
+  GLint major = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  if (major < 3) {
+    if (error) *error = "OpenGL ES 3.0 is not available";
+    return nullptr;
+  }
+  std::unique_ptr<GlesRenderer> r(new GlesRenderer());
+  Gpu& g = *r->gpu_;
+  std::string why;
+  g.mesh.id = build_program(find_source("mesh.vert"), find_source("mesh.frag"), &why);
+  if (g.mesh.id) g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
+  if (g.shadow_program) g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
+  if (g.sky_program) g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
+  if (!g.overlay_program) {
+    if (error) *error = "shader build failed: " + why;
+    return nullptr;
+  }
+  g.mesh.locate();
+  g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
+  g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
+  g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
+  g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
+  g.sky_ground = glGetUniformLocation(g.sky_program, "u_ground");
+  g.sky_exposure = glGetUniformLocation(g.sky_program, "u_exposure");
+  g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
+  g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
+
+  glGenVertexArrays(1, &g.empty_vao);
+  glGenBuffers(1, &g.instance_buffer);
+
+  glGenVertexArrays(1, &g.overlay_vao);
+  glGenBuffers(1, &g.overlay_vbo);
+  glGenBuffers(1, &g.overlay_ibo);
+  glBindVertexArray(g.overlay_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.overlay_ibo);
+  const auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
+  for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, pos)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, clip)));
+  glBindVertexArray(0);
+
+  glGenTextures(1, &g.shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &g.shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return r;
+}
+
+namespace {
+
+void set_instance_attributes(GLuint buffer, std::size_t first_instance) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  for (GLuint c = 0; c < 4; ++c) {
+    glEnableVertexAttribArray(4 + c);
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(first_instance * sizeof(glm::mat4) + c * sizeof(glm::vec4)));
+    glVertexAttribDivisor(4 + c, 1);
+  }
+}
+
+void set_identity_model() {
+  for (GLuint c = 0; c < 4; ++c) {
+    glDisableVertexAttribArray(4 + c);
+    glm::vec4 col(0.0f);
+    col[static_cast<int>(c)] = 1.0f;
+    glVertexAttrib4fv(4 + c, glm::value_ptr(col));
+  }
+}
+
+void apply_material_state(const Material& m) {
+  if (m.double_sided) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+  }
+  switch (m.blend) {
+    case BlendMode::opaque:
+      glDisable(GL_BLEND);
+      glDepthMask(GL_TRUE);
+      break;
+    case BlendMode::alpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      glDepthMask(GL_FALSE);
+      break;
+    case BlendMode::additive:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      glDepthMask(GL_FALSE);
+      break;
+  }
+}
+
+}  // namespace
+
+void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D* overlay) {
+  Gpu& g = *gpu_;
+  GlResources& res = g.resources;
+  res.begin_frame();
+  const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
+  const bool scaled = render_scale_ < 0.999f;
+  const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
+  planner_.plan(*this, scene_size, overlay);
+  stats_ = FrameStats{};
+  planner_.count(stats_, overlay);
+
+  // Every instance matrix of the frame goes up in one buffer; groups draw from their offset.
+  const auto& groups = planner_.instance_groups();
+  g.instance_data.clear();
+  g.group_offsets.clear();
+  for (const InstanceGroup& group : groups) {
+    g.group_offsets.push_back(g.instance_data.size());
+    g.instance_data.insert(g.instance_data.end(), group.models.begin(), group.models.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.instance_buffer);
+  if (g.instance_data.size() > g.instance_capacity) {
+    g.instance_capacity = std::max<std::size_t>(g.instance_data.size() * 2, 256);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+  }
+  if (!g.instance_data.empty()) {
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.instance_data.size() * sizeof(glm::mat4)),
+                    g.instance_data.data());
+  }
+
+  if (scaled) {
+    if (g.scene_fbo == 0) {
+      glGenFramebuffers(1, &g.scene_fbo);
+      glGenRenderbuffers(1, &g.scene_color);
+      glGenRenderbuffers(1, &g.scene_depth);
+    }
+    if (g.scene_fbo_size != scene_size) {
+      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
+      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
+      glBindFramebuffer(GL_FRAMEBUFFER, g.scene_fbo);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
+      g.scene_fbo_size = scene_size;
+    }
+  }
+  const GLuint scene_target = scaled ? g.scene_fbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, scene_size.x, scene_size.y);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  const RenderSettings& settings = settings_;
+  const SunLight& sun = planner_.sun();
+  const auto& batches = planner_.static_batches();
+
+  auto draw_static = [&](const StaticBatch& b) {
+    const std::shared_ptr<const Mesh> mesh = b.mesh;
+    res.mesh(mesh);
+    set_identity_model();
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+  };
+  auto draw_group = [&](std::size_t gi) {
+    const InstanceGroup& group = groups[gi];
+    res.mesh(group.mesh_owner);
+    set_instance_attributes(g.instance_buffer, g.group_offsets[gi]);
+    const SubMesh sm = group.mesh->submesh(group.submesh);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.index_count), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.first_index) * sizeof(std::uint32_t)),
+                            static_cast<GLsizei>(group.models.size()));
+  };
+
+  for (const CameraView& view : planner_.views()) {
+    const Camera& camera = *view.camera;
+    if (view.shadow_pass) {
+      glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+      glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+      glDisable(GL_SCISSOR_TEST);
+      glDisable(GL_BLEND);
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LESS);
+      glDepthMask(GL_TRUE);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_CULL_FACE);
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.5f, 2.0f);
+      glUseProgram(g.shadow_program);
+      glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
+      for (const StaticBatch& b : batches) {
+        if (b.cast_shadows && b.material->blend == BlendMode::opaque && layer_visible(camera, b.layer)) draw_static(b);
+      }
+      for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+        const InstanceGroup& group = groups[gi];
+        if (group.cast_shadows && group.material->blend == BlendMode::opaque && layer_visible(camera, group.layer)) {
+          draw_group(gi);
+        }
+      }
+      glDisable(GL_POLYGON_OFFSET_FILL);
+      glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
+    }
+
+    const glm::ivec4 vp = view.viewport_px;
+    glViewport(vp.x, vp.y, vp.z, vp.w);
+    glScissor(vp.x, vp.y, vp.z, vp.w);
+    glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    GLbitfield clear_bits = 0;
+    if (camera.clear == CameraClear::sky || camera.clear == CameraClear::color) {
+      const glm::vec4 c = camera.clear == CameraClear::sky && settings.fog.enabled ? settings.fog.color : camera.clear_color;
+      glClearColor(c.r, c.g, c.b, c.a);
+      clear_bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+    } else if (camera.clear == CameraClear::depth_only) {
+      clear_bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear_bits) glClear(clear_bits);
+
+    const glm::mat4 view_proj = view.projection * view.view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(g.mesh.id);
+    const MeshProgram& p = g.mesh;
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+    glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(settings.ambient_color)));
+    const glm::vec3 sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
+    glUniform3fv(p.sun_dir, 1, glm::value_ptr(sun_dir));
+    glUniform3fv(p.sun_color, 1, glm::value_ptr(sun.present ? sun.color : glm::vec3(0)));
+    glUniform1f(p.shadow_strength, settings.shadow_strength);
+    glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
+    glUniform4f(p.fog, settings.fog.start, settings.fog.end, settings.fog.enabled ? 1.0f : 0.0f, 0.0f);
+    glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings.fog.color)));
+    const int light_count = static_cast<int>(view.lights.size());
+    glUniform1i(p.light_count, light_count);
+    if (light_count > 0) {
+      glm::vec3 pos[Light::kMaxLocalLights], dir[Light::kMaxLocalLights], col[Light::kMaxLocalLights];
+      glm::vec2 params[Light::kMaxLocalLights];
+      for (int i = 0; i < light_count; ++i) {
+        pos[i] = view.lights[i].position;
+        dir[i] = view.lights[i].direction;
+        col[i] = view.lights[i].color;
+        params[i] = {view.lights[i].range, view.lights[i].cos_half_angle};
+      }
+      glUniform3fv(p.light_pos, light_count, glm::value_ptr(pos[0]));
+      glUniform3fv(p.light_dir, light_count, glm::value_ptr(dir[0]));
+      glUniform3fv(p.light_color, light_count, glm::value_ptr(col[0]));
+      glUniform2fv(p.light_params, light_count, glm::value_ptr(params[0]));
+    }
+    glUniform1i(p.main_tex, 0);
+    glUniform1i(p.emission_map, 1);
+    glUniform1i(p.shadow_map, 2);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+
+    auto bind_material = [&](const Material& m, bool receive_shadows) {
+      apply_material_state(m);
+      glUniform4fv(p.color, 1, glm::value_ptr(m.color()));
+      glUniform1i(p.lit, m.shader == ShaderKind::lit ? 1 : 0);
+      const bool emission = m.emission_enabled();
+      glUniform1i(p.emission, emission ? 1 : 0);
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.main_texture()));
+      if (emission) {
+        glUniform4fv(p.emission_color, 1, glm::value_ptr(m.get_color("_EmissionColor", glm::vec4(1.0f))));
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.get_texture("_EmissionMap")));
+      }
+      glUniform1i(p.shadows, view.shadow_pass && receive_shadows ? 1 : 0);
+    };
+
+    for (const StaticBatch& b : batches) {
+      if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+      bind_material(*b.material, b.receive_shadows);
+      draw_static(b);
+    }
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+      const InstanceGroup& group = groups[gi];
+      if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
+      bind_material(*group.material, group.receive_shadows);
+      draw_group(gi);
+    }
+
+    if (view.draw_sky) {
+      const Material& sky = *settings.sky;
+      glUseProgram(g.sky_program);
+      glDisable(GL_CULL_FACE);
+      glDisable(GL_BLEND);
+      glDepthMask(GL_FALSE);
+      glUniformMatrix4fv(g.sky_inv_vp, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_proj)));
+      glUniform3fv(g.sky_zenith, 1, glm::value_ptr(glm::vec3(sky.get_color("_SkyTint", {0.25f, 0.45f, 0.85f, 1}))));
+      glUniform3fv(g.sky_horizon, 1, glm::value_ptr(glm::vec3(sky.get_color("_HorizonColor", {0.75f, 0.85f, 0.95f, 1}))));
+      glUniform3fv(g.sky_ground, 1, glm::value_ptr(glm::vec3(sky.get_color("_GroundColor", {0.35f, 0.33f, 0.3f, 1}))));
+      glUniform1f(g.sky_exposure, sky.get_float("_Exposure", 1.0f));
+      glBindVertexArray(g.empty_vao);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glDepthMask(GL_TRUE);
+      glUseProgram(g.mesh.id);
+    }
+
+    for (const StaticBatch& b : batches) {
+      if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+      bind_material(*b.material, b.receive_shadows);
+      draw_static(b);
+    }
+    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+      const InstanceGroup& group = groups[gi];
+      if (group.material->blend == BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
+      bind_material(*group.material, group.receive_shadows);
+      draw_group(gi);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+
+  if (scaled) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  if (overlay && !overlay->quads.empty()) {
+    glViewport(0, 0, window.x, window.y);
+    g.overlay_vertices.clear();
+    for (const Quad2D& q : overlay->quads) {
+      const glm::vec2 centre = (q.min_px + q.max_px) * 0.5f;
+      const glm::vec2 half = (q.max_px - q.min_px) * 0.5f;
+      const float c = std::cos(q.rotation_rad), s = std::sin(q.rotation_rad);
+      const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+      const glm::vec2 uvs[4] = {q.uv_min, {q.uv_max.x, q.uv_min.y}, q.uv_max, {q.uv_min.x, q.uv_max.y}};
+      for (int k = 0; k < 4; ++k) {
+        const glm::vec2 local = corners[k] * half;
+        const glm::vec2 pos = centre + glm::vec2(local.x * c - local.y * s, local.x * s + local.y * c);
+        g.overlay_vertices.push_back({{pos.x, pos.y},
+                                      {uvs[k].x, uvs[k].y},
+                                      {q.color.r, q.color.g, q.color.b, q.color.a},
+                                      {q.clip_px.x, q.clip_px.y, q.clip_px.z, q.clip_px.w}});
+      }
+    }
+    glBindVertexArray(g.overlay_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
+                 g.overlay_vertices.data(), GL_STREAM_DRAW);
+    if (overlay->quads.size() > g.overlay_quad_capacity) {
+      g.overlay_quad_capacity = std::max<std::size_t>(overlay->quads.size() * 2, 256);
+      std::vector<std::uint32_t> indices;
+      indices.reserve(g.overlay_quad_capacity * 6);
+      for (std::uint32_t i = 0; i < g.overlay_quad_capacity; ++i) {
+        indices.insert(indices.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
+      }
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                   indices.data(), GL_STATIC_DRAW);
+    }
+    glUseProgram(g.overlay_program);
+    glUniform2f(g.overlay_screen, static_cast<float>(window.x), static_cast<float>(window.y));
+    glUniform1i(g.overlay_tex, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    for (const Run2D& run : planner_.runs_2d()) {
+      glBindTexture(GL_TEXTURE_2D, res.texture_2d(run.image));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(run.first_quad * 6 * sizeof(std::uint32_t)));
+    }
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+  }
+  if (planner_.static_rebuilt() || ++g.frames_since_collect >= 60) {
+    res.collect();
+    g.frames_since_collect = 0;
+  }
+}
+
+bool GlesRenderer::read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size_px) const {
+  size_px = glm::max(target_size_, glm::ivec2(1));
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(size_px.x) * size_px.y * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size_px.x, size_px.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  rgba.resize(raw.size());
+  const std::size_t row = static_cast<std::size_t>(size_px.x) * 4;
+  for (int y = 0; y < size_px.y; ++y) {
+    std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row,
+                raw.data() + static_cast<std::size_t>(size_px.y - 1 - y) * row, row);
+  }
+  return true;
+}
+
+}  // namespace engine

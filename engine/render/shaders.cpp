@@ -1,0 +1,197 @@
+#include "engine/render/gles_renderer.h"
+
+namespace engine {
+namespace {
+
+// Lit and unlit meshes share one program: per-instance model matrices come in as attributes 4..7
+// (constant identity for merged static batches).
+constexpr const char* kMeshVert = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_view_proj;
+uniform mat4 u_shadow_vp;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_shadow;
+void main() {
+  mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
+  vec4 world = model * vec4(a_position, 1.0);
+  v_world = world.xyz;
+  v_normal = transpose(inverse(mat3(model))) * a_normal;
+  v_uv = a_uv;
+  v_color = a_color;
+  v_shadow = u_shadow_vp * world;
+  gl_Position = u_view_proj * world;
+}
+)";
+
+constexpr const char* kMeshFrag = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+const int kMaxLights = 8;
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_shadow;
+uniform vec4 u_color;
+uniform sampler2D u_main_tex;
+uniform int u_lit;
+uniform int u_emission;
+uniform vec4 u_emission_color;
+uniform sampler2D u_emission_map;
+uniform vec3 u_ambient;
+uniform vec3 u_sun_dir;
+uniform vec3 u_sun_color;
+uniform int u_shadows;
+uniform float u_shadow_strength;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_light_count;
+uniform vec3 u_light_pos[kMaxLights];
+uniform vec3 u_light_dir[kMaxLights];
+uniform vec3 u_light_color[kMaxLights];
+uniform vec2 u_light_params[kMaxLights];
+uniform vec3 u_camera_pos;
+uniform vec4 u_fog;
+uniform vec3 u_fog_color;
+out vec4 frag_color;
+
+float sun_visibility() {
+  if (u_shadows == 0) return 1.0;
+  vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float lit = texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
+  return mix(1.0 - u_shadow_strength, 1.0, lit);
+}
+
+void main() {
+  vec4 base = u_color * v_color * texture(u_main_tex, v_uv);
+  vec3 rgb = base.rgb;
+  if (u_lit != 0) {
+    vec3 n = normalize(v_normal);
+    vec3 light = u_ambient;
+    float ndl = max(dot(n, -u_sun_dir), 0.0);
+    light += u_sun_color * ndl * sun_visibility();
+    for (int i = 0; i < kMaxLights; ++i) {
+      if (i >= u_light_count) break;
+      vec3 to_light = u_light_pos[i] - v_world;
+      float d = length(to_light);
+      vec3 l = to_light / max(d, 1e-4);
+      float range = u_light_params[i].x;
+      float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
+      falloff *= falloff;
+      float cone = 1.0;
+      if (u_light_params[i].y > -1.5) {
+        cone = smoothstep(u_light_params[i].y, u_light_params[i].y + 0.08, dot(-l, u_light_dir[i]));
+      }
+      light += u_light_color[i] * max(dot(n, l), 0.0) * falloff * cone;
+    }
+    rgb *= light;
+  }
+  if (u_emission != 0) rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
+  if (u_fog.z > 0.5) {
+    float f = clamp((distance(v_world, u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+    rgb = mix(rgb, u_fog_color, f);
+  }
+  frag_color = vec4(rgb, base.a);
+}
+)";
+
+constexpr const char* kShadowVert = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 4) in vec4 a_model0;
+layout(location = 5) in vec4 a_model1;
+layout(location = 6) in vec4 a_model2;
+layout(location = 7) in vec4 a_model3;
+uniform mat4 u_shadow_vp;
+void main() {
+  gl_Position = u_shadow_vp * mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0);
+}
+)";
+
+constexpr const char* kShadowFrag = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// A full-screen triangle at the far plane; the view ray of each pixel picks the gradient.
+constexpr const char* kSkyVert = R"(#version 300 es
+uniform mat4 u_inv_view_proj;
+out vec3 v_dir;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
+  vec4 near_point = u_inv_view_proj * vec4(p, -1.0, 1.0);
+  v_dir = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFrag = R"(#version 300 es
+precision highp float;
+in vec3 v_dir;
+uniform vec3 u_zenith;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+uniform float u_exposure;
+out vec4 frag_color;
+void main() {
+  float y = normalize(v_dir).y;
+  vec3 c = y >= 0.0 ? mix(u_horizon, u_zenith, pow(y, 0.6)) : mix(u_horizon, u_ground, clamp(-y * 4.0, 0.0, 1.0));
+  frag_color = vec4(c * u_exposure, 1.0);
+}
+)";
+
+constexpr const char* kOverlayVert = R"(#version 300 es
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_clip;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_clip;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_clip = a_clip;
+  gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOverlayFrag = R"(#version 300 es
+precision highp float;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_clip;
+uniform sampler2D u_tex;
+uniform vec2 u_screen;
+out vec4 frag_color;
+void main() {
+  vec2 p = vec2(gl_FragCoord.x, u_screen.y - gl_FragCoord.y);
+  if (p.x < v_clip.x || p.y < v_clip.y || p.x > v_clip.z || p.y > v_clip.w) discard;
+  frag_color = v_color * texture(u_tex, v_uv);
+}
+)";
+
+}  // namespace
+
+const std::vector<ShaderSource>& shader_sources() {
+  static const std::vector<ShaderSource> sources = {
+      {"mesh.vert", "vert", kMeshVert},     {"mesh.frag", "frag", kMeshFrag},
+      {"shadow.vert", "vert", kShadowVert}, {"shadow.frag", "frag", kShadowFrag},
+      {"sky.vert", "vert", kSkyVert},       {"sky.frag", "frag", kSkyFrag},
+      {"overlay.vert", "vert", kOverlayVert}, {"overlay.frag", "frag", kOverlayFrag},
+  };
+  return sources;
+}
+
+}  // namespace engine
