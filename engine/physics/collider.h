@@ -19,6 +19,7 @@ class RigidBody;
 
 namespace detail {
 struct ColliderState;
+class WorldImpl;
 }
 
 enum class ShapeKind { box, sphere, capsule, convex_mesh, triangle_mesh };

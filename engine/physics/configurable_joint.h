@@ -16,6 +16,7 @@ class RigidBody;
 
 namespace detail {
 struct JointState;
+class WorldImpl;
 }
 
 enum class JointMotion { locked, free };

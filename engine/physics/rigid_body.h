@@ -19,6 +19,7 @@ class PhysicsWorld;
 
 namespace detail {
 struct BodyState;
+class WorldImpl;
 }
 
 enum class ForceMode {
