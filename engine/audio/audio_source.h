@@ -53,6 +53,7 @@ class AudioSource : public Component {
     float gain = 1.0f;
     bool voice_live = false;
   };
+  friend class AudioSystem;
   VoiceParams params(float gain, bool looping) const;
   void end(Voice& v);
   AudioSystem* system_ = nullptr;

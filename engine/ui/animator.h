@@ -49,6 +49,7 @@ class Animator : public Component {
   void apply(const AnimatorState& s, float t);
   std::string current_;
   float elapsed_ = 0.0f;
+  UiRect* rect_ = nullptr;
 };
 
 // A pop-in state (scale 0 -> 1 with a slight overshoot), the usual result-panel entrance.

@@ -16,6 +16,7 @@ class Graphic : public UiBehaviour {
   glm::vec4 tint{1.0f};
 
   bool raycast_hit(glm::vec2 position_px) const override;
+  Graphic* as_graphic() override { return this; }
   glm::vec4 final_color(float alpha) const { return color * tint * glm::vec4(1, 1, 1, alpha); }
 };
 

@@ -16,8 +16,7 @@ class GridLayout : public UiBehaviour {
   int columns = 0;          // 0: as many as fit the width
   bool fit_content = true;
 
-  // Called by the Ui before laying out the children.
-  void arrange(float width);
+  void before_layout(glm::vec2 parent_size_ref) override;
 };
 
 }  // namespace engine

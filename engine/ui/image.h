@@ -1,6 +1,6 @@
 #pragma once
 // A UI image: a colour over a sprite (an Image2D owned elsewhere, kept alive by the caller), or a
-// generated shape (rectangle, rounded rectangle, circle, ring). Filled images show fill_amount
+// generated shape (rectangle, rounded rectangle, circle, ring of a fifth of the radius). Filled images show fill_amount
 // (0..1) of themselves: horizontally, vertically or radially (360 degrees, clockwise from the top
 // by default), as the park gauge, the damage bar and the loading bar do.
 #include <cstdint>
@@ -28,7 +28,6 @@ class Image : public Graphic {
   glm::vec2 uv_max{1.0f};
   ImageShape shape = ImageShape::rect;
   float corner_radius = 12.0f;      // reference pixels (rounded_rect)
-  float ring_thickness = 0.2f;      // fraction of the radius (ring)
   bool preserve_aspect = false;     // sprites: fit inside the rectangle
 
   FillMethod fill_method = FillMethod::none;

@@ -36,20 +36,18 @@ class ScrollView : public UiBehaviour {
   void on_drag(const PointerEvent& e) override;
   void on_drag_end(const PointerEvent& e) override;
   void on_update() override;  // inertia and spring-back, unscaled time
-
-  // Called by the Ui during layout: scrollable range in reference pixels.
-  void update_bounds(glm::vec2 viewport_size, glm::vec2 content_size);
+  bool after_layout() override;  // learns the sizes; applies a pending position
 
  private:
   glm::vec2 scroll_range() const;
-  glm::vec2 offset() const;
-  void set_offset(glm::vec2 offset);
+  void apply_scroll();
+  glm::vec2 scroll_{0.0f};   // reference pixels the content has moved left/up
+  glm::vec2 applied_{0.0f};  // part of scroll_ already written into the content's offsets
   float pending_vertical_ = -1.0f;
   float pending_horizontal_ = -1.0f;
   glm::vec2 viewport_size_{0.0f};
   glm::vec2 content_size_{0.0f};
   glm::vec2 velocity_{0.0f};
-  glm::vec2 content_start_{0.0f};
   bool dragging_ = false;
   bool bounds_known_ = false;
   int drag_touch_ = -1;

@@ -18,7 +18,9 @@ class Selectable : public UiBehaviour {
   // True while at least one touch holds it.
   bool is_pressed() const { return press_count_ > 0; }
 
-  bool takes_press() const override { return interactable; }
+  // Presses stop here even when not interactable (a disabled button still covers what is below).
+  bool takes_press() const override { return true; }
+  Selectable* as_selectable() override { return this; }
   void on_pointer_down(const PointerEvent& e) override;
   void on_pointer_up(const PointerEvent& e) override;
   void on_pointer_cancel(int touch_id) override;

@@ -93,7 +93,7 @@ class Ui : public System {
   void build_draw_list();
   std::vector<Canvas*> sorted_canvases() const;
   UiBehaviour* find_press_target(UiRect* hit) const;
-  UiBehaviour* find_drag_target(UiBehaviour* from) const;
+  UiBehaviour* find_drag_target(SceneObject* from) const;
 
   Engine& engine_;
   std::unique_ptr<Font> font_;

@@ -18,6 +18,8 @@
 namespace engine {
 
 class Font;
+class Graphic;
+class Selectable;
 class Ui;
 
 struct PointerEvent {
@@ -55,6 +57,15 @@ class UiBehaviour : public Component {
   virtual void on_drag_begin(const PointerEvent&) {}
   virtual void on_drag(const PointerEvent&) {}
   virtual void on_drag_end(const PointerEvent&) {}
+
+  // Layout: before this element's box is computed (parent size in reference pixels), and after a
+  // whole pass (return true to ask for one more pass, e.g. a scroll view that moved its content).
+  virtual void before_layout(glm::vec2 /*parent_size_ref*/) {}
+  virtual bool after_layout() { return false; }
+
+  // Kind queries without casts.
+  virtual Graphic* as_graphic() { return nullptr; }
+  virtual Selectable* as_selectable() { return nullptr; }
 
   // Drawing; called after layout, in hierarchy order.
   virtual void build_quads(const UiDrawContext&) {}
