@@ -78,8 +78,9 @@ void TestAdBackend::cancel(Token owner) {
   }
 }
 
-float TestAdBackend::begin_load(const std::string& unit_id, bool& fills) {
+float TestAdBackend::begin_load(const std::string& unit_id, const AdRequest& request, bool& fills) {
   ++stats_.loads_started;
+  loads_.push_back({unit_id, request});
   ++load_counter_;
   float latency = settings_.load_latency_s;
   switch (settings_.mode) {

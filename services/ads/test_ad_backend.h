@@ -55,6 +55,11 @@ struct TestAdStats {
   int rewards_paid = 0;
 };
 
+struct TestAdLoad {
+  std::string unit_id;  // or the video network's game id
+  AdRequest request;
+};
+
 class TestAdBackend : public engine::System {
  public:
   TestAdBackend(engine::Engine& engine, TestAdSettings settings = {});
@@ -83,6 +88,7 @@ class TestAdBackend : public engine::System {
 
   TestAdViews views() const;
   const TestAdStats& stats() const { return stats_; }
+  const std::vector<TestAdLoad>& loads() const { return loads_; }  // every load begun, in order
 
   void after_update() override;
 
@@ -94,7 +100,7 @@ class TestAdBackend : public engine::System {
   void schedule(Token owner, float delay_s, std::function<void()> fn);
   void cancel(Token owner);
   // Decides one load: returns the latency and sets fills (an empty unit id never fills).
-  float begin_load(const std::string& unit_id, bool& fills);
+  float begin_load(const std::string& unit_id, const AdRequest& request, bool& fills);
   bool next_show_fails();
   void count_reward() { ++stats_.rewards_paid; }
   void count_show_failure() { ++stats_.show_failures; }
@@ -142,6 +148,7 @@ class TestAdBackend : public engine::System {
   std::unique_ptr<Presentation> presentation_;
   std::vector<std::pair<Token, const BannerView*>> banners_;
   TestAdStats stats_;
+  std::vector<TestAdLoad> loads_;
   Token last_token_ = 0;
   int load_counter_ = 0;
   int show_counter_ = 0;

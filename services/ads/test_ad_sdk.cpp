@@ -34,13 +34,13 @@ struct TestAdCore {
 // Loads one ad: after the backend's latency, `filled` or `failed` runs on a later frame. The
 // callbacks raise the object's events as their last act, since a handler may destroy the object.
 template <class Ad>
-void start_load(TestAdCore& core, Ad& ad) {
+void start_load(TestAdCore& core, Ad& ad, const AdRequest& request) {
   TestAdBackend* b = core.live_backend();
   if (!b || core.destroyed) return;
   b->cancel(core.token);
   core.loaded = false;
   bool fills = false;
-  const float latency = b->begin_load(core.unit_id, fills);
+  const float latency = b->begin_load(core.unit_id, request, fills);
   if (fills) {
     b->schedule(core.token, latency, [&core, &ad] {
       core.loaded = true;
@@ -84,7 +84,7 @@ class TestBannerView : public BannerView {
   ~TestBannerView() override { destroy(); }
 
   const std::string& unit_id() const override { return core_.unit_id; }
-  void load(const AdRequest&) override { start_load(core_, *this); }
+  void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
   void destroy() override {
     if (core_.destroyed) return;
@@ -111,7 +111,7 @@ class TestInterstitialAd : public InterstitialAd {
   ~TestInterstitialAd() override { destroy(); }
 
   const std::string& unit_id() const override { return core_.unit_id; }
-  void load(const AdRequest&) override { start_load(core_, *this); }
+  void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
   void destroy() override {
     if (core_.destroyed) return;
@@ -135,7 +135,7 @@ class TestRewardedAd : public RewardedAd {
   ~TestRewardedAd() override { destroy(); }
 
   const std::string& unit_id() const override { return core_.unit_id; }
-  void load(const AdRequest&) override { start_load(core_, *this); }
+  void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
   void destroy() override {
     if (core_.destroyed) return;

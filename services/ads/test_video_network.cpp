@@ -26,7 +26,7 @@ void TestVideoNetwork::refill() {
   if (filling_ || filled_) return;
   filling_ = true;
   bool fills = false;
-  const float latency = backend_.begin_load(game_id_, fills);
+  const float latency = backend_.begin_load(game_id_, AdRequest{}, fills);
   backend_.schedule(fill_token_, latency, [this, fills] {
     filling_ = false;
     if (fills) {
