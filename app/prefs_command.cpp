@@ -1,0 +1,179 @@
+#include "app/prefs_command.h"
+
+#include <charconv>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "engine/core/culture.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/prefs_store.h"
+#include "game/progress/pref_keys.h"
+
+namespace app {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNoValue = 1;
+constexpr int kBadUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: parvello [--data-dir DIR] prefs list\n"
+    "       parvello [--data-dir DIR] prefs get KEY\n"
+    "       parvello [--data-dir DIR] prefs set KEY int|float|string VALUE\n"
+    "       parvello [--data-dir DIR] prefs delete KEY\n"
+    "       parvello [--data-dir DIR] prefs export FILE\n"
+    "       parvello [--data-dir DIR] prefs import FILE\n";
+
+std::string value_text(const engine::PrefValue& value) {
+  if (const int* i = std::get_if<int>(&value)) return engine::Culture::format_plain(*i);
+  if (const float* f = std::get_if<float>(&value)) return engine::Culture::invariant().format_float(*f);
+  return std::get<std::string>(value);
+}
+
+// One entry per line even when a string holds tabs or line breaks.
+std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\\') out += "\\\\";
+    else if (c == '\n') out += "\\n";
+    else if (c == '\t') out += "\\t";
+    else if (c == '\r') out += "\\r";
+    else out += c;
+  }
+  return out;
+}
+
+std::optional<engine::PrefValue> parse_value(engine::PrefType type, const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  switch (type) {
+    case engine::PrefType::integer: {
+      int value = 0;
+      const auto r = std::from_chars(begin, end, value);
+      if (text.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+      return value;
+    }
+    case engine::PrefType::real: {
+      float value = 0.0f;
+      const auto r = std::from_chars(begin, end, value);
+      if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(value)) return std::nullopt;
+      return value;
+    }
+    case engine::PrefType::text:
+      return text;
+  }
+  return std::nullopt;
+}
+
+bool check_saved(const engine::PrefsStore& store, std::ostream& err) {
+  if (store.saves_to_disk()) return true;
+  err << "prefs: the change was not saved: " << store.file().string()
+      << " cannot be written now (is the game running?)\n";
+  return false;
+}
+
+int get(const engine::PrefsStore& store, const std::string& key, std::ostream& out, std::ostream& err) {
+  if (const auto value = store.find(key)) {
+    out << value_text(*value) << '\n';
+    return kDone;
+  }
+  const auto info = game::pref_keys::describe(key);
+  if (!info) {
+    err << "prefs: no value for \"" << key << "\", and it is not one of the game's keys\n";
+    return kNoValue;
+  }
+  switch (info->default_kind) {
+    case game::pref_keys::DefaultKind::value:
+      out << value_text(info->value) << '\n';
+      return kDone;
+    case game::pref_keys::DefaultKind::now:
+      out << engine::current_culture().format_date_time(engine::local_now()) << '\n';
+      return kDone;
+    case game::pref_keys::DefaultKind::scene_angle:
+      break;
+  }
+  err << "prefs: \"" << key << "\" is not set; the garage camera starts at its scene's angle\n";
+  return kNoValue;
+}
+
+int set(engine::PrefsStore& store, const std::vector<std::string>& words, std::ostream& err) {
+  const std::string& key = words[1];
+  const auto type = engine::pref_type_from_name(words[2]);
+  if (key.empty()) {
+    err << "prefs: the key is empty\n";
+    return kBadUsage;
+  }
+  if (!type) {
+    err << "prefs: unknown type \"" << words[2] << "\" (use int, float or string)\n";
+    return kBadUsage;
+  }
+  if (const auto info = game::pref_keys::describe(key); info && info->type != *type) {
+    err << "prefs: \"" << key << "\" holds a " << engine::pref_type_name(info->type)
+        << " in the game, not a " << engine::pref_type_name(*type) << "\n";
+    return kBadUsage;
+  }
+  auto value = parse_value(*type, words[3]);
+  if (!value) {
+    err << "prefs: \"" << words[3] << "\" is not a valid " << engine::pref_type_name(*type)
+        << (*type == engine::PrefType::integer ? " (a 32-bit whole number)" : " (a finite number like -0.025)")
+        << "\n";
+    return kBadUsage;
+  }
+  store.set(key, std::move(*value));
+  store.flush();
+  return check_saved(store, err) ? kDone : kNoValue;
+}
+
+}  // namespace
+
+int run_prefs_command(const std::vector<std::string>& args, const std::string& data_dir, std::ostream& out,
+                      std::ostream& err) {
+  std::vector<std::string> words(args.begin() + (!args.empty() && args[0] == "prefs" ? 1 : 0), args.end());
+  const std::string verb = words.empty() ? "" : words[0];
+  const std::size_t expected = verb == "list" ? 1 : verb == "set" ? 4 : 2;
+  if (words.size() != expected ||
+      (verb != "list" && verb != "get" && verb != "set" && verb != "delete" && verb != "export" && verb != "import")) {
+    err << kUsage;
+    return kBadUsage;
+  }
+  engine::PrefsStore store(engine::prefs_file(engine::resolve_data_dir(data_dir)));
+
+  if (verb == "list") {
+    for (const engine::PrefEntry& entry : store.entries()) {
+      out << entry.key << '\t' << engine::pref_type_name(engine::pref_type(entry.value)) << '\t'
+          << escaped(value_text(entry.value)) << '\n';
+    }
+    return kDone;
+  }
+  if (verb == "get") return get(store, words[1], out, err);
+  if (verb == "set") return set(store, words, err);
+  if (verb == "delete") {
+    if (!store.has_key(words[1])) {
+      err << "prefs: no value for \"" << words[1] << "\"\n";
+      return kNoValue;
+    }
+    store.delete_key(words[1]);
+    store.flush();
+    return check_saved(store, err) ? kDone : kNoValue;
+  }
+  std::string error;
+  if (verb == "export") {
+    if (!store.export_file(words[1], &error)) {
+      err << "prefs: " << error << '\n';
+      return kNoValue;
+    }
+    return kDone;
+  }
+  if (!store.import_file(words[1], &error)) {
+    err << "prefs: " << error << '\n';
+    return kNoValue;
+  }
+  return check_saved(store, err) ? kDone : kNoValue;
+}
+
+int run_prefs_command(const std::vector<std::string>& args, const std::string& data_dir) {
+  return run_prefs_command(args, data_dir, std::cout, std::cerr);
+}
+
+}  // namespace app

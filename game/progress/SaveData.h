@@ -1,0 +1,62 @@
+#pragma once
+// SaveData: the player's lasting progress and the run state shared by the scenes and the ad flow.
+// Static members only; never instantiated.
+//
+// Properties are pairs of static functions: `SaveData::Coins()` reads, `SaveData::set_Coins(v)`
+// writes (setCoins(v) is the same call under the spelling some callers use). A read goes to the
+// preferences store every time (missing key -> the index's default); a write stores the value and
+// flushes the store before returning. Nothing validates or clamps a value.
+//
+// The store is the one bound with bind_store() (the app binds its file store at start-up); unbound,
+// an in-memory store stands in, so tests and tools work without a file. Every component reaches its
+// preferences keys through SaveData::store(), with the keys built by game/progress/pref_keys.h.
+//
+// The ten run-state fields are plain public statics that live for the whole process and are never
+// persisted; RESET() clears the eight flags and leaves the two integers alone.
+namespace engine {
+class PrefsStore;
+}
+
+namespace game {
+
+class SaveData {
+ public:
+  SaveData() = delete;
+
+  static int level();  // "LevelsUnlocked": highest completed level
+  static void set_level(int value);
+  static int tutorial();  // 0 until the first-run guided flow is finished, then 1
+  static void set_tutorial(int value);
+  static int Coins();  // "coins", 200 on a fresh install
+  static void set_Coins(int value);
+  static int Vehicle_Selected();  // "default_vehicle": the vehicle spawned in levels
+  static void set_Vehicle_Selected(int value);
+  // Ownership of the garage vehicle at Vehicle_index ("vehicle" + index); vehicle 0 is always owned.
+  static int VEHICLE();
+  static void set_VEHICLE(int value);
+
+  static void setlevel(int value) { set_level(value); }
+  static void settutorial(int value) { set_tutorial(value); }
+  static void setCoins(int value) { set_Coins(value); }
+  static void setVehicle_Selected(int value) { set_Vehicle_Selected(value); }
+  static void setVEHICLE(int value) { set_VEHICLE(value); }
+
+  static inline int _current_level_selected = 0;
+  static inline int Vehicle_index = 0;
+  static inline bool is_loading = false;
+  static inline bool is_pause_ad = false;
+  static inline bool is_fail_ad = false;
+  static inline bool is_skip_ad = false;
+  static inline bool is_complete_ad = false;
+  static inline bool is_next_scene_ad = false;
+  static inline bool is_game_completed = false;
+  static inline bool is_game_failed = false;
+
+  static void RESET();
+
+  // The store is not owned; nullptr goes back to the in-memory stand-in.
+  static void bind_store(engine::PrefsStore* store);
+  static engine::PrefsStore& store();
+};
+
+}  // namespace game

@@ -1,0 +1,119 @@
+#include "app/prefs_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/prefs/prefs_store.h"
+#include "tests/prefs/temp_dir.h"
+
+namespace {
+
+struct Outcome {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+struct PrefsCommandTest : ::testing::Test {
+  PrefsCommandTest() { engine::set_log_quiet(true); }
+  ~PrefsCommandTest() override { engine::set_log_quiet(false); }
+  Outcome run(std::vector<std::string> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = app::run_prefs_command(args, dir.path.string(), out, err);
+    return {code, out.str(), err.str()};
+  }
+  TempDir dir;
+};
+
+TEST_F(PrefsCommandTest, GetPrintsStoredValueOrTheGamesDefault) {
+  EXPECT_EQ(run({"get", "coins"}).out, "200\n");
+  EXPECT_EQ(run({"prefs", "get", "coins"}).out, "200\n");
+  EXPECT_EQ(run({"get", "Vehicle2dropLevel"}).out, "-0.025\n");
+  EXPECT_EQ(run({"get", "levelStar12"}).out, "0\n");
+  EXPECT_EQ(run({"get", "SavedDate"}).code, 0);
+
+  const Outcome unknown = run({"get", "Coins"});
+  EXPECT_EQ(unknown.code, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_NE(unknown.err.find("Coins"), std::string::npos);
+  EXPECT_EQ(run({"get", "XAIX"}).code, 1);
+
+  EXPECT_EQ(run({"set", "coins", "int", "1250"}).code, 0);
+  EXPECT_EQ(run({"set", "Vehicle1dropLevel", "float", "0.125"}).code, 0);
+  EXPECT_EQ(run({"set", "SavedDate", "string", "12/22/2026 10:05:00 PM"}).code, 0);
+  EXPECT_EQ(run({"set", "myKey", "string", ""}).code, 0);
+  EXPECT_EQ(run({"get", "coins"}).out, "1250\n");
+  EXPECT_EQ(run({"get", "Vehicle1dropLevel"}).out, "0.125\n");
+  EXPECT_EQ(run({"get", "SavedDate"}).out, "12/22/2026 10:05:00 PM\n");
+  EXPECT_EQ(run({"get", "myKey"}).out, "\n");
+
+  engine::PrefsStore store(dir / "prefs.db");
+  EXPECT_EQ(store.get_int("coins"), 1250);
+}
+
+TEST_F(PrefsCommandTest, BadUsageTypesAndValuesExitWithTwo) {
+  const std::vector<std::vector<std::string>> bad = {
+      {},
+      {"frobnicate"},
+      {"get"},
+      {"get", "a", "b"},
+      {"set", "coins", "int"},
+      {"set", "coins", "bool", "1"},
+      {"set", "coins", "int", "12.5"},
+      {"set", "coins", "int", "2147483648"},
+      {"set", "coins", "int", " 5"},
+      {"set", "coins", "int", ""},
+      {"set", "coins", "float", "1.5"},  // the game reads coins as an int
+      {"set", "x", "float", "1,5"},
+      {"set", "x", "float", "nan"},
+      {"set", "", "int", "1"},
+  };
+  for (const auto& args : bad) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 2) << joined;
+    EXPECT_FALSE(r.err.empty()) << joined;
+  }
+  EXPECT_EQ(run({"list"}).out, "");  // nothing was stored by the failures
+}
+
+TEST_F(PrefsCommandTest, ListShowsEveryEntryOnOneLine) {
+  run({"set", "coins", "int", "5"});
+  run({"set", "note", "string", "two\nlines"});
+  run({"set", "DISTANCE", "float", "-2.5"});
+  EXPECT_EQ(run({"list"}).out, "DISTANCE\tfloat\t-2.5\ncoins\tint\t5\nnote\tstring\ttwo\\nlines\n");
+  EXPECT_EQ(run({"delete", "note"}).code, 0);
+  EXPECT_EQ(run({"delete", "note"}).code, 1);
+  EXPECT_EQ(run({"list"}).out, "DISTANCE\tfloat\t-2.5\ncoins\tint\t5\n");
+}
+
+TEST_F(PrefsCommandTest, ExportThenImportRestoresTheSave) {
+  run({"set", "coins", "int", "900"});
+  const std::string file = (dir / "save.json").string();
+  EXPECT_EQ(run({"export", file}).code, 0);
+  run({"set", "coins", "int", "1"});
+  run({"set", "extra", "int", "1"});
+  EXPECT_EQ(run({"import", file}).code, 0);
+  EXPECT_EQ(run({"list"}).out, "coins\tint\t900\n");
+  std::ofstream(dir / "bad.json") << "{";
+  EXPECT_EQ(run({"import", (dir / "bad.json").string()}).code, 1);
+  EXPECT_EQ(run({"import", (dir / "none.json").string()}).code, 1);
+}
+
+TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {
+  engine::PrefsStore game(dir / "prefs.db");
+  game.set_int("coins", 300);
+  game.flush();
+  EXPECT_EQ(run({"get", "coins"}).out, "300\n");
+  const Outcome r = run({"set", "coins", "int", "5"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.err.find("not saved"), std::string::npos);
+  EXPECT_EQ(game.get_int("coins"), 300);
+}
+
+}  // namespace
