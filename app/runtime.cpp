@@ -1,15 +1,91 @@
 #include "app/runtime.h"
 
+#include "app/data_location.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/platform/window.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/ui.h"
+#include "game/progress/SaveData.h"
+#include "services/desktop_services.h"
+
 namespace app {
 
-Runtime::Runtime(const Options& options) : options_(options), engine_(/*seed=*/20261222) {
-  engine_.provide<engine::Input>(&input_);
+Runtime::Runtime(const Options& options) : options_(options) {
+  data_dir_ = engine::resolve_data_dir(options_.data_dir);
+  game_data_ = find_game_data();
+  prefs_ = std::make_unique<engine::PrefsStore>(engine::prefs_file(data_dir_));
+  game::SaveData::bind_store(prefs_.get());
+
+  engine_ = std::make_unique<engine::Engine>(/*seed=*/options_.headless ? 20261222u : std::random_device{}());
+  engine::Engine& eng = *engine_;
+  eng.provide<engine::Input>(&input_);
+  eng.provide<engine::PrefsStore>(prefs_.get());
+
+  if (!options_.headless) {
+    engine::WindowSettings ws;
+    ws.data_dir = data_dir_;
+    std::string why;
+    window_ = engine::Window::open(ws, &why);
+    if (!window_) engine::log_warning("no window (" + why + "): running headless");
+  }
+  if (window_) {
+    window_->renderer().install(eng);
+  } else {
+    null_renderer_ = std::make_unique<engine::NullRenderer>();
+    null_renderer_->install(eng);
+  }
+
+  physics_ = std::make_unique<engine::PhysicsWorld>(eng);
+  physics_->attach();
+  audio_ = std::make_unique<engine::AudioSystem>(
+      eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
+  audio_->set_data_dir(game_data_.string());
+  ui_ = std::make_unique<engine::Ui>(eng);
+
+  services::DesktopServicesConfig sc;
+  sc.data_dir = data_dir_;
+  sc.settings_dir = game_data_;
+  sc.ads_mode = services::parse_ad_fill_mode(options_.ads);
+  services_ = std::make_unique<services::DesktopServices>(eng, sc);
+  services_->install();
+  services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
 }
 
-Runtime::~Runtime() = default;
+Runtime::~Runtime() {
+  // Scenes go first, while the systems their components reach still exist; then the systems, in
+  // the reverse order of their creation; the engine last, since every system holds it.
+  engine_->shutdown();
+  services_.reset();
+  ui_.reset();
+  audio_.reset();
+  physics_.reset();
+  null_renderer_.reset();
+  window_.reset();
+  engine_.reset();
+  prefs_->flush();
+  game::SaveData::bind_store(nullptr);
+}
 
 void Runtime::step(float real_delta_seconds) {
-  engine_.tick(real_delta_seconds);
+  engine::Engine& eng = *engine_;
+  if (window_) window_->pump_events(eng, input_);
+  if (had_focus_ && !eng.has_focus()) prefs_->on_focus_lost();
+  had_focus_ = eng.has_focus();
+
+  eng.tick(real_delta_seconds);
+  prefs_->tick(eng.time().unscaled_delta);
+
+  const engine::DrawList2D* overlay = ui_ ? &ui_->draw_list() : nullptr;
+  if (window_) {
+    window_->render(eng, eng.interpolation_alpha(), overlay);
+    window_->present();
+  } else {
+    null_renderer_->render(eng, eng.interpolation_alpha(), overlay);
+  }
   input_.begin_frame();
 }
 

@@ -4,13 +4,30 @@
 //
 // One frame, in order: the window's events are read into Input; the engine runs its frame (see
 // engine/core/engine.h for what that holds); the preferences store persists what is due; the frame
-// is drawn; Input forgets this frame's edges. A headless run steps a fixed 1/60 s.
+// is drawn (headless: planned by the null renderer); Input forgets this frame's edges. A headless run
+// steps a fixed 1/60 s.
+//
+// Ownership: the Runtime owns the systems and the Engine; systems are declared before the Engine's
+// scenes are torn down in ~Runtime, which unloads the scenes first so no component outlives them.
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+
+namespace engine {
+class PrefsStore;
+class PhysicsWorld;
+class AudioSystem;
+class Ui;
+class Renderer;
+class Window;
+}  // namespace engine
+namespace services {
+class DesktopServices;
+}
 
 namespace app {
 
@@ -21,19 +38,37 @@ class Runtime {
   Runtime(const Runtime&) = delete;
   Runtime& operator=(const Runtime&) = delete;
 
-  engine::Engine& engine() { return engine_; }
+  engine::Engine& engine() { return *engine_; }
   engine::Input& input() { return input_; }
+  engine::PrefsStore& prefs() { return *prefs_; }
+  services::DesktopServices& services() { return *services_; }
+  engine::Window* window() { return window_.get(); }
   const Options& options() const { return options_; }
-  bool headless() const { return options_.headless; }
+  bool headless() const { return window_ == nullptr; }
+  const std::filesystem::path& data_dir() const { return data_dir_; }
+  const std::filesystem::path& game_data() const { return game_data_; }
   float fixed_frame_seconds() const { return 1.0f / 60.0f; }
 
+  // Registers the game's scenes in build order (kept apart so tests can register their own).
+  void register_game_scenes();
+
   void step(float real_delta_seconds);
-  bool running() const { return !engine_.quit_requested(); }
+  bool running() const { return !engine_->quit_requested(); }
 
  private:
   Options options_;
-  engine::Engine engine_;
+  std::filesystem::path data_dir_;
+  std::filesystem::path game_data_;
   engine::Input input_;
+  std::unique_ptr<engine::PrefsStore> prefs_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> null_renderer_;
+  std::unique_ptr<engine::PhysicsWorld> physics_;
+  std::unique_ptr<engine::AudioSystem> audio_;
+  std::unique_ptr<engine::Ui> ui_;
+  std::unique_ptr<services::DesktopServices> services_;
+  bool had_focus_ = true;
 };
 
 }  // namespace app

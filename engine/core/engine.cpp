@@ -11,13 +11,20 @@ Engine::Engine(std::uint64_t seed)
       active_(std::make_unique<Scene>(*this, "", -1)),
       persistent_(std::make_unique<Scene>(*this, "Persistent", -1)) {}
 
-Engine::~Engine() {
+Engine::~Engine() { shutdown(); }
+
+void Engine::shutdown() {
   // Scene objects' hooks may reach systems; tear the scenes down while everything still exists.
   if (active_) {
     for (System* s : systems_) s->scene_unloading(*active_);
     active_->destroy_all();
   }
-  persistent_->destroy_all();
+  if (persistent_) {
+    for (System* s : systems_) s->scene_unloading(*persistent_);
+    persistent_->destroy_all();
+  }
+  destroy_queue_.clear();
+  start_queue_.clear();
 }
 
 void Engine::add_system(System* system) {

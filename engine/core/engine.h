@@ -88,6 +88,10 @@ class Engine {
   void set_focus(bool has_focus);
   bool has_focus() const { return focus_; }
 
+  // Destroys every scene object (active and persistent scenes) while the systems still exist; the
+  // owner of the systems calls it before destroying them. Idempotent; the destructor calls it too.
+  void shutdown();
+
   void request_quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
 
