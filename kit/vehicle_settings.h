@@ -54,8 +54,8 @@ struct VehicleSettings {
   float shift_down_rpm = 2200.0f;
 
   // Brakes (torque per wheel at full pedal; 60 % of it on the front axle) and steering.
-  float brake_torque_nm = 2600.0f;
-  float handbrake_torque_nm = 2500.0f;
+  float brake_torque_nm = 1000.0f;
+  float handbrake_torque_nm = 1500.0f;
   float front_brake_share = 0.6f;
   float max_steer_deg = 34.0f;
   float steer_speed_deg_s = 160.0f;          // how fast the wheels follow the input
