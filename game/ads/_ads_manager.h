@@ -99,12 +99,14 @@ class _ads_manager : public engine::Component {
   void gamePause();
   void loading();
   void next();
+  engine::Sequence FocusRegained();  // focusin after 0.25 real seconds
 
   services::AdRequest CreateAdRequest() const;
   void ShowBanner(std::unique_ptr<services::BannerView>& slot, const std::string& unit_id,
                   services::AdSize size, services::AdPosition pos);
   void LoadInterstitial();
   void ScheduleRetry(int& failures, int& sequence_id, void (_ads_manager::*load)());
+  engine::Sequence RetryAfter(float delay_s, int* sequence_id, void (_ads_manager::*load)());
   services::AdSdk* sdk() const;
   services::VideoAdNetwork* video() const;
 
@@ -120,10 +122,12 @@ class _ads_manager : public engine::Component {
   std::string _interstitial_id;
   std::string _rewardVideo_id;
   std::string _video_network_id;
+  bool duplicate_ = false;  // a later copy, destroying itself
   int interstitial_failures_ = 0;
   int rewarded_failures_ = 0;
   int interstitial_retry_ = 0;  // running retry sequence, 0 when none
   int rewarded_retry_ = 0;
+  int focus_sequence_ = 0;  // the pending focusin, 0 when none
 };
 
 }  // namespace game

@@ -1,0 +1,4 @@
+list(APPEND GAME_SOURCES
+  garage/Customs.cpp
+  garage/CustomsAppliedToCar.cpp
+)

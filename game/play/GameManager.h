@@ -1,0 +1,179 @@
+#pragma once
+// The gameplay scene's controller: builds the chosen level inside the city, spawns the player's car,
+// owns the references to every panel, text and sound of the level's UI, runs the HUD commands, the
+// pause, the outcome tally with its rewards, and the day/night cycle. One per gameplay scene,
+// reachable as GameManager::_instance while that scene is loaded.
+//
+// Ownership: every engine::SceneObject*, Text*, Image* and Light* field below is assigned by the
+// gameplay scene's builder and owned by the scene. The city and the car are instantiated from the
+// templates at set-up and are roots of the same scene. Clips are owned by the AudioSystem.
+//
+// The operations are split by subject: set-up and frame (GameManager.cpp), HUD commands and pause
+// (GameManager_commands.cpp), outcome and rewards (GameManager_outcome.cpp), lighting, headlights
+// and siren (GameManager_lighting.cpp).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/sequence.h"
+#include "game/play/level_payout.h"
+#include "game/play/object_template.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+class Text;
+class Image;
+class Light;
+class Material;
+class AudioSource;
+struct AudioClip;
+}  // namespace engine
+
+namespace game {
+
+class gyro;
+class CityLevelCP;
+
+class GameManager : public engine::Component {
+ public:
+  engine::Ref<engine::SceneObject> _vehicles;
+  int totalStars = 3;
+  engine::SceneObject* _HUD = nullptr;
+  engine::SceneObject* _loading_panel = nullptr;
+  engine::SceneObject* _level_pause_panel = nullptr;
+  engine::SceneObject* _level_complete_panel = nullptr;
+  engine::SceneObject* _level_fail_panel = nullptr;
+  engine::SceneObject* _tutorial = nullptr;
+  engine::SceneObject* _current_level_info = nullptr;
+  engine::SceneObject* countDown = nullptr;
+  engine::SceneObject* mission_panel = nullptr;
+  engine::SceneObject* Traffic = nullptr;
+  ObjectTemplate arrowTemplate;          // the guide-arrow template
+  engine::Transform* arrow = nullptr;    // the arrow instance on the car, set at set-up
+  engine::Image* SirenImage = nullptr;
+  static engine::Ref<GameManager> _instance;
+  engine::Transform* _camera = nullptr;
+  ObjectTemplate CityTemplate;           // the city template
+  engine::Ref<engine::SceneObject> City; // the city instance, set at set-up
+  std::vector<ObjectTemplate> Cars;
+  std::vector<engine::SceneObject*> Stars;
+  std::vector<engine::SceneObject*> StarsOnComplete;
+  engine::Text* LevelLabelText = nullptr;
+  engine::Text* LevelCoinsText = nullptr;
+  engine::Text* starLabelText = nullptr;
+  engine::Text* starCoinsText = nullptr;
+  engine::Text* TotalText = nullptr;
+  engine::Text* TotalCointText = nullptr;
+  engine::Text* ParkingLeft = nullptr;
+  engine::SceneObject* adButton = nullptr;
+  engine::SceneObject* rateUsPanel = nullptr;
+  const engine::AudioClip* failClip = nullptr;
+  const engine::AudioClip* CompleteClip = nullptr;
+  const engine::AudioClip* sirenClip = nullptr;
+  const engine::AudioClip* cashClip = nullptr;
+  const engine::AudioClip* cpClip = nullptr;
+  engine::Ref<gyro> SirenScript;
+  engine::SceneObject* FinishSlider = nullptr;
+  engine::Image* Damage = nullptr;
+  bool isSecondPos = false;
+  engine::Text* missionText = nullptr;
+  engine::Text* GameOver_Text = nullptr;
+  engine::SceneObject* skip_btn_complete = nullptr;
+  engine::SceneObject* skip_btn_fail = nullptr;
+  bool isDay = true;
+  engine::Material* skyBox = nullptr;
+  engine::Light* directionalLight = nullptr;
+  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
+  glm::vec4 lightColorNight{0.25f, 0.3f, 0.5f, 1.0f};
+  glm::vec4 SkyColorDay{0.45f, 0.48f, 0.52f, 1.0f};
+  glm::vec4 SkyColorNight{0.08f, 0.09f, 0.16f, 1.0f};
+  int speed = 10;
+  bool isLight = false;
+  // The store page "rate" opens (a setting of the build).
+  std::string rateUrl;
+
+  // The controller's own sound source (added at creation when the scene gave none).
+  engine::AudioSource* audio() const { return audio_; }
+  CityLevelCP* level_chain() const { return cityLevelCP.get(); }
+  // Levels in the city, tutorial included (C).
+  int level_count() const;
+  // The level number this attempt plays (L), after any correction of a bad selection.
+  int level_number() const;
+
+  void on_create() override;
+  void on_start() override;
+  void on_update() override;
+  void on_disable() override;
+
+  // HUD commands and pause.
+  void Pause_Function();
+  void _buttons(std::string_view args);
+  void Change_control();
+  void GamePaused();
+  void Next();
+  void ShowLevelText(std::string_view text);
+  void HideLevelText(std::string_view text);
+  void _change_scene();
+  void LoadScene();
+  void rateUs();
+  // Shows the driving overlay of this level (the HUD, or the tutorial's controls on level 0). While
+  // the game is paused it is only noted, and resume shows it.
+  void ShowPlayOverlay();
+
+  // Outcome and rewards.
+  void MissionComplete(float time);
+  engine::Sequence MissionCompleteEnum(float time);
+  engine::Sequence UnlockNextLevel();
+  engine::Sequence tutorialUnlock();
+  void MissionFail(float time);
+  engine::Sequence MissionFailEnum(float time);
+  void Reward1();
+  void Reward2();
+  // The level bonus of the completion being shown (0 before the tally decided it).
+  int level_complete_bonus() const { return _level_complete_bonus; }
+
+  // Lighting, headlights and siren.
+  engine::Sequence NightCycle();
+  engine::Sequence DayCycle();
+  void HeadLights();
+  void Siren();
+
+ private:
+  void set_up_level();
+  void spawn_vehicle(int index);
+  void apply_lighting(bool day);
+  bool rewarded_video_available() const;
+  void place_result_banners(bool complete);
+  void pause_game();
+  void resume_game();
+  void leave_level(int build_index);
+  void set_time_scale(float scale);
+  void play_once(const engine::AudioClip* clip);
+
+  engine::Ref<CityLevelCP> cityLevelCP;
+  engine::AudioSource* audio_ = nullptr;
+  int level_ = 0;              // L of this attempt
+  bool tutorial_level_ = false;
+
+  // Outcome guards: each result opens once per attempt; each reward pays once per result.
+  bool complete_opened_ = false;
+  bool fail_opened_ = false;
+  bool reward_requested_ = false;
+  bool reward1_paid_ = false;
+  bool reward2_paid_ = false;
+  bool leaving_ = false;
+  int _level_complete_bonus = 0;
+  int stars_bonus = 0;
+  float temp = 0.0f;
+
+  // What the pause hid, so resume brings back the same overlay.
+  bool paused_hud_ = false;
+  bool paused_tutorial_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,225 @@
+// The level's result: the complete panel with its star and coin tally, the fail panel, the banners
+// around them and the rewarded-video payouts. Coins and records are stored before the tally
+// animation begins, so leaving the panel early never loses them.
+#include <algorithm>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/text.h"
+#include "game/ads/_ads_manager.h"
+#include "game/play/GameManager.h"
+#include "game/play/number_text.h"
+#include "game/play/tutorial.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/pref_keys.h"
+#include "services/analytics/analytics.h"
+#include "services/ads/video_ad_network.h"
+
+namespace game {
+
+namespace {
+
+bool active(const engine::SceneObject* o) { return o && o->active_self(); }
+void show(engine::SceneObject* o, bool on) {
+  if (o) o->set_active(on);
+}
+void set(engine::Text* t, const std::string& value) {
+  if (t) t->text = value;
+}
+void enable_animator(engine::SceneObject* panel, bool on) {
+  if (!panel) return;
+  if (auto* animator = panel->get_component<engine::Animator>()) animator->set_enabled(on);
+}
+
+}  // namespace
+
+bool GameManager::rewarded_video_available() const {
+  _ads_manager* ads = _ads_manager::Instance();
+  if (ads && ads->rewardedAd && ads->rewardedAd->is_loaded()) return true;
+  auto* video = engine().get<services::VideoAdNetwork>();
+  return video && video->is_ready(_ads_manager::kVideoPlacement);
+}
+
+void GameManager::place_result_banners(bool complete) {
+  _ads_manager* ads = _ads_manager::Instance();
+  if (!ads) return;
+  // Completion frames levels not divisible by 3 with three banners; failure does so for odd levels.
+  const bool three = complete ? level_ % 3 != 0 : level_ % 2 != 0;
+  if (three) {
+    ads->SmallBannerShow(services::AdPosition::top_left);
+    ads->SmallBannerShow2(services::AdPosition::bottom_left);
+    ads->LargeBannerShow();
+  } else {
+    ads->SmallBannerShow(services::AdPosition::top);
+    ads->SmallBannerShow2(services::AdPosition::bottom);
+  }
+}
+
+void GameManager::MissionComplete(float time) {
+  start_sequence(MissionCompleteEnum(time));
+  if (!tutorial_level_) place_result_banners(true);
+}
+
+engine::Sequence GameManager::MissionCompleteEnum(float time) {
+  co_await engine::wait_seconds(time);
+  // The completion can be reached twice (an ad closing twice, the tutorial's own path); the result
+  // opens once.
+  if (complete_opened_ || fail_opened_ || leaving_) co_return;
+  complete_opened_ = true;
+  HideLevelText("");
+  if (!tutorial_level_) {
+    start_sequence(UnlockNextLevel());
+    show(_level_complete_panel, true);
+    show(_HUD, false);
+    if (_vehicles) _vehicles->set_active(false);
+  } else {
+    tutorial* overlay = tutorial::Instance.get();
+    if (overlay && overlay->completePanel) overlay->completePanel->set_active(true);
+    start_sequence(tutorialUnlock());
+    if (_ads_manager* ads = _ads_manager::Instance()) {
+      ads->SmallBannerShow(services::AdPosition::top);
+      ads->SmallBannerShow2(services::AdPosition::bottom);
+    }
+  }
+}
+
+engine::Sequence GameManager::UnlockNextLevel() {
+  set_time_scale(1.0f);
+  const int balance_before = SaveData::Coins();
+  engine::PrefsStore& prefs = SaveData::store();
+  const int best = prefs.get_int(pref_keys::levelStar(level_), 0);
+  const LevelPayout payout = level_payout(level_, SaveData::level(), level_count(), totalStars, best);
+  _level_complete_bonus = payout.level_bonus;
+  if (payout.raise_level) SaveData::set_level(level_);
+  if (payout.new_best) prefs.set_int(pref_keys::levelStar(level_), totalStars);
+  SaveData::set_Coins(balance_before + payout.total());
+
+  set(TotalCointText, grouped(balance_before));
+  co_await engine::wait_seconds(1.0f);
+
+  stars_bonus = 0;
+  temp = 0.0f;
+  while (temp < static_cast<float>(totalStars)) {
+    while (active(rateUsPanel)) co_await engine::wait_seconds(0.15f);
+    temp += 1.0f;
+    const int shown = static_cast<int>(temp);
+    if (shown - 1 < static_cast<int>(StarsOnComplete.size())) show(StarsOnComplete[shown - 1], true);
+    co_await engine::wait_seconds(0.25f);
+    set(starLabelText, std::to_string(shown));
+    stars_bonus = star_bonus_after(shown, totalStars, best);
+    set(starCoinsText, std::to_string(stars_bonus));
+    co_await engine::wait_seconds(0.15f);
+  }
+  co_await engine::wait_seconds(1.0f);
+
+  if (audio_) {
+    audio_->clip = cashClip;
+    audio_->loop = true;
+    audio_->pitch = 2.0f;
+  }
+  temp = 0.0f;
+  set(LevelLabelText, std::to_string(level_));
+  const float target = static_cast<float>(_level_complete_bonus);
+  while (temp < target) {
+    if (active(rateUsPanel)) {
+      co_await engine::wait_seconds(0.25f);
+      continue;
+    }
+    if (audio_ && !audio_->is_playing()) audio_->play();
+    temp = std::min(target, temp + engine().time().delta * target * 0.5f);
+    set(LevelCoinsText, grouped(static_cast<int>(temp)));
+    co_await engine::next_frame();
+  }
+
+  if (audio_) {
+    audio_->pitch = 1.0f;
+    audio_->loop = false;
+    audio_->play();
+  }
+  enable_animator(_level_complete_panel, true);
+  set(TotalText, std::to_string(payout.total()));
+  // A doubling watched while the count-up ran is already in the balance; show the doubled bonus.
+  set(LevelCoinsText, grouped(reward2_paid_ ? 2 * _level_complete_bonus : _level_complete_bonus));
+  set(TotalCointText, grouped(SaveData::Coins()));
+  show(skip_btn_complete, !reward2_paid_ && rewarded_video_available());
+  if (auto* analytics = engine().get<services::Analytics>()) {
+    analytics->custom_event("level_complete", {{"level_index", level_}});
+  }
+}
+
+engine::Sequence GameManager::tutorialUnlock() {
+  set_time_scale(1.0f);
+  tutorial* overlay = tutorial::Instance.get();
+  engine::SceneObject* panel = overlay ? overlay->completePanel : nullptr;
+  enable_animator(panel, false);
+  co_await engine::wait_seconds(3.0f);
+  _level_complete_bonus = 200;
+  temp = 0.0f;
+  if (audio_) {
+    audio_->clip = cashClip;
+    audio_->loop = true;
+    audio_->pitch = 2.0f;
+  }
+  engine::Text* coins = overlay ? overlay->coins : nullptr;
+  while (temp < 200.0f) {
+    if (active(rateUsPanel)) {
+      co_await engine::wait_seconds(0.25f);
+      continue;
+    }
+    temp = std::min(200.0f, temp + engine().time().delta * 200.0f * 0.5f);
+    if (audio_ && !audio_->is_playing()) audio_->play();
+    set(coins, grouped(static_cast<int>(temp)));
+    co_await engine::next_frame();
+  }
+  if (audio_) {
+    audio_->pitch = 1.0f;
+    audio_->loop = false;
+    audio_->play();
+  }
+  enable_animator(panel, true);
+  set(coins, grouped(200));
+  if (overlay) set(overlay->totalCoins, grouped(SaveData::Coins()));
+  if (auto* analytics = engine().get<services::Analytics>()) {
+    analytics->custom_event("level_complete", {{"level_index", 0}});
+  }
+}
+
+void GameManager::MissionFail(float time) {
+  start_sequence(MissionFailEnum(time));
+  place_result_banners(false);
+}
+
+engine::Sequence GameManager::MissionFailEnum(float time) {
+  co_await engine::wait_seconds(time);
+  if (complete_opened_ || fail_opened_ || leaving_) co_return;
+  fail_opened_ = true;
+  HideLevelText("");
+  show(_level_fail_panel, true);
+  show(_HUD, false);
+  if (_vehicles) _vehicles->set_active(false);
+  show(skip_btn_fail, rewarded_video_available());
+}
+
+void GameManager::Reward1() {
+  // Pays once, for the failure of this attempt, and only when this attempt asked for the video.
+  if (reward1_paid_ || !reward_requested_ || leaving_ || SaveData::is_game_completed) return;
+  reward1_paid_ = true;
+  if (level_ > SaveData::level() && level_ < level_count()) SaveData::set_level(level_);
+  _buttons("next");
+}
+
+void GameManager::Reward2() {
+  if (reward2_paid_ || !reward_requested_ || leaving_ || !complete_opened_ || _level_complete_bonus <= 0) return;
+  reward2_paid_ = true;
+  show(adButton, false);
+  show(skip_btn_complete, false);
+  set(LevelCoinsText, grouped(2 * _level_complete_bonus));
+  SaveData::set_Coins(SaveData::Coins() + _level_complete_bonus);
+  set(TotalCointText, grouped(SaveData::Coins()));
+}
+
+}  // namespace game

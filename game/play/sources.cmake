@@ -1,0 +1,11 @@
+list(APPEND GAME_SOURCES
+  play/GameManager.cpp
+  play/GameManager_commands.cpp
+  play/GameManager_lighting.cpp
+  play/GameManager_outcome.cpp
+  play/gyro.cpp
+  play/level_payout.cpp
+  play/number_text.cpp
+  play/rotation_math.cpp
+  play/tutorial.cpp
+)

@@ -1,0 +1,83 @@
+#pragma once
+// The rules on the player's car: collisions turn into damage, the damage bar and the stars; a hard
+// crash or a fail volume fails the level; checkpoints advance the level's chain; the four corner
+// volumes of a park spot fill the park gauge, and a full gauge counts the spot or completes the
+// level; brake and reversing lights and the drag follow the pedals; the camera frames the outcome.
+//
+// Sits on the car's root object beside the VehicleController and the RigidBody. The (editor)
+// fields are set by the car's template; the HUD pieces come from GameManager.
+#include <unordered_map>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class AudioSource;
+class Component;
+class Image;
+class Material;
+class RigidBody;
+class SceneObject;
+}  // namespace engine
+
+namespace kit {
+class VehicleController;
+class VehicleCamera;
+}  // namespace kit
+
+namespace game {
+
+class GameManager;
+
+class VehicleBody : public engine::Component {
+ public:
+  engine::AudioSource* sensorAduio = nullptr;  // (editor) the parking-sensor beep
+  glm::vec3 vec{0.0f};
+  kit::VehicleController* carController = nullptr;
+  engine::Ref<engine::SceneObject> AnimatorTemp;
+  engine::Material* BodyMaterial = nullptr;   // (editor)
+  engine::SceneObject* HeadLights = nullptr;  // (editor)
+  engine::SceneObject* brakeFlare = nullptr;  // (editor)
+  engine::SceneObject* reverseFlare = nullptr;  // (editor)
+  static float carDamage;
+  engine::SceneObject* finishParent = nullptr;
+  engine::Image* finishSlider = nullptr;
+  float FR = 0.0f;
+  float FL = 0.0f;
+  float RR = 0.0f;
+  float RL = 0.0f;
+  engine::RigidBody* rigid = nullptr;
+  float currentDrag = 0.0f;
+
+  // The video network's placement for the plain video after a completion.
+  static constexpr const char* kCompletionVideoPlacement = "video";
+
+  void OnCompleteVehicleBehavior(bool isRace);
+  void _failed();
+  void _completed();
+
+  void on_start() override;
+  void on_update() override;
+  void on_disable() override;
+  void on_collision_begin(const engine::CollisionInfo& collision) override;
+  void on_trigger_enter(const engine::TriggerContact& contact) override;
+  void on_trigger_exit(const engine::TriggerContact& contact) override;
+
+ private:
+  void crash_failure(const glm::vec3& contact_point);
+  void volume_failure(bool move_camera_target);
+  void count_park_spot();
+  void stop_car_sounds();
+  void set_sensor(bool on);
+  void set_spot_colour(engine::SceneObject& corner, const glm::vec4& colour);
+  float& corner_field(int corner);
+  kit::VehicleCamera* chase_camera() const;
+
+  // Car colliders inside each trigger volume: a car made of several colliders enters a volume
+  // once, when the first one arrives, and leaves it when the last one is gone.
+  std::unordered_map<const engine::Component*, int> inside_;
+};
+
+}  // namespace game
