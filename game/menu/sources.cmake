@@ -1,0 +1,5 @@
+list(APPEND GAME_SOURCES
+  menu/Inro.cpp
+  menu/_loading_screen.cpp
+  menu/introLoader.cpp
+)
