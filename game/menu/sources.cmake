@@ -1,5 +1,6 @@
 list(APPEND GAME_SOURCES
-  menu/Inro.cpp
-  menu/_loading_screen.cpp
-  menu/introLoader.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenu.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenu_garage.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainMenu_levels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/level_grid_text.cpp
 )

@@ -1,0 +1,116 @@
+#include "content/data/validate.h"
+
+#include <cmath>
+#include <filesystem>
+
+#include "content/data/city_loader.h"
+#include "content/data/level_loader.h"
+#include "content/data/settings_loader.h"
+#include "content/data/vehicle_loader.h"
+
+namespace content {
+
+namespace {
+
+void append(Problems& to, const Problems& from) { to.insert(to.end(), from.begin(), from.end()); }
+
+void need_per_item(Problems& out, const std::string& path, std::size_t have, std::size_t need,
+                   const std::string& what) {
+  if (have < need) {
+    out.push_back({kSettingsFile, path,
+                   "expected " + std::to_string(need) + " prices (one per " + what + "), got " + std::to_string(have)});
+  }
+}
+
+bool inside_building(const CityData& city, glm::vec2 p, glm::vec2* centre_out) {
+  for (const Block& b : city.blocks) {
+    const glm::vec2 c = city.grid.block_centre(b.i, b.j);
+    for (const Building& h : b.buildings) {
+      const glm::vec2 bc = c + h.offset_m;
+      if (std::abs(p.x - bc.x) < h.size_m.x * 0.5f && std::abs(p.y - bc.y) < h.size_m.z * 0.5f) {
+        *centre_out = bc;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Problems level_city_problems(const LevelData& level, const CityData& city) {
+  Problems out;
+  const StreetGrid& g = city.grid;
+  const float min_x = g.origin_m.x - g.street_width_m, max_x = g.street_centre_x(g.blocks_x) + g.street_width_m;
+  const float min_z = g.origin_m.y - g.street_width_m, max_z = g.street_centre_z(g.blocks_z) + g.street_width_m;
+  auto check = [&](const std::string& path, glm::vec3 pos) {
+    glm::vec2 p(pos.x, pos.z);
+    if (p.x < min_x || p.x > max_x || p.y < min_z || p.y > max_z) {
+      out.push_back({level.file, path, "expected a position inside the city"});
+      return;
+    }
+    glm::vec2 bc;
+    if (inside_building(city, p, &bc)) {
+      out.push_back({level.file, path,
+                     "inside the building at (" + std::to_string(static_cast<int>(bc.x)) + ", " +
+                         std::to_string(static_cast<int>(bc.y)) + "); expected open ground"});
+    }
+  };
+  check("/spawn/position_m", level.spawn.position_m);
+  for (std::size_t i = 0; i < level.chain.size(); ++i) {
+    check("/chain/" + std::to_string(i) + "/position_m", level.chain[i].pose.position_m);
+    for (std::size_t r = 0; r < level.chain[i].route.size(); ++r) {
+      glm::vec2 xz = level.chain[i].route[r].xz_m;
+      check("/chain/" + std::to_string(i) + "/route/" + std::to_string(r) + "/xz_m", {xz.x, 0.0f, xz.y});
+    }
+  }
+  return out;
+}
+
+Problems validate_problems(const std::string& data_dir) {
+  Problems out;
+  if (!std::filesystem::is_directory(data_dir)) {
+    out.push_back({data_dir, "", "not a folder; expected the game's data folder"});
+    return out;
+  }
+  Loaded<VehicleCatalogue> vehicles = load_vehicles(data_dir);
+  Loaded<CityData> city = load_city(data_dir);
+  Loaded<Settings> settings = load_settings(data_dir);
+  append(out, vehicles.problems);
+  append(out, city.problems);
+  append(out, settings.problems);
+
+  const VehicleCatalogue* cat = vehicles.ok() ? &*vehicles.value : nullptr;
+  if (cat && cat->vehicles.size() <= static_cast<std::size_t>(cat->showcase_vehicle)) {
+    out.push_back({kVehiclesFile, "/showcase_vehicle", "expected the index of an existing vehicle"});
+  }
+  if (cat && settings.ok()) {
+    const CustomisationSettings& c = settings.value->customs;
+    const std::size_t n = cat->vehicles.size();
+    need_per_item(out, "/customisation/FrontCamberPrice", c.FrontCamberPrice.size(), n, "vehicle");
+    need_per_item(out, "/customisation/RearCamberPrice", c.RearCamberPrice.size(), n, "vehicle");
+    need_per_item(out, "/customisation/heightPrice", c.heightPrice.size(), n, "vehicle");
+    need_per_item(out, "/customisation/sensorPrice", c.sensorPrice.size(), n, "vehicle");
+    need_per_item(out, "/customisation/spoilerPrice", c.spoilerPrice.size(), cat->spoilers.size(), "spoiler item");
+    need_per_item(out, "/customisation/rimPrice", c.rimPrice.size(), cat->rims.size(), "rim variant");
+  }
+
+  for (int i = 0; i < kLevelCount; ++i) {
+    Loaded<LevelData> level = load_level(data_dir, i, cat);
+    append(out, level.problems);
+    if (level.ok() && city.ok()) append(out, level_city_problems(*level.value, *city.value));
+  }
+  if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)))) {
+    out.push_back({level_file(kLevelCount), "", "unexpected level file; the game has levels 0 .. " +
+                                                     std::to_string(kLevelCount - 1)});
+  }
+  if (settings.ok() && settings.value->total_levels != kLevelCount - 1) {
+    out.push_back({kSettingsFile, "/total_levels",
+                   "expected " + std::to_string(kLevelCount - 1) + " (the levels after the tutorial)"});
+  }
+  return out;
+}
+
+std::vector<std::string> validate(const std::string& data_dir) { return problem_lines(validate_problems(data_dir)); }
+
+}  // namespace content

@@ -1,0 +1,74 @@
+#pragma once
+// The garage's vehicles as read from data/vehicles.json, in garage order: looks, dimensions,
+// handling and price. Every vehicle carries the same rim variants and spoiler items (listed once).
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace content {
+
+enum class BodyStyle { sedan, hatchback, suv, pickup, van, sports, muscle, estate, coupe, truck };
+
+struct Handling {
+  float mass_kg = 1400.0f;
+  float max_speed_kmh = 160.0f;
+  float engine_force_n = 4000.0f;
+  float brake_force_n = 120.0f;
+  float max_steer_deg = 35.0f;
+  float suspension_stiffness = 20.0f;  // spring rate per unit mass (1/s^2 scale of the raycast vehicle)
+  float suspension_rest_m = 0.3f;
+  float damping = 2.3f;
+  float friction_slip = 2.0f;
+  float roll_influence = 0.1f;
+  glm::vec3 centre_of_mass_m{0.0f, -0.15f, 0.0f};  // local to the body
+};
+
+struct VehicleData {
+  std::string name;
+  BodyStyle style = BodyStyle::sedan;
+  int price_coins = 0;
+  glm::vec3 body_colour{1.0f};
+  glm::vec3 stripe_colour{0.1f, 0.2f, 0.6f};
+  glm::vec3 body_size_m{1.8f, 1.45f, 4.6f};  // width, height, length of the collider
+  float cabin_height_m = 0.55f;              // glasshouse above the body's shoulder
+  float wheel_base_m = 2.7f;
+  float track_m = 1.55f;
+  float wheel_radius_m = 0.34f;
+  float wheel_width_m = 0.24f;
+  Handling handling;
+};
+
+struct RimVariant {
+  std::string name;
+  int spokes = 5;
+  glm::vec3 colour{0.75f};
+};
+
+struct SpoilerItem {
+  std::string name;
+  float height_m = 0.0f;  // 0 = no wing (the stock item)
+  float width_m = 1.4f;
+  glm::vec3 colour{0.1f};
+};
+
+struct VehicleCatalogue {
+  std::vector<VehicleData> vehicles;  // garage order
+  std::vector<RimVariant> rims;       // the same variants under every wheel
+  std::vector<SpoilerItem> spoilers;  // child i of each "Spoilers" holder
+  int showcase_vehicle = 3;           // the tutorial level's vehicle
+};
+
+// The four bars of a garage specification card, each 0..1 relative to the best of the catalogue.
+struct SpecCard {
+  float speed = 0.0f;
+  float acceleration = 0.0f;
+  float handling = 0.0f;
+  float brakes = 0.0f;
+};
+
+SpecCard spec_card(const VehicleCatalogue& catalogue, int vehicle);
+std::vector<int> vehicle_prices(const VehicleCatalogue& catalogue);
+const char* body_style_name(BodyStyle style);
+
+}  // namespace content

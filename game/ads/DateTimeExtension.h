@@ -1,0 +1,23 @@
+#pragma once
+// Stores and restores a local moment in the preferences store as text. The text is written in the
+// current culture's general date-time form; it is read back with the current culture first and then
+// the invariant one, so a moment saved before a culture change is still understood.
+#include <optional>
+#include <string>
+
+#include "engine/core/culture.h"
+
+namespace engine {
+class PrefsStore;
+}
+
+namespace game::DateTimeExtension {
+
+void SaveDate(engine::PrefsStore& prefs, const engine::DateTime& _date, const std::string& Key);
+// The stored moment; nothing when the key is missing or its text cannot be read.
+std::optional<engine::DateTime> ReadSavedDate(const engine::PrefsStore& prefs, const std::string& key);
+// The stored moment, or `now` when the key is missing. An unreadable text also counts as `now`
+// and is rewritten, so the next read finds a sound value.
+engine::DateTime GetSavedDate(engine::PrefsStore& prefs, const std::string& key, const engine::DateTime& now);
+
+}  // namespace game::DateTimeExtension

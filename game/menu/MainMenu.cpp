@@ -1,0 +1,178 @@
+#include "game/menu/MainMenu.h"
+
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/culture.h"
+#include "engine/input/input.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/text.h"
+#include "game/ads/_ads_manager.h"
+#include "game/cameras/garageOrbit.h"
+#include "game/garage/Customs.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/pref_keys.h"
+#include "services/url/url_opener.h"
+
+namespace game {
+
+engine::Ref<MainMenu> MainMenu::instance;
+bool MainMenu::isTutorial = false;
+bool MainMenu::isMusic = true;
+
+namespace {
+void show(const engine::Ref<engine::SceneObject>& o, bool active) {
+  if (o) o->set_active(active);
+}
+void show_all(const std::vector<engine::Ref<engine::SceneObject>>& list, std::size_t count, bool active) {
+  for (std::size_t i = 0; i < count && i < list.size(); ++i) show(list[i], active);
+}
+}  // namespace
+
+void MainMenu::on_create() {
+  engine().time().time_scale = 1.0f;
+  engine().time().target_frame_rate = 60;
+  instance = this;
+}
+
+void MainMenu::on_start() {
+  SaveData::RESET();
+  if (SaveData::tutorial() == 0 && !isTutorial) {
+    isTutorial = true;
+    show(loading_panel, true);
+    _change_scene();
+  }
+  if (_vehicles) {
+    if (auto* model = _vehicles->child(static_cast<std::size_t>(SaveData::Vehicle_index))) model->set_active(false);
+  }
+  show(soundOn, isMusic);
+  show(SoundOff, !isMusic);
+  SaveData::Vehicle_index = SaveData::Vehicle_Selected();
+  if (!_audio) _audio = object().get_component<engine::AudioSource>();
+  _load_vehicle("");
+  UnlockLevels();
+  auto* prefs = &SaveData::store();
+  if (prefs->get_int(pref_keys::rewardRate) == 1) show(rateRewardCoin, false);
+  if (prefs->get_int(pref_keys::share) == 1) show(shareRewardCoin, false);
+  currentPanel = MenuPanel;
+  Panels.push_back(MenuPanel);
+  if (SaveData::tutorial() == 0) {
+    show(select_button, false);
+    show_all(buy_tutorial, 2, true);
+    show(buy_button, true);
+    NextPanel(garage_panel.get());
+  }
+  if (auto* ads = _ads_manager::Instance(engine())) ads->SmallBannerShow(services::AdPosition::top);
+}
+
+void MainMenu::on_update() {
+  if (CoinsText) {
+    const std::string coins = engine::current_culture().format_grouped(SaveData::Coins());
+    if (CoinsText->text != coins) CoinsText->text = coins;
+  }
+  if (garageOrbit) {
+    const float t = std::clamp(engine().time().delta * 4.0f, 0.0f, 1.0f);
+    const bool garage_open = garage_panel && garage_panel->active_self();
+    const glm::vec3 target = garage_open ? glm::vec3(-0.75f, 0.25f, -1.0f) : glm::vec3(0.0f, 0.0f, -1.0f);
+    garageOrbit->offset += (target - garageOrbit->offset) * t;
+  }
+  // The device back key (Escape, the gamepad's B) walks the panel stack like the back buttons.
+  if (const auto* input = engine().get<engine::Input>(); input && input->back_pressed()) Back();
+}
+
+void MainMenu::NextPanel(engine::SceneObject* value) {
+  if (!value || value == currentPanel.get()) return;
+  if (currentPanel) currentPanel->set_active(false);
+  value->set_active(true);
+  currentPanel = value;
+  Panels.emplace_back(value);
+  play_click();
+}
+
+void MainMenu::Back() {
+  // With only the main panel on the stack there is nowhere to go back to; it stays up.
+  if (Panels.size() < 2) return;
+  if (currentPanel) currentPanel->set_active(false);
+  Panels.pop_back();
+  currentPanel = Panels.back();
+  show(currentPanel, true);
+  auto* ads = _ads_manager::Instance(engine());
+  if (currentPanel == MenuPanel) {
+    if (SaveData::Vehicle_Selected() == SaveData::Vehicle_index) return;
+    hide_vehicle();
+    SaveData::Vehicle_index = SaveData::Vehicle_Selected();
+    show_vehicle();
+    show(lock_Panel, false);
+    if (ads) ads->HideSmallBanner2();
+  } else if (currentPanel == modificationPanel) {
+    if (ads) ads->HideSmallBanner2();
+  } else {
+    if (ads) ads->SmallBannerShow2(services::AdPosition::bottom);
+  }
+  play_click();
+}
+
+void MainMenu::_change_scene() {
+  if (is_invoking("LoadScene")) return;
+  invoke("LoadScene", 2.0f, [this] { LoadScene(); });
+}
+
+void MainMenu::LoadScene() { engine().load_scene(engine().active_scene().build_index() + 1); }
+
+void MainMenu::music() {
+  isMusic = !isMusic;
+  if (auto* audio = engine().get<engine::AudioSystem>()) audio->set_paused(!isMusic);
+  show(soundOn, isMusic);
+  show(SoundOff, !isMusic);
+}
+
+void MainMenu::ShowBanner2(bool value) {
+  auto* ads = _ads_manager::Instance(engine());
+  if (!ads) return;
+  const bool quiet_panel = (MenuPanel && MenuPanel->active_self()) ||
+                           (modificationPanel && modificationPanel->active_self()) ||
+                           (freeCoinsPanel && freeCoinsPanel->active_self());
+  if (quiet_panel || !value) {
+    ads->HideSmallBanner2();
+  } else {
+    ads->SmallBannerShow2(services::AdPosition::bottom);
+  }
+}
+
+void MainMenu::RewardedAd() {
+  if (auto* ads = _ads_manager::Instance(engine())) ads->ShowRewardedVideo();
+}
+
+void MainMenu::rateReward() {
+  rateUs();
+  auto* prefs = &SaveData::store();
+  if (prefs->get_int(pref_keys::rewardRate) != 0) return;
+  // The once-only key goes first; the coin write flushes both, so a kill never pays twice.
+  prefs->set_int(pref_keys::rewardRate, 1);
+  show(rateRewardCoin, false);
+  SaveData::set_Coins(SaveData::Coins() + 500);
+}
+
+void MainMenu::rateUs() { open_url(links.rate); }
+void MainMenu::More() { open_url(links.more); }
+void MainMenu::promoGameA() { open_url(links.promoA); }
+void MainMenu::promoGameB() { open_url(links.promoB); }
+
+void MainMenu::open_url(const std::string& url) {
+  if (auto* opener = engine().get<services::UrlOpener>()) opener->open(url);
+}
+
+void MainMenu::ShowInfo(const std::string& value) {
+  show(_text_message_object, true);
+  if (_text_message) _text_message->text = value;
+}
+
+void MainMenu::play_click() { play_once(_click_Clip); }
+
+void MainMenu::play_once(const engine::AudioClip* clip) {
+  if (_audio && clip) _audio->play_one_shot(clip);
+}
+
+}  // namespace game

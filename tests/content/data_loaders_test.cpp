@@ -1,0 +1,135 @@
+// The shipped data: every file loads, and what it holds is what the game relies on.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "content/data/city_loader.h"
+#include "content/data/level_loader.h"
+#include "content/data/settings_loader.h"
+#include "content/data/validate.h"
+#include "content/data/vehicle_loader.h"
+#include "tests/content/data_dir.h"
+
+namespace {
+
+using namespace content;
+
+std::string joined(const Problems& p) {
+  std::string out;
+  for (const auto& line : problem_lines(p)) out += line + "\n";
+  return out;
+}
+
+TEST(ShippedData, ValidatesWithoutProblems) {
+  const std::vector<std::string> lines = validate(content_test::shipped_data());
+  std::string all;
+  for (const auto& l : lines) all += l + "\n";
+  EXPECT_TRUE(lines.empty()) << all;
+}
+
+TEST(ShippedData, FifteenVehiclesInGarageOrderWithTheirPrices) {
+  auto cat = load_vehicles(content_test::shipped_data());
+  ASSERT_TRUE(cat.ok()) << joined(cat.problems);
+  const std::vector<int> expected = {0, 5000, 7500, 10000, 12500, 15000, 20000, 25000,
+                                     30000, 32000, 35000, 42000, 50000, 75000, 115000};
+  EXPECT_EQ(vehicle_prices(*cat.value), expected);
+  EXPECT_EQ(cat.value->showcase_vehicle, 3);
+  EXPECT_GE(cat.value->rims.size(), 8u);      // the tutorial shows rim 7
+  EXPECT_GE(cat.value->spoilers.size(), 5u);  // and spoiler 4
+  std::set<std::string> names;
+  std::set<BodyStyle> styles;
+  for (const VehicleData& v : cat.value->vehicles) {
+    names.insert(v.name);
+    styles.insert(v.style);
+  }
+  EXPECT_EQ(names.size(), 15u);
+  EXPECT_GE(styles.size(), 7u);
+}
+
+TEST(ShippedData, SpecCardsAreBarsWithTheBestAtFull) {
+  auto cat = load_vehicles(content_test::shipped_data());
+  ASSERT_TRUE(cat.ok());
+  float best_speed = 0;
+  for (int i = 0; i < 15; ++i) {
+    SpecCard c = spec_card(*cat.value, i);
+    for (float bar : {c.speed, c.acceleration, c.handling, c.brakes}) {
+      EXPECT_GT(bar, 0.0f);
+      EXPECT_LE(bar, 1.0f);
+    }
+    best_speed = std::max(best_speed, c.speed);
+  }
+  EXPECT_FLOAT_EQ(best_speed, 1.0f);
+  EXPECT_LT(spec_card(*cat.value, 0).speed, spec_card(*cat.value, 14).speed);
+}
+
+TEST(ShippedData, LevelsGrowFromTheTutorialToRacesAndMultiSpotChains) {
+  auto cat = load_vehicles(content_test::shipped_data());
+  ASSERT_TRUE(cat.ok());
+  int races = 0, traffic = 0, night = 0, multi = 0, reverse = 0, with_fail = 0, hurdles = 0;
+  for (int i = 0; i < kLevelCount; ++i) {
+    auto level = load_level(content_test::shipped_data(), i, &*cat.value);
+    ASSERT_TRUE(level.ok()) << joined(level.problems);
+    const LevelData& l = *level.value;
+    EXPECT_EQ(l.index, i);
+    EXPECT_FALSE(l.missions.empty());
+    EXPECT_GE(l.par_time_s, 60.0f);
+    EXPECT_LE(l.par_time_s, 240.0f);
+    const ElementKind last = l.last().kind;
+    EXPECT_TRUE(last == ElementKind::park_spot || last == ElementKind::race_finish);
+    for (const ChainElement& e : l.chain) {
+      const bool named_checkpoint = e.name.find("CheckPoint") != std::string::npos;
+      EXPECT_EQ(named_checkpoint, e.kind == ElementKind::checkpoint) << e.name;
+      reverse += e.kind == ElementKind::park_spot && e.entry == ParkEntry::reverse;
+    }
+    races += l.isAI;
+    traffic += l.isTraffic;
+    night += l.night_only;
+    multi += l.park_spot_count() > 1;
+    with_fail += !l.volumes.empty();
+    for (const Obstacle& o : l.obstacles) hurdles += o.hurdle;
+  }
+  auto tutorial = load_level(content_test::shipped_data(), 0, &*cat.value);
+  EXPECT_FALSE(tutorial.value->isAI);
+  EXPECT_EQ(tutorial.value->chain.size(), 2u);
+  EXPECT_GE(races, 4);
+  EXPECT_GE(traffic, 3);
+  EXPECT_GE(night, 3);
+  EXPECT_GE(multi, 4);
+  EXPECT_GE(reverse, 5);
+  EXPECT_GE(with_fail, 3);
+  EXPECT_GT(hurdles, 0);
+}
+
+TEST(ShippedData, CityAndSettingsLoad) {
+  auto city = load_city(content_test::shipped_data());
+  ASSERT_TRUE(city.ok()) << joined(city.problems);
+  std::set<BlockKind> kinds;
+  for (const Block& b : city.value->blocks) kinds.insert(b.kind);
+  for (BlockKind k : {BlockKind::police_station, BlockKind::parking_lot, BlockKind::garages, BlockKind::harbour}) {
+    EXPECT_TRUE(kinds.count(k)) << block_kind_name(k);
+  }
+  EXPECT_FALSE(city.value->traffic.empty());
+  auto settings = load_settings(content_test::shipped_data());
+  ASSERT_TRUE(settings.ok()) << joined(settings.problems);
+  EXPECT_EQ(settings.value->customs.FrontCamberPrice.size(), 15u);
+  EXPECT_EQ(settings.value->links.share_package, "com.whatsapp");
+}
+
+TEST(SpotFit, EveryVehicleFitsAStandardBayAndATooSmallBayNamesTheCar) {
+  auto cat = load_vehicles(content_test::shipped_data());
+  ASSERT_TRUE(cat.ok());
+  ChainElement spot;
+  spot.kind = ElementKind::park_spot;
+  spot.size_m = {2.6f, 6.0f};
+  spot.corner_span_m = {1.5f, 3.6f};
+  for (const VehicleData& v : cat.value->vehicles) EXPECT_EQ(spot_fit_problem(spot, v), "") << v.name;
+  spot.size_m = {2.6f, 5.0f};
+  const VehicleData& van = cat.value->vehicles[7];
+  EXPECT_NE(spot_fit_problem(spot, van).find(van.name), std::string::npos);
+  spot.size_m = {2.6f, 6.0f};
+  spot.corner_span_m = {2.3f, 3.6f};  // wider than the hatchback can cover
+  const VehicleData& hatchback = cat.value->vehicles[1];
+  EXPECT_NE(spot_fit_problem(spot, hatchback).find("cannot all be covered"), std::string::npos);
+}
+
+}  // namespace
