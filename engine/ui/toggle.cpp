@@ -18,6 +18,8 @@ void Toggle::set_is_on_without_notify(bool on) {
 
 void Toggle::on_enable() { show(); }
 
+void Toggle::on_start() { show(); }
+
 void Toggle::released(const PointerEvent&, bool inside) {
   if (inside) click();
 }

@@ -18,6 +18,7 @@ class Toggle : public Selectable {
   void click() { set_is_on(!on_); }
 
   void on_enable() override;
+  void on_start() override;  // the checkmark may be wired after the toggle was added
 
  protected:
   void released(const PointerEvent&, bool inside) override;
