@@ -20,6 +20,7 @@ TestAdBackend::~TestAdBackend() {
     engine_.remove_system(this);
     if (engine_.get<AdSdk>() == sdk_.get()) engine_.provide<AdSdk>(nullptr);
     if (engine_.get<VideoAdNetwork>() == video_.get()) engine_.provide<VideoAdNetwork>(nullptr);
+    if (engine_.get<TestAdBackend>() == this) engine_.provide<TestAdBackend>(nullptr);
   }
 }
 
@@ -29,6 +30,7 @@ VideoAdNetwork& TestAdBackend::video_network() { return *video_; }
 void TestAdBackend::install() {
   engine_.provide<AdSdk>(sdk_.get());
   engine_.provide<VideoAdNetwork>(video_.get());
+  engine_.provide<TestAdBackend>(this);
   engine_.add_system(this);
   installed_ = true;
 }

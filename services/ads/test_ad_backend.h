@@ -69,7 +69,8 @@ class TestAdBackend : public engine::System {
 
   AdSdk& sdk();
   VideoAdNetwork& video_network();
-  // Provides sdk() and video_network() to the engine and ticks from it.
+  // Provides sdk(), video_network() and itself (for the scenario runner) to the engine, and ticks
+  // from it.
   void install();
 
   // Fault injection.
