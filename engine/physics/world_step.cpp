@@ -134,8 +134,9 @@ void WorldImpl::pre_step(float dt) {
         j.constraint = std::make_unique<btGeneric6DofConstraint>(*a->body, *bstate->body, frame_a, frame_b, true);
       } else {
         frame_b.setOrigin(to_bt(joint.connected_anchor));
+        // Bullet's one-body form: frame A is in the world, frame B in the body.
         j.constraint = std::make_unique<btGeneric6DofConstraint>(*a->body, frame_a, true);
-        j.constraint->setFrames(frame_a, frame_b);
+        j.constraint->setFrames(frame_b, frame_a);
       }
       // Bullet: lower == upper locks an axis, lower > upper frees it.
       auto upper = [](JointMotion m) { return m == JointMotion::free ? -1.0f : 0.0f; };
@@ -248,23 +249,15 @@ void WorldImpl::track_contacts() {
     std::set_difference(triggers_now_.begin(), triggers_now_.end(), triggers.begin(), triggers.end(),
                         std::back_inserter(gone));
     for (const TriggerPair& p : gone) {
-      Pending e;
-      e.trigger = true;
-      e.enter = false;
-      e.self = p.trigger;
-      e.other = p.other;
-      events.push_back(std::move(e));
+      events.push_back({true, false, p.trigger, p.other, {}});
+      events.push_back({true, false, p.other, p.trigger, {}});
     }
     std::vector<TriggerPair> fresh;
     std::set_difference(triggers.begin(), triggers.end(), triggers_now_.begin(), triggers_now_.end(),
                         std::back_inserter(fresh));
     for (const TriggerPair& p : fresh) {
-      Pending e;
-      e.trigger = true;
-      e.enter = true;
-      e.self = p.trigger;
-      e.other = p.other;
-      events.push_back(std::move(e));
+      events.push_back({true, true, p.trigger, p.other, {}});
+      events.push_back({true, true, p.other, p.trigger, {}});
     }
   }
   triggers_now_ = std::move(triggers);
@@ -356,7 +349,10 @@ void WorldImpl::drop_pairs_of(int id) {
     return true;
   });
   std::erase_if(touching_now_, [&](const TouchPair& p) { return p.a_id == id || p.b_id == id; });
-  for (const TriggerPair& p : gone) send_trigger(p.trigger, p.other, false);
+  for (const TriggerPair& p : gone) {
+    send_trigger(p.trigger, p.other, false);
+    send_trigger(p.other, p.trigger, false);
+  }
 }
 
 void WorldImpl::step(float dt) {

@@ -150,6 +150,7 @@ void WorldImpl::add_body(RigidBody& b) {
   s->rb = &b;
   s->ref = &b;
   s->id = next_id_++;
+  static_cast<ObjectState&>(*s).body = s.get();
   s->body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, nullptr));
   s->body->setUserPointer(static_cast<ObjectState*>(s.get()));
   b.state_ = s.get();
