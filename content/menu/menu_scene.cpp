@@ -1,0 +1,362 @@
+#include "content/menu/menu_scene.h"
+
+#include <memory>
+#include <string>
+
+#include "content/data/loaded.h"
+#include "content/data/settings_loader.h"
+#include "content/data/vehicle_loader.h"
+#include "content/menu/menu_build.h"
+#include "content/menu/menu_widgets.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_build.h"
+#include "game/ads/InHouse_Ads.h"
+#include "game/ads/ShareApp.h"
+#include "game/ads/oneDayReward.h"
+#include "game/garage/Customs.h"
+#include "game/menu/MainMenu.h"
+
+namespace content {
+
+namespace {
+
+using namespace content::menu;
+using engine::SceneObject;
+
+// Pictures made for this scene (the cross-promotion banners); they live as long as the scene.
+struct OwnedSprites : engine::Component {
+  std::vector<std::unique_ptr<engine::Image2D>> images;
+};
+
+std::unique_ptr<engine::Image2D> promo_picture(int index) {
+  static constexpr glm::vec3 kTones[][2] = {
+      {{0.95f, 0.55f, 0.1f}, {0.55f, 0.15f, 0.05f}},
+      {{0.85f, 0.12f, 0.12f}, {0.35f, 0.02f, 0.08f}},
+      {{0.98f, 0.85f, 0.15f}, {0.2f, 0.2f, 0.25f}},
+  };
+  const auto& tone = kTones[index % 3];
+  auto image = std::make_unique<engine::Image2D>();
+  image->width = 320;
+  image->height = 100;
+  image->channels = 4;
+  image->pixels.resize(static_cast<std::size_t>(image->width * image->height * 4));
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      const float t = static_cast<float>(x) / static_cast<float>(image->width);
+      glm::vec3 c = glm::mix(tone[0], tone[1], t);
+      if (((x + y * (index + 1)) / 18) % 4 == 0) c *= 0.82f;  // diagonal stripes
+      const std::size_t p = static_cast<std::size_t>((y * image->width + x) * 4);
+      image->pixels[p + 0] = static_cast<std::uint8_t>(c.r * 255.0f);
+      image->pixels[p + 1] = static_cast<std::uint8_t>(c.g * 255.0f);
+      image->pixels[p + 2] = static_cast<std::uint8_t>(c.b * 255.0f);
+      image->pixels[p + 3] = 255;
+    }
+  }
+  return image;
+}
+
+SceneObject& menu_panel_root(SceneObject& canvas, const std::string& name, bool active) {
+  SceneObject& panel = engine::make_panel(canvas, name).object();
+  panel.set_active(active);
+  return panel;
+}
+
+void back_button(SceneObject& panel, std::function<void()> action) {
+  engine::Button& back = big_button(panel, "BackButton", {0.0f, 0.0f}, {150.0f, 70.0f}, {100.0f, 130.0f},
+                                    "\xE2\x86\x90 BACK", colour::kGrey);
+  back.on_click.add(std::move(action));
+}
+
+// Coins at the top right, the sound switch at the top left.
+void build_top_bar(MenuBuild& b) {
+  game::MainMenu& menu = b.menu;
+  SceneObject& bar = engine::make_panel(b.canvas, "TopBar").object();
+  engine::Image& pill = engine::make_image(bar, "CoinCounter", {1.0f, 0.0f}, {260.0f, 64.0f}, {-150.0f, 46.0f},
+                                           colour::kShade, engine::ImageShape::rounded_rect);
+  pill.corner_radius = 32.0f;
+  coin_icon(pill.object(), "CoinIcon", {0.0f, 0.5f}, 48.0f, {36.0f, 0.0f});
+  engine::Text& coins = label(pill.object(), "CoinsText", {0.6f, 0.5f}, {180.0f, 60.0f}, {0, 0}, "0", 34.0f, true);
+  menu.CoinsText = &coins;
+
+  engine::Button& on = big_button(bar, "SoundOn", {0.0f, 0.0f}, {90.0f, 64.0f}, {70.0f, 46.0f}, "\xE2\x99\xAA ON",
+                                  colour::kBlue);
+  engine::Button& off = big_button(bar, "SoundOff", {0.0f, 0.0f}, {90.0f, 64.0f}, {70.0f, 46.0f}, "OFF",
+                                   colour::kGrey);
+  on.on_click.add([&menu] { menu.music(); });
+  off.on_click.add([&menu] { menu.music(); });
+  menu.soundOn = &on.object();
+  menu.SoundOff = &off.object();
+}
+
+void reward_badge(SceneObject& button, const std::string& name) {
+  engine::Image& badge = engine::make_image(button, name, {1.0f, 0.0f}, {86.0f, 36.0f}, {-6.0f, 2.0f}, colour::kRed,
+                                            engine::ImageShape::rounded_rect);
+  badge.raycast_target = false;
+  label(badge.object(), "Text", {0.5f, 0.5f}, {86.0f, 36.0f}, {0, 0}, "+500", 22.0f, true).raycast_target = false;
+}
+
+void build_main_panel(MenuBuild& b) {
+  game::MainMenu& menu = b.menu;
+  SceneObject& panel = menu_panel_root(b.canvas, "MenuPanel", true);
+  menu.MenuPanel = &panel;
+  engine::Text& title = label(panel, "Title", {0.0f, 0.0f}, {560.0f, 80.0f}, {330.0f, 140.0f}, "POLICE PARKING", 56.0f, true);
+  title.color = colour::kGold;
+  label(panel, "Subtitle", {0.0f, 0.0f}, {560.0f, 40.0f}, {330.0f, 190.0f}, "Park it like a pro, officer!", 26.0f);
+
+  big_button(panel, "PlayButton", {0.0f, 0.0f}, {380.0f, 110.0f}, {330.0f, 290.0f}, "PLAY", colour::kGreen)
+      .on_click.add([&menu] { menu.NextPanel(menu.level_panel_parent.get()); });
+  big_button(panel, "GarageButton", {0.0f, 0.0f}, {380.0f, 90.0f}, {330.0f, 410.0f}, "GARAGE", colour::kBlue)
+      .on_click.add([&menu] {
+        menu.NextPanel(menu.garage_panel.get());
+        menu.ShowBanner2(true);
+      });
+  big_button(panel, "FreeCoinsButton", {0.0f, 0.0f}, {380.0f, 80.0f}, {330.0f, 515.0f}, "FREE COINS", colour::kOrange)
+      .on_click.add([&menu] {
+        menu.NextPanel(menu.freeCoinsPanel.get());
+        menu.ShowBanner2(false);
+      });
+
+  // Daily reward card on the right.
+  engine::Image& daily_card = engine::make_image(panel, "DailyCard", {1.0f, 0.0f}, {300.0f, 190.0f}, {-190.0f, 250.0f},
+                                                 colour::kCard, engine::ImageShape::rounded_rect);
+  label(daily_card.object(), "DailyTitle", {0.5f, 0.0f}, {280.0f, 40.0f}, {0, 30.0f}, "DAILY REWARD  500", 26.0f, true);
+  SceneObject& daily = engine::make_panel(daily_card.object(), "DailyReward").object();
+  daily.set_active(false);
+  engine::Text& timer = label(daily, "DailyTimer", {0.5f, 0.0f}, {280.0f, 44.0f}, {0, 78.0f}, "", 30.0f, true);
+  engine::Button& collect = big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {240.0f, 62.0f}, {0, -46.0f},
+                                       "COLLECT", colour::kGreen);
+  auto& reward = daily.add_component<game::oneDayReward>();
+  reward.txt_timer = &timer;
+  reward.RewardButton = &collect.object();
+  collect.on_click.add([&reward] { reward.GetReward(); });
+  daily.set_active(true);
+
+  // Small buttons along the bottom.
+  const float y = -70.0f;
+  engine::Button& rate = big_button(panel, "RateButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {-300.0f, y}, "RATE US", colour::kBlue);
+  rate.on_click.add([&menu] { menu.rateReward(); });
+  reward_badge(rate.object(), "RateRewardCoin");
+  menu.rateRewardCoin = rate.object().find_child("RateRewardCoin");
+
+  engine::Button& share = big_button(panel, "ShareButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {-110.0f, y}, "SHARE", colour::kGreen);
+  reward_badge(share.object(), "ShareRewardCoin");
+  menu.shareRewardCoin = share.object().find_child("ShareRewardCoin");
+  auto& sharer = share.object().add_component<game::ShareApp>();
+  sharer.shareButton = &share;
+  sharer.giveReward = b.settings.share_gives_reward;
+  sharer.packageName = b.settings.links.share_package;
+  sharer.links = {b.settings.links.android_share, b.settings.links.ios_share};
+
+  big_button(panel, "MoreButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {80.0f, y}, "MORE GAMES", colour::kGrey)
+      .on_click.add([&menu] { menu.More(); });
+
+  // Cross-promotion: two fixed buttons and the rotating banner.
+  big_button(panel, "PromoA", {1.0f, 0.0f}, {145.0f, 60.0f}, {-265.0f, 380.0f}, "TOW TRUCK", colour::kOrange)
+      .on_click.add([&menu] { menu.promoGameA(); });
+  big_button(panel, "PromoB", {1.0f, 0.0f}, {145.0f, 60.0f}, {-115.0f, 380.0f}, "FIRE BRIGADE", colour::kRed)
+      .on_click.add([&menu] { menu.promoGameB(); });
+  auto& sprites = panel.add_component<OwnedSprites>();
+  SceneObject& promo_holder = engine::make_rect(panel, "CrossPromoHolder", {1.0f, 1.0f}, {320.0f, 100.0f}, {-180.0f, -140.0f}).object();
+  promo_holder.set_active(false);
+  engine::Image& banner = engine::make_image(promo_holder, "CrossPromo", {0.5f, 0.5f}, {320.0f, 100.0f}, {0, 0}, colour::kWhite);
+  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "OUR GAMES \xE2\x96\xB6", 20.0f, true).raycast_target = false;
+  auto& promo = promo_holder.add_component<game::InHouse_Ads>();
+  promo.AdImage = &banner;
+  for (std::size_t i = 0; i < b.settings.cross_promo.size(); ++i) {
+    sprites.images.push_back(promo_picture(static_cast<int>(i)));
+    promo.AdsSprites.push_back(sprites.images.back().get());
+    promo.AdsURL.push_back(b.settings.cross_promo[i].url);
+  }
+  banner.object().add_component<engine::Button>().on_click.add([&promo] { promo.OnAdClick(); });
+  promo_holder.set_active(true);
+}
+
+// One level button: child 2 the lock badge, child 3 the holder of three star slots and the number.
+void level_button(SceneObject& grid, int index) {
+  engine::Image& face = engine::make_image(grid, "Level", {0.0f, 0.0f}, {140.0f, 140.0f}, {0, 0}, colour::kBlue,
+                                           engine::ImageShape::rounded_rect);
+  face.corner_radius = 20.0f;
+  engine::Button& button = face.object().add_component<engine::Button>();
+  button.interactable = false;
+  SceneObject& o = face.object();
+  engine::make_image(o, "Shine", {0.5f, 0.0f}, {120.0f, 40.0f}, {0, 26.0f}, {1, 1, 1, 0.12f}, engine::ImageShape::rounded_rect)
+      .raycast_target = false;
+  engine::make_image(o, "Frame", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {1, 1, 1, 0.25f}, engine::ImageShape::ring)
+      .raycast_target = false;
+  engine::Image& lock = engine::make_image(o, "Lock", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {0.05f, 0.06f, 0.1f, 0.7f},
+                                           engine::ImageShape::rounded_rect);
+  lock.raycast_target = false;
+  engine::make_image(lock.object(), "Shackle", {0.5f, 0.5f}, {44.0f, 44.0f}, {0, -18.0f}, colour::kGold, engine::ImageShape::ring)
+      .raycast_target = false;
+  engine::make_image(lock.object(), "Body", {0.5f, 0.5f}, {56.0f, 42.0f}, {0, 10.0f}, colour::kGold, engine::ImageShape::rounded_rect)
+      .raycast_target = false;
+  SceneObject& holder = engine::make_panel(o, "Holder").object();
+  for (int k = 0; k < 3; ++k) {
+    engine::Text& slot = label(holder, "Slot" + std::to_string(k), {0.5f, 1.0f}, {40.0f, 40.0f},
+                               {static_cast<float>(k - 1) * 38.0f, -26.0f}, "\xE2\x98\x85", 36.0f);
+    slot.color = {0.05f, 0.08f, 0.18f, 0.8f};
+    slot.raycast_target = false;
+    engine::Text& star = label(slot.object(), "Star", {0.5f, 0.5f}, {40.0f, 40.0f}, {0, 0}, "\xE2\x98\x85", 36.0f);
+    star.color = colour::kGold;
+    star.raycast_target = false;
+    star.object().set_active(false);
+  }
+  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 70.0f}, {0, -8.0f}, std::to_string(index + 1), 52.0f, true).raycast_target = false;
+}
+
+void build_level_select(MenuBuild& b) {
+  game::MainMenu& menu = b.menu;
+  SceneObject& panel = menu_panel_root(b.canvas, "LevelSelect", false);
+  menu.level_panel_parent = &panel;
+  engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f}, colour::kPanel,
+                                         engine::ImageShape::rounded_rect);
+  bg.corner_radius = 28.0f;
+  label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 44.0f}, "SELECT LEVEL", 44.0f, true);
+  engine::Text& completion = label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-140.0f, 50.0f}, "", 30.0f, true);
+  completion.color = colour::kGold;
+  menu.completionText = &completion;
+
+  engine::UiRect& viewport = engine::make_rect(panel, "LevelScroll", {0.5f, 0.5f}, {1040.0f, 470.0f}, {0, 70.0f});
+  auto& scroll = viewport.object().add_component<engine::ScrollView>();
+  engine::UiRect& content_rect = engine::make_rect(viewport.object(), "LevelGrid", {0.5f, 0.0f}, {1040.0f, 470.0f}, {0, 0});
+  content_rect.pivot = {0.5f, 0.0f};
+  content_rect.anchor_min = {0.0f, 0.0f};
+  content_rect.anchor_max = {1.0f, 0.0f};
+  content_rect.offset_min = {0.0f, 0.0f};
+  content_rect.offset_max = {0.0f, 470.0f};
+  auto& grid = content_rect.object().add_component<engine::GridLayout>();
+  grid.cell_size = {140.0f, 140.0f};
+  grid.spacing = {28.0f, 24.0f};
+  grid.columns = 6;
+  grid.padding = {14.0f, 10.0f, 14.0f, 10.0f};
+  scroll.content = &content_rect;
+  for (int i = 0; i < b.settings.total_levels; ++i) level_button(content_rect.object(), i);
+  menu.level_panel = &content_rect.object();
+  back_button(panel, [&menu] { menu.Back(); });
+}
+
+void build_free_coins(MenuBuild& b) {
+  game::MainMenu& menu = b.menu;
+  SceneObject& panel = menu_panel_root(b.canvas, "FreeCoinsPanel", false);
+  menu.freeCoinsPanel = &panel;
+  SceneObject& box = card(panel, "Card", {640.0f, 400.0f}, "FREE COINS");
+  coin_icon(box, "BigCoin", {0.5f, 0.0f}, 110.0f, {0, 150.0f});
+  label(box, "Offer", {0.5f, 0.0f}, {560.0f, 60.0f}, {0, 240.0f}, "Watch a short video and get 250 coins!", 28.0f);
+  big_button(box, "WatchButton", {0.5f, 1.0f}, {320.0f, 80.0f}, {0, -60.0f}, "\xE2\x96\xB6 WATCH", colour::kGreen)
+      .on_click.add([&menu] { menu.RewardedAd(); });
+  back_button(panel, [&menu] { menu.Back(); });
+}
+
+SceneObject& dialog(SceneObject& canvas, const std::string& name) {
+  SceneObject& shade = engine::make_image(canvas, name, {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, colour::kShade).object();
+  shade.set_active(false);
+  return shade;
+}
+
+SceneObject& dialog_box(SceneObject& shade, glm::vec2 size) {
+  engine::Image& box = engine::make_image(shade, "Box", {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
+  box.corner_radius = 24.0f;
+  return box.object();
+}
+
+void build_dialogs(MenuBuild& b) {
+  game::MainMenu& menu = b.menu;
+  game::Customs& customs = b.customs;
+
+  // Confirm purchase: child 0 of child 0 is the price label.
+  SceneObject& confirm = dialog(b.canvas, "ConfirmBuyPanel");
+  SceneObject& box = dialog_box(confirm, {560.0f, 330.0f});
+  label(box, "Price", {0.5f, 0.0f}, {300.0f, 70.0f}, {20.0f, 150.0f}, "0", 52.0f, true).color = colour::kGold;
+  label(box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 60.0f}, "BUY THIS PART?", 36.0f, true);
+  coin_icon(box, "Coin", {0.5f, 0.0f}, 56.0f, {-130.0f, 150.0f});
+  engine::Button& yes = big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -60.0f}, "BUY", colour::kGreen);
+  big_button(box, "CancelBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {-120.0f, -60.0f}, "CANCEL", colour::kGrey)
+      .on_click.add([&customs] { customs.CancelBuy(); });
+  customs.ConfirmBuypanel = &confirm;
+  customs.ConfirmBuyButton = &yes;
+
+  SceneObject& lock = dialog(b.canvas, "LockPanel");
+  SceneObject& lock_box = dialog_box(lock, {560.0f, 320.0f});
+  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 60.0f}, "NOT ENOUGH COINS", 38.0f, true).color = colour::kGold;
+  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 140.0f}, "Finish levels or watch a video to earn more.", 26.0f);
+  big_button(lock_box, "LockOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -55.0f}, "OK", colour::kGrey)
+      .on_click.add([&lock] { lock.set_active(false); });
+  big_button(lock_box, "GetCoins", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -55.0f}, "GET COINS", colour::kOrange)
+      .on_click.add([&lock, &menu] {
+        lock.set_active(false);
+        menu.NextPanel(menu.freeCoinsPanel.get());
+      });
+  menu.lock_Panel = &lock;
+
+  SceneObject& message = dialog(b.canvas, "MessageBox");
+  SceneObject& message_box = dialog_box(message, {600.0f, 300.0f});
+  menu._text_message = &label(message_box, "MessageText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0, 100.0f}, "", 30.0f);
+  big_button(message_box, "MessageOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {0, -55.0f}, "OK", colour::kBlue)
+      .on_click.add([&message] { message.set_active(false); });
+  menu._text_message_object = &message;
+
+  SceneObject& loading = engine::make_image(b.canvas, "LoadingPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0},
+                                            {0.03f, 0.05f, 0.1f, 1.0f}).object();
+  label(loading, "LoadingText", {0.5f, 0.5f}, {600.0f, 100.0f}, {0, 0}, "LOADING...", 56.0f, true);
+  loading.set_active(false);
+  menu.loading_panel = &loading;
+}
+
+void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogue& vehicles) {
+  SceneObject& root = scene.create_object("Menu");
+  root.set_active(false);  // components are wired before any of them is created
+  auto& menu = root.add_component<game::MainMenu>();
+  auto& customs = root.add_component<game::Customs>();
+  auto& audio_source = root.add_component<engine::AudioSource>();
+  audio_source.spatial = false;
+  menu._audio = &audio_source;
+  if (auto* audio = scene.engine().get<engine::AudioSystem>()) {
+    menu._click_Clip = audio->clip("click");
+    customs.purchaseClip = audio->clip("coin");
+    customs.CantPurchaseClip = audio->clip("fail");
+  }
+  menu.TotalLevels = settings.total_levels;
+  menu.VehicleCurrency = vehicle_prices(vehicles);
+  menu.links = {settings.links.this_game, settings.links.maker_page, settings.links.promo_game_a,
+                settings.links.promo_game_b};
+  customs.FrontCamberPrice = settings.customs.FrontCamberPrice;
+  customs.RearCamberPrice = settings.customs.RearCamberPrice;
+  customs.heightPrice = settings.customs.heightPrice;
+  customs.sensorPrice = settings.customs.sensorPrice;
+  customs.spoilerPrice = settings.customs.spoilerPrice;
+  customs.rimPrice = settings.customs.rimPrice;
+
+  engine::Canvas& canvas = engine::make_canvas(scene, "MenuCanvas");
+  MenuBuild b{scene, settings, vehicles, menu, customs, canvas.object()};
+  build_garage_stage(b);
+  build_main_panel(b);
+  build_level_select(b);
+  build_garage_panel(b);
+  build_customs_pages(b);
+  build_free_coins(b);
+  build_top_bar(b);
+  build_dialogs(b);
+  root.set_active(true);
+}
+
+}  // namespace
+
+void build_menu_scene(engine::Scene& scene) { build_menu_scene(scene, default_data_dir()); }
+
+void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
+  Loaded<Settings> settings = load_settings(data_dir);
+  Loaded<VehicleCatalogue> vehicles = load_vehicles(data_dir);
+  if (!settings.ok() || !vehicles.ok()) {
+    engine::log_error("menu: the settings or the vehicle list could not be read; using the built-in defaults");
+  }
+  const Settings s = settings.value.value_or(Settings{});
+  const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
+  build(scene, s, v);
+}
+
+}  // namespace content

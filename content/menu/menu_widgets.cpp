@@ -1,0 +1,92 @@
+#include "content/menu/menu_widgets.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/ui/animator.h"
+#include "engine/ui/ui_build.h"
+#include "engine/ui/ui_rect.h"
+
+namespace content::menu {
+
+engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                    glm::vec2 position, const std::string& text, float font_size, bool bold) {
+  engine::Text& t = engine::make_text(parent, name, anchor, size, position, text, font_size);
+  t.bold = bold;
+  t.color = colour::kWhite;
+  return t;
+}
+
+engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                           glm::vec2 size, glm::vec2 position, const std::string& text, glm::vec4 c) {
+  engine::Button& b = engine::make_button(parent, name, anchor, size, position, text, c);
+  if (auto* image = b.object().get_component<engine::Image>()) {
+    image->shape = engine::ImageShape::rounded_rect;
+    image->corner_radius = 16.0f;
+  }
+  if (auto* t = b.object().find_child("Text")) {
+    if (auto* txt = t->get_component<engine::Text>()) {
+      txt->bold = true;
+      txt->font_size = std::min(34.0f, size.y * 0.42f);
+      txt->best_fit = true;
+    }
+  }
+  return b;
+}
+
+void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position) {
+  engine::Image& outer = engine::make_image(parent, name, anchor, {size, size}, position, {0.85f, 0.6f, 0.05f, 1.0f},
+                                            engine::ImageShape::circle);
+  outer.raycast_target = false;
+  engine::Image& inner = engine::make_image(outer.object(), "Inner", {0.5f, 0.5f}, {size * 0.72f, size * 0.72f}, {0, 0},
+                                            colour::kGold, engine::ImageShape::circle);
+  inner.raycast_target = false;
+}
+
+engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                             glm::vec2 size, glm::vec2 position, glm::vec4 c) {
+  engine::Image& bg = engine::make_image(parent, name, anchor, size, position, c, engine::ImageShape::rounded_rect);
+  bg.corner_radius = 16.0f;
+  engine::Button& b = bg.object().add_component<engine::Button>();
+  engine::UiRect& face = engine::make_panel(bg.object(), "Face");
+  engine::Text& price = label(face.object(), "Price", {0.58f, 0.5f}, {size.x - size.y, size.y}, {0, 0}, "0",
+                              std::min(32.0f, size.y * 0.5f), true);
+  price.raycast_target = false;
+  coin_icon(face.object(), "Coin", {0.0f, 0.5f}, size.y * 0.6f, {size.y * 0.5f, 0.0f});
+  return b;
+}
+
+engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title) {
+  engine::Image& bg = engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard,
+                                         engine::ImageShape::rounded_rect);
+  bg.corner_radius = 24.0f;
+  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 44.0f}, title, 40.0f, true);
+  return bg.object();
+}
+
+engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
+                          const std::string& arrow) {
+  engine::Text& t = label(parent, name, anchor, {90.0f, 90.0f}, position, arrow, 72.0f, true);
+  t.color = colour::kGold;
+  t.raycast_target = false;
+  auto& animator = t.object().add_component<engine::Animator>();
+  engine::AnimatorState pulse;
+  pulse.name = "Pulse";
+  pulse.duration = 0.6f;
+  pulse.from_scale = glm::vec2(0.85f);
+  pulse.to_scale = glm::vec2(1.15f);
+  pulse.ease = engine::Ease::in_out_cubic;
+  pulse.next = "PulseBack";
+  engine::AnimatorState back = pulse;
+  back.name = "PulseBack";
+  back.from_scale = pulse.to_scale;
+  back.to_scale = pulse.from_scale;
+  back.next = "Pulse";
+  animator.add_state(pulse);
+  animator.add_state(back);
+  animator.unscaled_time = true;
+  t.object().set_active(false);
+  return t.object();
+}
+
+}  // namespace content::menu
