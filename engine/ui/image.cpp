@@ -180,6 +180,7 @@ void Image::build_quads(const UiDrawContext& ctx) {
   q.uv_max = uv_max;
   q.color = c;
   q.image = tex;
+  q.rotation_rad = glm::radians(rotation_deg);
   fill_ctx.add(q);
 }
 

@@ -29,6 +29,7 @@ class Image : public Graphic {
   ImageShape shape = ImageShape::rect;
   float corner_radius = 12.0f;      // reference pixels (rounded_rect)
   bool preserve_aspect = false;     // sprites: fit inside the rectangle
+  float rotation_deg = 0.0f;        // about the centre, clockwise on screen (steering wheel)
 
   FillMethod fill_method = FillMethod::none;
   FillOrigin fill_origin = FillOrigin::left;

@@ -12,6 +12,7 @@ namespace kit {
 
 class SteeringWheel : public engine::UiBehaviour {
  public:
+  engine::Image* image = nullptr;  // drawn turned by angle_deg()
   float max_angle_deg = 450.0f;
   float return_speed_deg = 720.0f;
 
