@@ -2,11 +2,13 @@
 // The SQLite file behind PrefsStore (private to engine/prefs). One table, prefs(key, value), where the
 // value's own SQLite type (INTEGER, REAL, TEXT) is the entry's type, so the file reads plainly in the
 // sqlite3 tool. The file carries our application id; a file with another id or other tables is foreign.
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "engine/prefs/prefs_store.h"
 
@@ -36,8 +38,11 @@ class PrefsDb {
   bool write(const std::set<std::string, std::less<>>& dirty,
              const std::map<std::string, PrefValue, std::less<>>& values, bool durable,
              std::string* error);
-  // Moves the write-ahead log into the file. truncate empties the log (for close).
+  // Moves the write-ahead log into the file, now. truncate empties the log (for close).
   void checkpoint(bool truncate);
+  // The same without blocking the caller: a passive checkpoint on a thread with its own connection
+  // (writes go on meanwhile). Does nothing while one is still running.
+  void checkpoint_in_background();
   int wal_frames() const { return wal_frames_; }
   // A consistent copy of the whole store into `target` (not synced: a backup is a convenience).
   bool copy_to(const std::filesystem::path& target);
@@ -45,6 +50,7 @@ class PrefsDb {
  private:
   PrefsDb() = default;
   static int on_wal_commit(void* self, sqlite3* db, const char* name, int frames);
+  void join_checkpoint();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -55,6 +61,9 @@ class PrefsDb {
   sqlite3_stmt* sync_full_ = nullptr;
   sqlite3_stmt* sync_normal_ = nullptr;
   int wal_frames_ = 0;
+  std::filesystem::path file_;
+  std::thread checkpointer_;
+  std::atomic<bool> checkpoint_running_{false};
 };
 
 struct PrefsOpenResult {

@@ -53,7 +53,13 @@ fs::path backup_path(const fs::path& file, int n) { return with_suffix(file, ".b
 void refresh_backups(PrefsDb& db, const fs::path& file, int count) {
   const auto newest = modified(backup_path(file, 1));
   auto changed = modified(file);
-  if (const auto wal = modified(with_suffix(file, "-wal")); wal && (!changed || *wal > *changed)) changed = wal;
+  // An empty log is created by every open; only one with content means a change.
+  const fs::path wal_file = with_suffix(file, "-wal");
+  std::error_code size_ec;
+  if (const auto wal = modified(wal_file); wal && fs::file_size(wal_file, size_ec) > 0 && !size_ec &&
+                                           (!changed || *wal > *changed)) {
+    changed = wal;
+  }
   if (newest && changed && *newest >= *changed) return;
 
   const fs::path temp = with_suffix(file, ".backup-new");

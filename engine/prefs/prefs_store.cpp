@@ -8,8 +8,8 @@
 namespace engine {
 namespace {
 
-// A log this long (about 4 MB) is moved into the file even in the middle of play; it only happens
-// after thousands of unflushed saves without a focus change.
+// A log this long (about 4 MB) is moved into the file in the middle of play, on a thread of its own;
+// otherwise checkpoints wait for a focus loss or the close.
 constexpr int kMaxWalFrames = 1000;
 
 template <class T>
@@ -153,7 +153,7 @@ void PrefsStore::tick(double seconds) {
     unsaved_seconds_ += seconds;
     if (unsaved_seconds_ >= kAutoSaveSeconds) save(false);
   }
-  if (db_ && db_->wal_frames() > kMaxWalFrames) db_->checkpoint(false);
+  if (db_ && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
 }
 
 void PrefsStore::on_focus_lost() {

@@ -8,8 +8,8 @@
 //   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
 //   are saved by the store on its own: by tick() about a second after the first unsaved write, on
 //   focus loss and when the store is destroyed, so a clean exit never loses a value.
-// - WAL checkpoints never run on their own inside a write; they run on focus loss, on close, and in
-//   tick() only when the log has grown large, so no frame pays for one in the normal course.
+// - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
+//   has grown large tick() starts one on a background thread, so no frame waits for one.
 // - The store never fails its caller. A file that cannot be written, a second running copy of the
 //   game on the same folder, or a write error puts the store in memory for the rest of the run
 //   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a

@@ -186,6 +186,19 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
   EXPECT_EQ(stored_text(file, "share"), "1");
 }
 
+TEST_F(PrefsStoreTest, LongSessionsCheckpointWithoutLosingWrites) {
+  {
+    PrefsStore store(file);
+    for (int i = 0; i < 3000; ++i) {
+      store.set_int("levelStar" + std::to_string(i % 40), i);
+      store.tick(PrefsStore::kAutoSaveSeconds);
+    }
+  }
+  EXPECT_LT(fs::file_size(file), 1u << 20);  // the log went into the file: no growth without end
+  PrefsStore store(file);
+  for (int level = 0; level < 40; ++level) EXPECT_EQ(store.get_int("levelStar" + std::to_string(level)), 2960 + level);
+}
+
 TEST_F(PrefsStoreTest, CorruptFileIsMovedAsideAndStoreStartsEmpty) {
   const std::string garbage(5000, '\x5a');
   write_file(file, garbage);
