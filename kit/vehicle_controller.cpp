@@ -312,7 +312,10 @@ void VehicleController::pose_wheel_models() {
     VehicleWheel& wheel = wheels[static_cast<std::size_t>(i)];
     engine::SceneObject* model = wheel.model.get();
     if (!model) continue;
+    // Bullet clears the contact flag when it recomputes a wheel's pose; keep it for the next step.
+    const bool contact = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
     v.updateWheelTransform(i, true);
+    v.getWheelInfo(i).m_raycastInfo.m_isInContact = contact;
     const btTransform& t = v.getWheelInfo(i).m_worldTransform;
     // Positive camber tilts the top of the wheel outwards; left and right wheels mirror.
     const float side = (i % 2 == 0) ? 1.0f : -1.0f;

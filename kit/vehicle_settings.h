@@ -40,8 +40,8 @@ struct VehicleSettings {
   DriveLayout drive = DriveLayout::rear;
 
   // Engine and gearbox. Torque curve: (rpm, N*m) points, linear between them.
-  std::vector<std::pair<float, float>> torque_curve{{1000.0f, 260.0f}, {2500.0f, 330.0f},
-                                                    {4500.0f, 340.0f}, {6500.0f, 270.0f}};
+  std::vector<std::pair<float, float>> torque_curve{{1000.0f, 215.0f}, {2500.0f, 275.0f},
+                                                    {4500.0f, 285.0f}, {6500.0f, 225.0f}};
   float idle_rpm = 900.0f;
   float max_rpm = 6500.0f;
   std::vector<float> gear_ratios{3.3f, 2.1f, 1.45f, 1.1f, 0.87f};

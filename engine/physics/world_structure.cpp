@@ -24,8 +24,20 @@ ColliderState* ObjectState::part(int index) const {
 }
 
 namespace {
-// Filter group of triggers beyond the 32 layer bits is not needed: triggers use their layer too.
 constexpr float kMinDimension = 1e-4f;
+
+// Pairs need a rigid body on at least one side: static geometry and fixed trigger volumes never
+// test against each other (a city of static boxes would otherwise fill the pair cache).
+struct PairFilter : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+      return false;
+    auto* oa = static_cast<const ObjectState*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
+    auto* ob = static_cast<const ObjectState*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
+    if (!oa || !ob) return true;
+    return oa->body != nullptr || ob->body != nullptr;
+  }
+};
 
 glm::vec3 abs_scale(const SceneObject& o) { return glm::abs(o.transform().lossy_scale()); }
 }  // namespace
@@ -39,6 +51,8 @@ WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& settings)
       dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get())),
       merge_static_(settings.merge_static_colliders) {
+  static PairFilter filter;
+  dynamics_->getPairCache()->setOverlapFilterCallback(&filter);
   dynamics_->setGravity(to_bt(settings.gravity));
   dynamics_->getSolverInfo().m_numIterations = std::max(1, settings.solver_iterations);
   layer_masks_.fill(0xffffffffu);
@@ -332,6 +346,7 @@ void WorldImpl::build_single(ColliderState& c) {
   Collider& col = *c.collider;
   if (!build_shape(c, false)) return;
   c.single = std::make_unique<ObjectState>();
+  c.single->body = c.body;
   c.single->id = c.id;
   c.single->trigger = col.is_trigger;
   c.single->parts = {&c};
