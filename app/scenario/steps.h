@@ -6,6 +6,7 @@
 
 namespace app {
 
+void add_ads_steps(StepRegistry& steps);
 void add_core_steps(StepRegistry& steps);
 void add_all_steps(StepRegistry& steps);
 

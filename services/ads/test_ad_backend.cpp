@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/ui/ui.h"
 #include "services/ads/test_ad_sdk.h"
+#include "services/ads/test_ad_view.h"
 #include "services/ads/test_video_network.h"
 
 namespace services {
@@ -33,6 +35,7 @@ void TestAdBackend::install() {
   engine_.provide<TestAdBackend>(this);
   engine_.add_system(this);
   installed_ = true;
+  if (engine_.get<engine::Ui>()) add_test_ad_view(engine_, *this);
 }
 
 void TestAdBackend::set_mode(AdFillMode mode) {

@@ -69,8 +69,8 @@ class TestAdBackend : public engine::System {
 
   AdSdk& sdk();
   VideoAdNetwork& video_network();
-  // Provides sdk(), video_network() and itself (for the scenario runner) to the engine, and ticks
-  // from it.
+  // Provides sdk(), video_network() and itself (for the scenario runner) to the engine, ticks
+  // from it, and adds the TestAdView when the engine has a Ui.
   void install();
 
   // Fault injection.
