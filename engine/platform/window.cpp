@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <map>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -99,6 +100,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     return fail(std::string("no display: ") + SDL_GetError());
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!settings.allow_offscreen && driver && std::string_view(driver) == "offscreen") {
+    SDL_Quit();
+    return fail("no display (only the offscreen video driver is available)");
   }
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -311,6 +317,11 @@ void Window::set_fullscreen(bool on) {
 }
 
 bool Window::fullscreen() const { return state_->fullscreen; }
+
+std::string Window::video_driver() const {
+  const char* d = SDL_GetCurrentVideoDriver();
+  return d ? d : "";
+}
 
 glm::ivec2 Window::size_px() const { return state_->drawable(); }
 

@@ -36,6 +36,9 @@ struct WindowSettings {
   bool vsync = true;
   bool fullscreen = false;
   bool remember_size = true;
+  // Without a display SDL can still render into an invisible window. The game treats that as no
+  // display (and runs headless); tests and benchmarks may accept it.
+  bool allow_offscreen = false;
 };
 
 class Window {
@@ -65,6 +68,7 @@ class Window {
 
   void set_fullscreen(bool on);
   bool fullscreen() const;
+  std::string video_driver() const;  // "x11", "wayland", "offscreen", ...
   glm::ivec2 size_px() const;  // drawable size (high-DPI: larger than the window's size in points)
   void rumble(float strength, int duration_ms);  // strength 0..1; no pad: nothing
 

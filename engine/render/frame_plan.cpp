@@ -39,6 +39,8 @@ glm::mat4 sun_shadow_matrix(const SunLight& sun, const CameraView& view, float d
 
 }  // namespace
 
+int shadow_map_size(const RenderSettings& settings) { return std::clamp(settings.shadow_map_size, 256, 4096); }
+
 void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, const DrawList2D* overlay) {
   static_rebuilt_ = false;
   if (static_epoch_ != renderer.static_epoch()) {
@@ -76,7 +78,7 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     v.position = camera->transform().position();
     v.draw_sky = camera->clear == CameraClear::sky && settings.sky != nullptr;
     v.shadow_pass = sun_.present && sun_.shadows && renderer.shadows_enabled();
-    if (v.shadow_pass) v.shadow_view_projection = sun_shadow_matrix(sun_, v, settings.shadow_distance, 2048);
+    if (v.shadow_pass) v.shadow_view_projection = sun_shadow_matrix(sun_, v, settings.shadow_distance, shadow_map_size(settings));
 
     std::vector<std::pair<float, LocalLight>> local;
     for (const Light* l : renderer.lights()) {
@@ -138,6 +140,13 @@ void FramePlanner::rebuild_static(const Renderer& renderer) {
       append(*static_batches_[it->second].mesh, part, model);
     }
   }
+  // Detailed batches first and big flat ones (the ground) last, so early depth rejection spares
+  // most of the ground's pixels; blended batches after every opaque one.
+  std::stable_sort(static_batches_.begin(), static_batches_.end(), [](const StaticBatch& a, const StaticBatch& b) {
+    const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;
+    if (ba != bb) return !ba;
+    return a.mesh->triangle_count() > b.mesh->triangle_count();
+  });
 }
 
 void FramePlanner::group_dynamic(const Renderer& renderer) {

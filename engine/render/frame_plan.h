@@ -12,6 +12,7 @@
 #include "engine/render/draw2d.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_settings.h"
 
 namespace engine {
 
@@ -72,6 +73,9 @@ struct CameraView {
   bool shadow_pass = false;
   glm::mat4 shadow_view_projection{1.0f};
 };
+
+// The shadow map's side in texels, clamped to what the backends support.
+int shadow_map_size(const RenderSettings& settings);
 
 class FramePlanner {
  public:

@@ -16,8 +16,6 @@
 namespace engine {
 namespace {
 
-constexpr int kShadowMapSize = 2048;
-
 const char* find_source(const char* name) {
   for (const ShaderSource& s : shader_sources()) {
     if (std::strcmp(s.name, name) == 0) return s.source;
@@ -27,7 +25,7 @@ const char* find_source(const char* name) {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint view_proj, shadow_vp, color, main_tex, lit, emission, emission_color, emission_map, ambient, sun_dir,
+  GLint view_proj, shadow_vp, color, main_tex, has_tex, lit, emission, emission_color, emission_map, ambient, sun_dir,
       sun_color, shadows, shadow_strength, shadow_map, light_count, light_pos, light_dir, light_color, light_params,
       camera_pos, fog, fog_color;
   void locate() {
@@ -36,6 +34,7 @@ struct MeshProgram {
     shadow_vp = u("u_shadow_vp");
     color = u("u_color");
     main_tex = u("u_main_tex");
+    has_tex = u("u_has_tex");
     lit = u("u_lit");
     emission = u("u_emission");
     emission_color = u("u_emission_color");
@@ -85,6 +84,7 @@ struct GlesRenderer::Gpu {
   GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
   std::size_t overlay_quad_capacity = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
+  int shadow_size = 0;
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   glm::ivec2 scene_fbo_size{0};
   std::vector<glm::mat4> instance_data;
@@ -158,23 +158,29 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, clip)));
   glBindVertexArray(0);
 
+  return r;
+}
+
+void GlesRenderer::ensure_shadow_map(int size) {
+  Gpu& g = *gpu_;
+  if (g.shadow_tex != 0 && g.shadow_size == size) return;
+  if (g.shadow_tex != 0) glDeleteTextures(1, &g.shadow_tex);
+  if (g.shadow_fbo == 0) glGenFramebuffers(1, &g.shadow_fbo);
+  g.shadow_size = size;
   glGenTextures(1, &g.shadow_tex);
   glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize);
+  glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &g.shadow_fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  return r;
 }
 
 namespace {
@@ -270,6 +276,8 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       g.scene_fbo_size = scene_size;
     }
   }
+  const int shadow_size = shadow_map_size(settings_);
+  ensure_shadow_map(shadow_size);
   const GLuint scene_target = scaled ? g.scene_fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
   glDisable(GL_SCISSOR_TEST);
@@ -302,7 +310,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
     const Camera& camera = *view.camera;
     if (view.shadow_pass) {
       glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-      glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+      glViewport(0, 0, shadow_size, shadow_size);
       glDisable(GL_SCISSOR_TEST);
       glDisable(GL_BLEND);
       glEnable(GL_DEPTH_TEST);
@@ -387,8 +395,12 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       glUniform1i(p.lit, m.shader == ShaderKind::lit ? 1 : 0);
       const bool emission = m.emission_enabled();
       glUniform1i(p.emission, emission ? 1 : 0);
-      glActiveTexture(GL_TEXTURE0);
-      glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.main_texture()));
+      const std::shared_ptr<const Image2D> main = m.main_texture();
+      glUniform1i(p.has_tex, main ? 1 : 0);
+      if (main) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, res.texture_3d(main));
+      }
       if (emission) {
         glUniform4fv(p.emission_color, 1, glm::value_ptr(m.get_color("_EmissionColor", glm::vec4(1.0f))));
         glActiveTexture(GL_TEXTURE1);
@@ -397,11 +409,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       glUniform1i(p.shadows, view.shadow_pass && receive_shadows ? 1 : 0);
     };
 
-    for (const StaticBatch& b : batches) {
-      if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
-      bind_material(*b.material, b.receive_shadows);
-      draw_static(b);
-    }
+    // Near, small things (cars) first so their depth hides what lies behind them.
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
       const InstanceGroup& group = groups[gi];
       if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
@@ -409,6 +417,11 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       draw_group(gi);
     }
 
+    for (const StaticBatch& b : batches) {
+      if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+      bind_material(*b.material, b.receive_shadows);
+      draw_static(b);
+    }
     if (view.draw_sky) {
       const Material& sky = *settings.sky;
       glUseProgram(g.sky_program);

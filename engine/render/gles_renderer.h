@@ -26,6 +26,7 @@ class GlesRenderer final : public Renderer {
  private:
   struct Gpu;
   GlesRenderer();
+  void ensure_shadow_map(int size);
   std::unique_ptr<Gpu> gpu_;
 };
 

@@ -22,6 +22,7 @@ struct RenderSettings {
   FogSettings fog;
   float shadow_distance = 80.0f;   // metres around the camera covered by the sun's shadow map
   float shadow_strength = 0.7f;    // 0 none, 1 black
+  int shadow_map_size = 1024;      // texels per side (256..4096); software rendering pays per texel
 };
 
 }  // namespace engine

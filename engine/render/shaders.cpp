@@ -44,6 +44,7 @@ in vec4 v_color;
 in vec4 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_main_tex;
+uniform int u_has_tex;
 uniform int u_lit;
 uniform int u_emission;
 uniform vec4 u_emission_color;
@@ -73,7 +74,9 @@ float sun_visibility() {
 }
 
 void main() {
-  vec4 base = u_color * v_color * texture(u_main_tex, v_uv);
+  // Software rasterisers pay for every fetch, so untextured materials skip it.
+  vec4 base = u_color * v_color;
+  if (u_has_tex != 0) base *= texture(u_main_tex, v_uv);
   vec3 rgb = base.rgb;
   if (u_lit != 0) {
     vec3 n = normalize(v_normal);

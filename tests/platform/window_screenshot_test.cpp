@@ -43,6 +43,7 @@ class WindowScreenshot : public ::testing::Test {
     WindowSettings ws;
     ws.remember_size = false;
     ws.vsync = false;
+    ws.allow_offscreen = true;
     std::string why;
     window = Window::open(ws, &why);
     if (!window) GTEST_SKIP() << "no display: " << why;

@@ -1,0 +1,209 @@
+// The event pump: mouse as touch 0, fingers as further touches, Escape and the Android back key as
+// back, gamepad buttons, focus and quit. Events are pushed into SDL's queue as the OS would.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/platform/window.h"
+
+namespace {
+
+using namespace engine;
+
+std::unique_ptr<Window> open_window(WindowSettings ws = {}) {
+  ws.vsync = false;
+  ws.allow_offscreen = true;
+  return Window::open(ws);
+}
+
+void push(SDL_Event e) { SDL_PushEvent(&e); }
+
+SDL_Event key(SDL_EventType type, SDL_Scancode code) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.scancode = code;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  return e;
+}
+
+SDL_Event mouse(SDL_EventType type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = x;
+    e.motion.y = y;
+  } else {
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = x;
+    e.button.y = y;
+  }
+  return e;
+}
+
+class WindowEvents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WindowSettings ws;
+    ws.remember_size = false;
+    window = open_window(ws);
+    if (!window) GTEST_SKIP() << "no display";
+    window->pump_events(engine, input);  // drain the window's own start-up events
+    ratio = glm::vec2(window->size_px()) / glm::vec2(1280, 720);
+  }
+  void frame() {
+    input.begin_frame();
+    window->pump_events(engine, input);
+  }
+
+  Engine engine;
+  Input input;
+  std::unique_ptr<Window> window;
+  glm::vec2 ratio{1.0f};
+};
+
+TEST_F(WindowEvents, MouseIsTouchZeroInDrawablePixels) {
+  push(mouse(SDL_MOUSEBUTTONDOWN, 100, 50));
+  frame();
+  ASSERT_EQ(input.touches().size(), 1u);
+  EXPECT_EQ(input.touches()[0].id, 0);
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::began);
+  EXPECT_EQ(input.touches()[0].position_px, glm::vec2(100, 50) * ratio);
+  push(mouse(SDL_MOUSEMOTION, 130, 70));
+  frame();
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::moved);
+  EXPECT_EQ(input.touches()[0].delta_px, glm::vec2(30, 20) * ratio);
+  push(mouse(SDL_MOUSEBUTTONUP, 130, 70));
+  frame();
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::ended);
+  frame();
+  EXPECT_TRUE(input.touches().empty());
+  // Moving without a button held is no touch.
+  push(mouse(SDL_MOUSEMOTION, 10, 10));
+  frame();
+  EXPECT_TRUE(input.touches().empty());
+}
+
+TEST_F(WindowEvents, FingersAreTouchesBesideTheMouse) {
+  SDL_Event f{};
+  f.type = SDL_FINGERDOWN;
+  f.tfinger.fingerId = 77;
+  f.tfinger.x = 0.5f;
+  f.tfinger.y = 0.25f;
+  push(f);
+  push(mouse(SDL_MOUSEBUTTONDOWN, 10, 10));
+  frame();
+  ASSERT_EQ(input.touches().size(), 2u);
+  EXPECT_EQ(input.touches()[0].id, 1);
+  EXPECT_EQ(input.touches()[0].position_px, glm::vec2(window->size_px()) * glm::vec2(0.5f, 0.25f));
+  EXPECT_EQ(input.touches()[1].id, 0);
+  f.type = SDL_FINGERUP;
+  push(f);
+  frame();
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::ended);
+}
+
+TEST_F(WindowEvents, BackFromEscapeAndroidBackAndPadB) {
+  struct Case {
+    const char* name;
+    SDL_Event event;
+  };
+  SDL_Event pad_b{};
+  pad_b.type = SDL_CONTROLLERBUTTONDOWN;
+  pad_b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+  for (const Case& c : {Case{"escape", key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE)},
+                        Case{"android back", key(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK)}, Case{"pad B", pad_b}}) {
+    frame();
+    EXPECT_FALSE(input.back_pressed()) << c.name;
+    push(c.event);
+    frame();
+    EXPECT_TRUE(input.back_pressed()) << c.name;
+  }
+}
+
+TEST_F(WindowEvents, KeysPadStartAxesFocusAndQuit) {
+  push(key(SDL_KEYDOWN, SDL_SCANCODE_W));
+  SDL_Event start{};
+  start.type = SDL_CONTROLLERBUTTONDOWN;
+  start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  push(start);
+  SDL_Event axis{};
+  axis.type = SDL_CONTROLLERAXISMOTION;
+  axis.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  axis.caxis.value = 32767;
+  push(axis);
+  frame();
+  EXPECT_TRUE(input.key(Key::w));
+  EXPECT_TRUE(input.key_pressed(Key::w));
+  EXPECT_TRUE(input.pad_button_pressed(PadButton::start));
+  EXPECT_FLOAT_EQ(input.pad_axis(PadAxis::right_trigger), 1.0f);
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(focus);
+  frame();
+  EXPECT_FALSE(engine.has_focus());
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  push(focus);
+  frame();
+  EXPECT_TRUE(engine.has_focus());
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  push(quit);
+  frame();
+  EXPECT_TRUE(engine.quit_requested());
+}
+
+TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "parvello_window_size";
+  std::filesystem::remove_all(dir);
+  WindowSettings ws;
+  ws.data_dir = dir;
+  ws.size = {1000, 600};
+  {
+    auto w = open_window(ws);
+    if (!w) GTEST_SKIP() << "no display";
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir / "window.json"));
+  ws.size = {1280, 720};
+  {
+    auto w = open_window(ws);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->size_px().x * 600, w->size_px().y * 1000);
+  }
+  std::ofstream(dir / "window.json") << "{\"width\": 5, \"height\": \"x\"";
+  {
+    auto w = open_window(ws);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->size_px().x * 720, w->size_px().y * 1280);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WindowOffscreen, TheGameTreatsAnInvisibleWindowAsNoDisplay) {
+  std::string driver;
+  {
+    auto w = open_window();
+    if (!w) GTEST_SKIP() << "no display at all";
+    driver = w->video_driver();
+  }
+  if (driver != "offscreen") GTEST_SKIP() << "a real display (" << driver << ") is present";
+  engine::WindowSettings ws;
+  ws.remember_size = false;
+  std::string why;
+  EXPECT_EQ(engine::Window::open(ws, &why), nullptr);
+  EXPECT_NE(why.find("no display"), std::string::npos);
+}
+
+}  // namespace
