@@ -11,6 +11,7 @@
 // The operations are split by subject: set-up and frame (GameManager.cpp), HUD commands and pause
 // (GameManager_commands.cpp), outcome and rewards (GameManager_outcome.cpp), lighting, headlights
 // and siren (GameManager_lighting.cpp).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,8 @@ class GameManager : public engine::Component {
   bool isLight = false;
   // The store page "rate" opens (a setting of the build).
   std::string rateUrl;
+  // Keeps skyBox alive; the scene builder hands it over.
+  std::shared_ptr<engine::Material> skyMaterial;
 
   // The controller's own sound source (added at creation when the scene gave none).
   engine::AudioSource* audio() const { return audio_; }

@@ -1,0 +1,74 @@
+#include "game/play/gameplay_scene.h"
+
+#include <memory>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
+#include "game/ads/_ads_manager.h"
+#include "game/cameras/_smooth_cam_follow.h"
+#include "game/play/GameManager.h"
+#include "game/play/gameplay_hud.h"
+#include "game/play/hud_keys.h"
+#include "kit/vehicle_camera.h"
+
+namespace game {
+
+GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& content) {
+  engine::Engine& eng = scene.engine();
+  if (!_ads_manager::Instance(eng)) scene.create_object("AdsManager").add_component<_ads_manager>(content.settings.ads);
+
+  engine::SceneObject& sun = scene.create_object("Sun");
+  sun.transform().set_local_euler_degrees({50.0f, -30.0f, 0.0f});
+  auto& light = sun.add_component<engine::Light>(engine::LightType::directional);
+  light.shadows = true;
+
+  // The sky material lives as long as the scene's render settings hold it.
+  auto sky = std::make_shared<engine::Material>("Sky", engine::ShaderKind::sky);
+  sky->set_float("_Exposure", 1.0f);
+  if (auto* renderer = eng.get<engine::Renderer>()) renderer->settings().sky = sky;
+
+  engine::SceneObject& rig = scene.create_object("CameraRig");
+  auto& chase = rig.add_component<kit::VehicleCamera>();
+  engine::SceneObject& camera = rig.create_child("MainCamera");
+  camera.add_component<engine::Camera>().depth = 1.0f;
+
+  engine::SceneObject& follow = scene.create_object("FollowRig");
+  follow.add_component<_smooth_cam_follow>().en = content.settings.smooth_follow;
+
+  engine::SceneObject& controller = scene.create_object("GameManager");
+  controller.add_component<engine::AudioSource>();
+  auto& gm = controller.add_component<GameManager>();
+  gm.CityTemplate = content.city;
+  gm.Cars = content.cars;
+  gm.arrowTemplate = content.arrow;
+  gm._camera = &camera.transform();
+  gm.directionalLight = &light;
+  gm.skyBox = sky.get();
+  gm.skyMaterial = sky;
+  gm.lightColorDay = content.settings.lightColorDay;
+  gm.lightColorNight = content.settings.lightColorNight;
+  gm.SkyColorDay = content.settings.SkyColorDay;
+  gm.SkyColorNight = content.settings.SkyColorNight;
+  gm.speed = content.settings.speed;
+  gm.rateUrl = content.settings.rateUrl;
+  if (auto* sound = eng.get<engine::AudioSystem>()) {
+    gm.failClip = sound->clip("fail");
+    gm.CompleteClip = sound->clip("success");
+    gm.sirenClip = sound->clip("siren");
+    gm.cashClip = sound->clip("coin");
+    gm.cpClip = sound->clip("beep");
+    sound->set_listener(&camera);
+  }
+
+  GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
+  return {&gm, hud.keys};
+}
+
+}  // namespace game

@@ -1,0 +1,48 @@
+#pragma once
+// Assembles the gameplay scene around a city: the GameManager object with its sound source, the
+// sun and the sky, the chase-camera rig with the gameplay camera, the follow-camera rig, the level
+// UI, and the ad façade when the run has none yet. The city, the car and the arrow templates and the
+// settings come from the caller (content's data, or a test's own small city).
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "game/ads/ad_ids.h"
+#include "game/play/object_template.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class GameManager;
+class HudKeys;
+
+struct GameplaySettings {
+  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
+  glm::vec4 lightColorNight{0.2f, 0.24f, 0.4f, 1.0f};
+  glm::vec4 SkyColorDay{0.55f, 0.6f, 0.7f, 1.0f};
+  glm::vec4 SkyColorNight{0.06f, 0.07f, 0.12f, 1.0f};
+  int speed = 10;
+  std::string rateUrl;
+  bool smooth_follow = false;  // the follow-camera rig's `en`
+  AdIds ads;
+};
+
+struct GameplayContent {
+  ObjectTemplate city;
+  std::vector<ObjectTemplate> cars;  // in garage order
+  ObjectTemplate arrow;
+  GameplaySettings settings;
+};
+
+struct GameplayScene {
+  GameManager* manager = nullptr;
+  HudKeys* keys = nullptr;
+};
+
+GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& content);
+
+}  // namespace game
