@@ -6,10 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/data_location.h"
 #include "app/options.h"
+#include "app/prefs_command.h"
+#include "app/validate_command.h"
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "engine/core/log.h"
+#include "engine/platform/window.h"
+#include "engine/prefs/data_dir.h"
 
 namespace {
 
@@ -33,18 +38,40 @@ int run_scenario_file(app::Runtime& runtime, const std::string& path) {
   return result.passed ? 0 : 1;
 }
 
+// Windowed runs step with the real frame time; headless ones with the fixed frame time, so a
+// headless run is reproducible.
 int play(const app::Options& options) {
   app::Runtime runtime(options);
-  if (!options.scenario.empty()) return run_scenario_file(runtime, options.scenario);
-  if (runtime.engine().scene_count() == 0) {
-    std::cout << "The menu does not exist yet: nothing to play. Exiting.\n";
-    return 0;
+  runtime.register_game_scenes();
+  if (!runtime.start()) {
+    std::cerr << "parvello: nothing to start\n";
+    return 1;
   }
-  const float dt = runtime.fixed_frame_seconds();
+  if (!options.scenario.empty()) return run_scenario_file(runtime, options.scenario);
+  engine::Window* window = runtime.window();
+  if (!options.screenshot.empty() && !window) {
+    std::cerr << "parvello: --screenshot needs a window, and none could be opened\n";
+    return 1;
+  }
   double game_time = 0.0;
+  bool screenshot_requested = false;
   while (runtime.running() && g_stop_signal == 0) {
+    const float dt = window ? window->frame_seconds() : runtime.fixed_frame_seconds();
     runtime.step(dt);
-    game_time += dt;
+    game_time += window ? runtime.engine().time().unscaled_delta : dt;
+    if (!options.screenshot.empty()) {
+      if (!screenshot_requested && game_time >= options.screenshot_after_s) {
+        window->request_screenshot(options.screenshot);
+        screenshot_requested = true;
+      } else if (screenshot_requested && !window->screenshot_pending()) {
+        if (!window->last_screenshot_ok()) {
+          std::cerr << "parvello: could not write " << options.screenshot << "\n";
+          return 1;
+        }
+        std::cout << "wrote " << options.screenshot << "\n";
+        return 0;
+      }
+    }
     if (options.run_for_s > 0.0f && game_time >= options.run_for_s) break;
   }
   return 0;
@@ -68,9 +95,13 @@ int main(int argc, char** argv) {
       std::cout << app::version_text() << "\n";
       return 0;
     case app::Command::prefs:
+      return app::run_prefs_command(options.rest, engine::resolve_data_dir(options.data_dir).string());
     case app::Command::validate:
-      std::cerr << "parvello: this command is not available yet\n";
-      return 2;
+      if (options.rest.size() > 1) {
+        std::cerr << "parvello: validate takes at most one folder\n\n" << app::usage_text();
+        return 2;
+      }
+      return app::run_validate_command(options.rest.empty() ? app::find_game_data().string() : options.rest[0]);
     case app::Command::play:
       break;
   }

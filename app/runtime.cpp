@@ -1,6 +1,8 @@
 #include "app/runtime.h"
 
 #include "app/data_location.h"
+#include "content/menu/menu_scene.h"
+#include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -10,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
 #include "game/progress/SaveData.h"
+#include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
 namespace app {
@@ -24,6 +27,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
   engine::Engine& eng = *engine_;
   eng.provide<engine::Input>(&input_);
   eng.provide<engine::PrefsStore>(prefs_.get());
+  eng.provide<kit::TouchControlsState>(&touch_controls_);
 
   if (!options_.headless) {
     engine::WindowSettings ws;
@@ -68,6 +72,34 @@ Runtime::~Runtime() {
   engine_.reset();
   prefs_->flush();
   game::SaveData::bind_store(nullptr);
+}
+
+void Runtime::register_game_scenes() {
+  // Build order: the menu loads the gameplay scene at its own position + 1, and the gameplay scene
+  // returns to the position - 1.
+  engine::Engine& eng = *engine_;
+  const std::filesystem::path data = game_data_;
+  eng.register_scene("Intro", [data](engine::Scene& s) { content::build_intro_scene(s, data); });
+  eng.register_scene("Splash", [data](engine::Scene& s) { content::build_splash_scene(s, data); });
+  eng.register_scene("MainMenu", [data](engine::Scene& s) { content::build_menu_scene(s, data.string()); });
+}
+
+bool Runtime::start() {
+  engine::Engine& eng = *engine_;
+  if (options_.level) {
+    const int gameplay = eng.scene_index("GamePlay");
+    if (gameplay < 0) {
+      engine::log_error("the gameplay scene is not part of this build");
+      return false;
+    }
+    game::SaveData::_current_level_selected = *options_.level;
+    if (options_.vehicle) game::SaveData::set_Vehicle_Selected(*options_.vehicle);
+    // A level other than the tutorial is played as a normal level, as after the first run.
+    if (*options_.level > 0 && game::SaveData::tutorial() == 0) game::SaveData::set_tutorial(1);
+    return eng.load_scene(gameplay);
+  }
+  if (options_.skip_splash && eng.scene_index("MainMenu") >= 0) return eng.load_scene("MainMenu");
+  return eng.scene_count() > 0 && eng.load_scene(0);
 }
 
 void Runtime::step(float real_delta_seconds) {

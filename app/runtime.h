@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "kit/touch_controls.h"
 
 namespace engine {
 class PrefsStore;
@@ -51,6 +52,9 @@ class Runtime {
 
   // Registers the game's scenes in build order (kept apart so tests can register their own).
   void register_game_scenes();
+  // Loads the first scene: the gameplay scene with --level, the menu with --skip-splash, else the
+  // first splash. False when that scene is missing.
+  bool start();
 
   void step(float real_delta_seconds);
   bool running() const { return !engine_->quit_requested(); }
@@ -60,6 +64,7 @@ class Runtime {
   std::filesystem::path data_dir_;
   std::filesystem::path game_data_;
   engine::Input input_;
+  kit::TouchControlsState touch_controls_;
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
