@@ -30,7 +30,10 @@ void AiDriver::restart_at(int waypoint) {
   has_last_ = false;
 }
 
-VehicleController* AiDriver::car() { return object().get_component<VehicleController>(); }
+VehicleController* AiDriver::car() {
+  if (!car_) car_ = object().get_component<VehicleController>();
+  return car_.get();
+}
 
 void AiDriver::on_start() {
   if (waypoints.size() < 2) return;

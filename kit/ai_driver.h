@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "engine/physics/physics_world.h"
 
 namespace kit {
@@ -59,6 +60,7 @@ class AiDriver : public engine::Component {
   bool refused_ = false;
   float travelled_m_ = 0.0f;
   float obstacle_m_ = 0.0f;
+  engine::Ref<VehicleController> car_;
   glm::vec3 last_pos_{0.0f};
   bool has_last_ = false;
 };

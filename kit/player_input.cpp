@@ -95,7 +95,8 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
 }
 
 void PlayerVehicleInput::on_fixed_update() {
-  VehicleController* car = object().get_component<VehicleController>();
+  if (!car_) car_ = object().get_component<VehicleController>();
+  VehicleController* car = car_.get();
   const engine::Input* input = engine().get<engine::Input>();
   if (!car || !input || !car->player_control) return;
   last_ = map_player_controls(*input, engine().get<TouchControlsState>(), control_scheme(), tilt, tilt_state_,

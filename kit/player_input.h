@@ -4,6 +4,7 @@
 // scheme, merged into one VehicleControls (the strongest source wins each field).
 // Tilt reads the accelerometer when the device has one; otherwise Q/E tilt a virtual phone.
 #include "engine/core/component.h"
+#include "engine/core/ref.h"
 #include "kit/control_scheme.h"
 #include "kit/touch_controls.h"
 #include "kit/vehicle_controls.h"
@@ -46,6 +47,7 @@ class PlayerVehicleInput : public engine::Component {
 
  private:
   TiltState tilt_state_;
+  engine::Ref<VehicleController> car_;
   VehicleControls last_;
 };
 

@@ -73,7 +73,7 @@ void Traffic::spawn_all() {
       driver->restart_at(next);
       driver->settings.target_speed_kmh = settings.speed_kmh;
       cars_.emplace_back(car);
-      records_.push_back({static_cast<int>(l), 0.0f});
+      records_.push_back({static_cast<int>(l), 0.0f, driver});
       ++index;
     }
   }
@@ -96,9 +96,7 @@ void Traffic::spawn_all() {
 
 void Traffic::yield_at_junctions() {
   for (std::size_t i = 0; i < cars_.size(); ++i) {
-    if (auto* c = cars_[i].get()) {
-      if (auto* d = c->object().get_component<AiDriver>()) d->speed_cap_kmh = -1.0f;
-    }
+    if (AiDriver* d = records_[i].driver.get()) d->speed_cap_kmh = -1.0f;
   }
   for (const auto& [centre, id] : junctions_) {
     (void)id;
@@ -120,7 +118,7 @@ void Traffic::yield_at_junctions() {
       const float d = glm::length(to);
       if (d < settings.junction_radius_m || d > settings.junction_radius_m + 10.0f) continue;
       if (glm::dot(to / d, flat(c->transform().forward())) < 0.5f) continue;
-      if (auto* drv = c->object().get_component<AiDriver>()) drv->speed_cap_kmh = 0.0f;
+      if (AiDriver* drv = records_[i].driver.get()) drv->speed_cap_kmh = 0.0f;
     }
   }
 }
@@ -130,7 +128,7 @@ void Traffic::apply_siren() {
   for (std::size_t i = 0; i < cars_.size(); ++i) {
     VehicleController* c = cars_[i].get();
     if (!c) continue;
-    auto* d = c->object().get_component<AiDriver>();
+    AiDriver* d = records_[i].driver.get();
     if (!d) continue;
     d->lateral_offset_m = 0.0f;
     if (!siren_on || !p) continue;
@@ -147,7 +145,7 @@ void Traffic::handle_stuck(float dt) {
   for (std::size_t i = 0; i < cars_.size(); ++i) {
     VehicleController* c = cars_[i].get();
     if (!c || !c->object().active_in_hierarchy()) continue;
-    auto* d = c->object().get_component<AiDriver>();
+    AiDriver* d = records_[i].driver.get();
     const bool waiting = d && d->speed_cap_kmh == 0.0f;
     const bool slow = std::abs(c->speed_kmh()) < 2.0f && !waiting;
     if (!c->upright() || slow) records_[i].stuck_s += dt;
@@ -184,7 +182,7 @@ void Traffic::respawn(std::size_t index) {
   rb->teleport(at + glm::vec3(0, 0.3f, 0), glm::angleAxis(glm::radians(yaw_of(at, next)), glm::vec3(0, 1, 0)));
   rb->set_velocity(glm::vec3(0.0f));
   rb->set_angular_velocity(glm::vec3(0.0f));
-  if (auto* d = c->object().get_component<AiDriver>()) d->restart_at(best + 1);
+  if (AiDriver* d = records_[index].driver.get()) d->restart_at(best + 1);
   ++respawns_;
 }
 

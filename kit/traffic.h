@@ -53,6 +53,7 @@ class Traffic : public engine::Component {
   struct CarRecord {
     int lane = 0;
     float stuck_s = 0.0f;
+    engine::Ref<AiDriver> driver;
   };
   void spawn_all();
   void yield_at_junctions();

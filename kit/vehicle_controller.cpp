@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/bullet_world.h"
+#include "engine/physics/rigid_body.h"
 
 namespace kit {
 
@@ -89,7 +90,10 @@ bool driven(const VehicleSettings& s, int wheel) {
 VehicleController::VehicleController() : state_(std::make_unique<detail::VehicleState>()) {}
 VehicleController::~VehicleController() = default;
 
-engine::RigidBody* VehicleController::body() const { return object().get_component<engine::RigidBody>(); }
+engine::RigidBody* VehicleController::body() const {
+  if (!body_) body_ = object().get_component<engine::RigidBody>();
+  return body_.get();
+}
 
 void VehicleController::start_engine() { engine_running_ = true; }
 void VehicleController::stop_engine() { engine_running_ = false; }

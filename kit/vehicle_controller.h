@@ -109,6 +109,7 @@ class VehicleController : public engine::Component {
   float load_ = 0.0f;
   int listener_id_ = 0;
   std::string fault_;
+  mutable engine::Ref<engine::RigidBody> body_;  // looked up once, not every step
 };
 
 }  // namespace kit

@@ -93,6 +93,8 @@ struct BodyState : ObjectState {
 struct JointState {
   ConfigurableJoint* joint = nullptr;
   Ref<ConfigurableJoint> ref;
+  Ref<RigidBody> own;  // the body on the joint's object, looked up once
+  bool looked_up = false;
   std::unique_ptr<btGeneric6DofConstraint> constraint;
   BodyState* a = nullptr;
   BodyState* b = nullptr;

@@ -113,7 +113,11 @@ void WorldImpl::pre_step(float dt) {
   for (auto& jp : joints_) {
     JointState& j = *jp;
     ConfigurableJoint& joint = *j.joint;
-    RigidBody* own = joint.object().get_component<RigidBody>();
+    if (!j.looked_up) {
+      j.own = joint.object().get_component<RigidBody>();
+      j.looked_up = true;
+    }
+    RigidBody* own = j.own.get();
     if (!own || !own->state() || !own->state()->in_world) {
       // A part without a body of its own is posed in its parent's space.
       joint.transform().local_position = joint.connected_anchor - joint.transform().local_rotation * joint.anchor;

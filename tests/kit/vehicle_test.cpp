@@ -164,7 +164,9 @@ TEST(Vehicle, CornerCollidersEnterAndLeaveATriggerInDrivingOrder) {
   }
   EXPECT_EQ(spot_rec.count('e'), spot_rec.count('x'));
   for (const auto& e : car_rec.events) {
-    if (e.kind == 'e' || e.kind == 'x') EXPECT_EQ(e.other, "Spot");
+    if (e.kind == 'e' || e.kind == 'x') {
+      EXPECT_EQ(e.other, "Spot");
+    }
   }
 }
 
