@@ -4,6 +4,8 @@
 #include "app/scenario/steps.h"
 #include "game/ads/_ads_manager.h"
 #include "game/ads/ad_ids.h"
+#include "engine/ui/ui_find.h"
+#include "services/ads/test_ad_backend.h"
 
 namespace {
 
@@ -61,6 +63,32 @@ TEST_F(AdsScenario, FailedLoadsLeaveNothingToShowOrClose) {
   EXPECT_FALSE(r.passed);
   EXPECT_FALSE(r.report["steps"][3]["seen"]["shown"].get<bool>());
   EXPECT_NE(r.report["steps"][5]["error"].get<std::string>().find("no full-screen ad"), std::string::npos);
+}
+
+TEST_F(AdsScenario, TheInterstitialsCloseButtonAppearsAfterTheWaitAndCloses) {
+  ASSERT_TRUE(run("load AdsHome\nwait 1\nad show interstitial\nframes 2\n").passed);
+  engine::Engine& eng = runtime.engine();
+  EXPECT_TRUE(engine::is_visible(eng, "TestAdScreen"));
+  EXPECT_EQ(engine::text_of(eng, "TestAdTitle"), "Test ad");
+  EXPECT_FALSE(engine::is_visible(eng, "TestAdClose"));
+  EXPECT_FALSE(eng.has_focus());
+  ASSERT_TRUE(run("wait 2.5\n").passed);
+  ASSERT_TRUE(engine::is_visible(eng, "TestAdClose"));
+  EXPECT_EQ(engine::tap(eng, "TestAdClose"), engine::TapOutcome::done);
+  ASSERT_TRUE(run("frames 3\nexpect ad none\n").passed);
+  EXPECT_FALSE(engine::is_visible(eng, "TestAdScreen"));
+  EXPECT_TRUE(eng.has_focus());
+}
+
+TEST_F(AdsScenario, BannersShowAsTestAdStrips) {
+  ASSERT_TRUE(run("load AdsHome\n").passed);
+  game::_ads_manager::Instance()->SmallBannerShow(services::AdPosition::top);
+  ASSERT_TRUE(run("wait 1\n").passed);
+  EXPECT_TRUE(engine::is_visible(runtime.engine(), "TestAdBanner0"));
+  EXPECT_EQ(engine::text_of(runtime.engine(), "TestAdBanner0/Text"), "Test ad");
+  game::_ads_manager::Instance()->HideSmallBanner();
+  ASSERT_TRUE(run("frames 2\n").passed);
+  EXPECT_FALSE(engine::is_visible(runtime.engine(), "TestAdBanner0"));
 }
 
 TEST_F(AdsScenario, ABadModeIsRefused) {
