@@ -1,0 +1,92 @@
+// The scene templates built headless from the shipped data: the city's hierarchy as the gameplay
+// code reads it, and every garage vehicle with its parts.
+#include <gtest/gtest.h>
+
+#include "content/data/loaded.h"
+#include "content/prefabs/city_prefab.h"
+#include "content/prefabs/vehicle_prefab.h"
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "game/levels/CityLevelCP.h"
+#include "kit/vehicle_controller.h"
+
+namespace {
+
+struct Headless {
+  engine::Engine eng{1};
+  engine::PhysicsWorld world{eng};
+  Headless() {
+    world.attach();
+    eng.register_scene("Test", [](engine::Scene&) {});
+    eng.load_scene(0);
+  }
+  // Scenes go while the physics world still exists.
+  ~Headless() { eng.shutdown(); }
+};
+
+TEST(CityPrefab, LevelContainerTrafficAndChains) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  ASSERT_TRUE(content->problems.empty());
+  engine::SceneObject& city = content::build_city(h.eng.active_scene(), *content);
+  ASSERT_GE(city.child_count(), 2u);
+  engine::SceneObject* levels = city.child(0);
+  ASSERT_EQ(levels->child_count(), 31u);
+  EXPECT_EQ(city.child(1)->name, "Traffic");
+  for (std::size_t n = 0; n < levels->child_count(); ++n) {
+    engine::SceneObject* level = levels->child(n);
+    EXPECT_FALSE(level->active_self());
+    auto* cp = level->get_component<game::CityLevelCP>();
+    ASSERT_NE(cp, nullptr) << n;
+    ASSERT_NE(cp->spawnPos, nullptr);
+    ASSERT_NE(cp->CheckPointParent, nullptr);
+    EXPECT_FALSE(cp->missions.empty());
+    engine::SceneObject& chain = cp->CheckPointParent->owner();
+    ASSERT_GT(chain.child_count(), 0u);
+    for (std::size_t e = 0; e < chain.child_count(); ++e) {
+      engine::SceneObject* el = chain.child(e);
+      EXPECT_FALSE(el->active_self());
+      if (el->name.find("CheckPoint") != std::string::npos) {
+        EXPECT_EQ(el->find_child("Volume")->tag, "cp");
+      } else if (el->name.find("ParkSpot") != std::string::npos) {
+        engine::SceneObject* marking = el->find_child("Marking");
+        ASSERT_NE(marking, nullptr);
+        for (const char* corner : {"FR", "FL", "RR", "RL"}) {
+          engine::SceneObject* c = marking->find_child(corner);
+          ASSERT_NE(c, nullptr);
+          EXPECT_EQ(c->tag, corner);
+          EXPECT_TRUE(c->get_component<engine::BoxCollider>()->is_trigger);
+        }
+      } else {
+        EXPECT_EQ(el->find_child("Volume")->tag, "RaceFinish");
+      }
+    }
+    if (cp->isAI) EXPECT_TRUE(cp->AIVehicle) << n;
+  }
+}
+
+TEST(VehiclePrefab, EveryVehicleHasRimsSpoilersSensorAndLights) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  const auto& cat = content->catalogue;
+  for (int i = 0; i < static_cast<int>(cat.vehicles.size()); ++i) {
+    engine::SceneObject& car = content::build_vehicle_model(h.eng.active_scene(), cat, i, content::VehicleRole::player,
+                                                            {i * 6.0f, 1.0f, 0.0f}, 0.0f);
+    auto* controller = car.get_component<kit::VehicleController>();
+    ASSERT_NE(controller, nullptr);
+    for (const auto& wheel : controller->wheels) {
+      ASSERT_TRUE(wheel.model);
+      EXPECT_EQ(wheel.model->child_count(), cat.rims.size());
+    }
+    engine::SceneObject* spoilers = car.find_descendant("Spoilers");
+    ASSERT_NE(spoilers, nullptr);
+    EXPECT_EQ(spoilers->child_count(), cat.spoilers.size());
+    for (const char* part : {"Sensor", "HeadLights", "BrakeFlare", "ReverseFlare", "LightBar"}) {
+      EXPECT_NE(car.find_descendant(part), nullptr) << part;
+    }
+    EXPECT_EQ(car.tag, "Player");
+  }
+}
+
+}  // namespace
