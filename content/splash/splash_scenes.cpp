@@ -89,8 +89,8 @@ void build_splash_scene(engine::Scene& scene, const std::filesystem::path& data_
   auto& root = canvas.object();
   engine::make_image(root, "Background", {0.5f, 0.5f}, {1280, 720}, {0, 0}, {0.06f, 0.1f, 0.22f, 1.0f});
   // Light-bar stripes across the top, as on the car.
-  engine::make_image(root, "StripeBlue", {0.25f, 0.0f}, {640, 18}, {0, 9}, kPoliceBlue);
-  engine::make_image(root, "StripeRed", {0.75f, 0.0f}, {640, 18}, {0, 9}, kPoliceRed);
+  engine::make_image(root, "StripeBlue", {0.0f, 0.0f}, {640, 18}, {0, 0}, kPoliceBlue);
+  engine::make_image(root, "StripeRed", {1.0f, 0.0f}, {640, 18}, {0, 0}, kPoliceRed);
 
   auto& title = engine::make_text(root, "Title", {0.5f, 0.36f}, {1100, 120}, {0, 0}, "POLICE PARKING", 88.0f);
   title.bold = true;
