@@ -2,14 +2,17 @@
 // and what the store holds afterwards.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/material.h"
+#include "engine/ui/image.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
 #include "game/vehicle/VehicleBody.h"
+#include "kit/vehicle_controller.h"
 #include "tests/game/play/play_fixture.h"
 
 namespace play_test {
@@ -71,6 +74,164 @@ TEST_F(LevelFlow, StraightParkPaysAndRecordsBeforeTheTallyEnds) {
   EXPECT_EQ(text("Balance"), "550");
   EXPECT_EQ(analytics_.count("level_complete"), 1);
   EXPECT_EQ(coins(), 550) << "the count-up only displays";
+}
+
+TEST_F(LevelFlow, MultiSpotChainCountsDownThenCompletesOnTheLastSpot) {
+  start_level(2);
+  close_briefing_and_wait_intro();
+  EXPECT_EQ(text("ParkingLeft"), "PARKING LEFT: 1");
+  place_in_current_spot();
+  seconds(4.5f);
+  EXPECT_FALSE(SaveData::is_game_completed);
+  EXPECT_EQ(chain().index, 1) << "the first spot advanced the chain";
+  EXPECT_EQ(text("ParkingLeft"), "PARKING LEFT: 1");
+  EXPECT_EQ(game::CityLevelCP::TotalParkSpots, 0);
+  place_in_current_spot();
+  seconds(4.5f);
+  EXPECT_TRUE(SaveData::is_game_completed);
+}
+
+TEST_F(LevelFlow, ThreeCornersHoldTheGaugeBelowFull) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  // Half a car length short of the bay: the rear corners stay outside.
+  place_car(chain().currentTarget->position() + glm::vec3(0.0f, 0.05f, 2.3f));
+  seconds(6.0f);
+  EXPECT_FALSE(SaveData::is_game_completed);
+  EXPECT_LT(body().finishSlider->fill_amount, 1.0f);
+}
+
+TEST_F(LevelFlow, CheckpointAdvancesOnceAndOnlyFromTheCurrentElement) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  ASSERT_EQ(chain().index, 0);
+  drive_through_current();
+  EXPECT_EQ(chain().index, 1);
+  EXPECT_FALSE(body().sensorAduio->enabled()) << "the beep stops as the chain advances";
+  // Entering the old gate again (it is hidden now) and every other volume leaves the chain alone.
+  engine::SceneObject& old_gate = *chain().cps[0]->find_child("Gate");
+  body().on_trigger_enter({&old_gate, nullptr, nullptr});
+  EXPECT_EQ(chain().index, 1);
+}
+
+TEST_F(LevelFlow, FailVolumeFailsOnceAndOffersRetryHomeAndSkipOnly) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  place_car(kFailVolumeAt + glm::vec3(0.0f, 0.0f, 0.0f));
+  EXPECT_TRUE(SaveData::is_game_failed);
+  EXPECT_EQ(text("GameOverText"), "LEVEL FAILED");
+  EXPECT_FALSE(shown("HUD"));
+  seconds(2.5f);
+  EXPECT_TRUE(shown("FailPanel"));
+  EXPECT_TRUE(shown("FailPanel/Card/RestartButton"));
+  EXPECT_TRUE(shown("FailPanel/Card/HomeButton"));
+  EXPECT_FALSE(shown("FailPanel/Card/NextButton"));
+  EXPECT_FALSE(shown("SkipButton")) << "no video is ready with ads off";
+  EXPECT_EQ(coins(), 200);
+}
+
+TEST_F(LevelFlow, CrashFailsAboveOneHundredPointsOnly) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  for (int i = 0; i < 4; ++i) hit(30.0f);
+  EXPECT_FLOAT_EQ(game::VehicleBody::carDamage, 84.0f);
+  EXPECT_FALSE(SaveData::is_game_failed);
+  EXPECT_EQ(gm().totalStars, 0);
+  EXPECT_FALSE(shown("Stars/Star0"));
+  hit(30.0f);
+  EXPECT_TRUE(SaveData::is_game_failed);
+  hit(30.0f);
+  EXPECT_FLOAT_EQ(game::VehicleBody::carDamage, 105.0f) << "a decided level takes no more damage";
+  seconds(3.0f);
+  EXPECT_TRUE(shown("FailPanel"));
+}
+
+TEST_F(LevelFlow, CollisionsOnAHurdleColliderCountNothing) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  engine::SceneObject& bumper = gm()._vehicles->create_child("Bumper");
+  bumper.tag = "hurdle";
+  engine::CollisionInfo info;
+  info.relative_velocity = {30.0f, 0.0f, 0.0f};
+  engine::ContactPoint point;
+  auto& marker = bumper.add_component<engine::Component>();
+  point.this_collider = &marker;
+  info.contacts.push_back(point);
+  body().on_collision_begin(info);
+  EXPECT_FLOAT_EQ(game::VehicleBody::carDamage, 0.0f);
+}
+
+TEST_F(LevelFlow, RaceWonAtTheFinishAndLostWhenTheOpponentWasFirst) {
+  for (bool opponent_first : {false, true}) {
+    SCOPED_TRACE(opponent_first ? "opponent first" : "player first");
+    start_level(4);
+    ASSERT_TRUE(tap("StartButton"));
+    seconds(3.5f);
+    EXPECT_TRUE(chain().opening_done());
+    EXPECT_TRUE(gm()._vehicles->get_component<kit::VehicleController>()->player_control);
+    gm().isSecondPos = opponent_first;
+    drive_through_current();
+    EXPECT_EQ(SaveData::is_game_completed, !opponent_first);
+    EXPECT_EQ(SaveData::is_game_failed, opponent_first);
+  }
+}
+
+TEST_F(LevelFlow, ReplayPaysTheReplayBonus) {
+  set_progress(1, 1000, 1);
+  store_best(1, 3);
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(8.0f);
+  EXPECT_TRUE(shown("CompletePanel"));
+  EXPECT_EQ(coins(), 1000 + 50 + 75);
+  EXPECT_EQ(SaveData::level(), 1);
+}
+
+TEST_F(LevelFlow, LastLevelIsRecordedSoTheMenuCanReachEveryLevel) {
+  set_progress(1, 200, 4);
+  start_level(5);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(8.0f);
+  EXPECT_EQ(SaveData::level(), 5);
+  EXPECT_EQ(coins(), 200 + 250 + 300);
+}
+
+TEST_F(LevelFlow, NextBuildsTheFollowingLevelAndRestartTheSameOne) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(8.0f);
+  ASSERT_TRUE(tap("NextButton"));
+  frames(3);
+  EXPECT_EQ(SaveData::_current_level_selected, 2);
+  EXPECT_EQ(text("LevelCaption"), "LEVEL 2");
+  ASSERT_TRUE(tap("StartButton"));
+  gm()._buttons("restart");
+  frames(3);
+  EXPECT_EQ(text("LevelCaption"), "LEVEL 2");
+  EXPECT_TRUE(shown("MissionPanel"));
+}
+
+TEST_F(LevelFlow, NextAfterTheLastLevelGoesToTheMenu) {
+  start_level(5);
+  gm()._buttons("next");
+  frames(2);
+  EXPECT_EQ(eng().active_scene().name(), "MainMenu");
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+TEST_F(LevelFlow, BadSelectionsPlayTheNearestLevelAndVehicleZero) {
+  for (int asked : {99, -3}) {
+    game::SaveData::set_Vehicle_Selected(42);
+    start_level(asked);
+    const int expect = asked > 0 ? 5 : 1;
+    EXPECT_EQ(text("LevelCaption"), "LEVEL " + std::to_string(expect));
+    EXPECT_EQ(SaveData::_current_level_selected, expect);
+    EXPECT_EQ(gm()._vehicles->name, "Car0");
+    EXPECT_EQ(SaveData::Vehicle_Selected(), 42) << "nothing stored on the way";
+  }
 }
 
 }  // namespace

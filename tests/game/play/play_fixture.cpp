@@ -150,3 +150,9 @@ int PlayFixture::coins() const { return game::SaveData::Coins(); }
 int PlayFixture::pref(const std::string& key) const { return game::SaveData::store().get_int(key, 0); }
 
 }  // namespace play_test
+
+namespace play_test {
+void PlayFixture::store_best(int level, int stars) {
+  game::SaveData::store().set_int("levelStar" + std::to_string(level), stars);
+}
+}  // namespace play_test

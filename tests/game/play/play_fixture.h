@@ -73,6 +73,7 @@ class PlayFixture : public ::testing::Test {
   bool tap(const std::string& name);  // true when the tap landed
   int coins() const;
   int pref(const std::string& key) const;
+  void store_best(int level, int stars);
 
   std::unique_ptr<app::Runtime> runtime_;
   RecordingAnalytics analytics_;
