@@ -9,6 +9,8 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
+#include "game/ads/_ads_manager.h"
+#include "game/ads/ad_ids.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
@@ -40,10 +42,12 @@ void PlayFixture::SetUp() {
   app::Options options;
   options.headless = true;
   options.data_dir = data_dir_;
-  options.ads = "nofill";
+  options.ads = ad_mode_;
   runtime_ = std::make_unique<app::Runtime>(options);
   eng().provide<services::Analytics>(&analytics_);
   game::SaveData::RESET();
+  // Process-wide state of the ad façade: each test is a fresh app run.
+  game::_ads_manager::InterstitalRequested = 0;
   game::SaveData::_current_level_selected = 1;
   eng().register_scene("MainMenu", [](engine::Scene& scene) { scene.create_object("MenuStub"); });
   eng().register_scene("GamePlay", [this](engine::Scene& scene) {
@@ -52,6 +56,7 @@ void PlayFixture::SetUp() {
     for (int i = 0; i < 4; ++i) content.cars.push_back(car_template(i));
     content.arrow = arrow_template();
     content.settings.rateUrl = "https://example.org/store/parvello";
+    content.settings.ads = game::load_ad_ids(runtime_->game_data() / "ads.json");
     game::build_gameplay_scene(scene, content);
   });
   set_progress(1);

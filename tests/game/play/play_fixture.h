@@ -79,6 +79,7 @@ class PlayFixture : public ::testing::Test {
   RecordingAnalytics analytics_;
   std::vector<LevelSpec> levels_ = default_levels();
   std::string data_dir_;
+  std::string ad_mode_ = "nofill";  // how the test ads fill, set before SetUp
 };
 
 }  // namespace play_test

@@ -1,0 +1,300 @@
+// Pause and resume, the interstitials behind pause and results, the rewarded videos that skip or
+// double, the rate-us prompt, and the app losing focus: what the player sees and what is paid.
+#include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input.h"
+#include "game/ads/_ads_manager.h"
+#include "game/levels/CityLevelCP.h"
+#include "game/play/GameManager.h"
+#include "game/progress/SaveData.h"
+#include "services/ads/test_ad_backend.h"
+#include "tests/game/play/play_fixture.h"
+
+namespace play_test {
+namespace {
+
+using game::SaveData;
+
+class PauseNoAds : public PlayFixture {
+ protected:
+  void back() {
+    runtime_->input().press_back();
+    frames(1);
+  }
+};
+
+TEST_F(PauseNoAds, BackPausesAtOnceThenResumes) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  back();
+  EXPECT_TRUE(shown("PausePanel"));
+  EXPECT_FALSE(shown("HUD"));
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f);
+  back();
+  EXPECT_FALSE(shown("PausePanel"));
+  EXPECT_TRUE(shown("HUD"));
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+TEST_F(PauseNoAds, ResumeBringsBackTheBriefingNotTheHud) {
+  start_level(1);
+  back();
+  ASSERT_TRUE(shown("PausePanel"));
+  ASSERT_TRUE(tap("ResumeButton"));
+  EXPECT_FALSE(shown("HUD"));
+  EXPECT_TRUE(shown("MissionPanel"));
+  close_briefing_and_wait_intro();
+  EXPECT_TRUE(shown("HUD"));
+}
+
+TEST_F(PauseNoAds, PausingDuringTheIntroHoldsTheHudUntilResume) {
+  start_level(1);
+  ASSERT_TRUE(tap("StartButton"));
+  seconds(0.5f);
+  back();
+  seconds(5.0f);  // frozen: the flight does not end while paused
+  EXPECT_FALSE(chain().opening_done());
+  back();
+  for (int i = 0; i < 600 && !chain().opening_done(); ++i) frames(1);
+  EXPECT_TRUE(shown("HUD"));
+}
+
+TEST_F(PauseNoAds, BackDoesNothingOnTheResultPanels) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  place_car(kFailVolumeAt);
+  seconds(3.0f);
+  ASSERT_TRUE(shown("FailPanel"));
+  back();
+  EXPECT_FALSE(shown("PausePanel"));
+  gm()._buttons("Pause");
+  EXPECT_FALSE(shown("PausePanel"));
+}
+
+TEST_F(PauseNoAds, CommandsAreCaseSensitive) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  gm()._buttons("pause");
+  gm()._buttons("RESUME");
+  EXPECT_FALSE(shown("PausePanel"));
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+TEST_F(PauseNoAds, FocusChangesKeepAPausedLevelFrozen) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  back();
+  eng().set_focus(false);
+  frames(2);
+  eng().set_focus(true);
+  for (int i = 0; i < 30; ++i) {
+    frames(1);
+    EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f) << "frame " << i;
+  }
+  back();
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+TEST_F(PauseNoAds, FocusLostMidTallyLosesNoCoins) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(7.0f);
+  ASSERT_TRUE(shown("CompletePanel"));
+  eng().set_focus(false);
+  frames(30);
+  EXPECT_EQ(coins(), 550);
+  eng().set_focus(true);
+  seconds(8.0f);
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+  EXPECT_EQ(text("Balance"), "550");
+  EXPECT_EQ(coins(), 550);
+}
+
+TEST_F(PauseNoAds, RatePromptOnEveryFifthLevelHasAWayOut) {
+  start_level(5);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(7.0f);
+  ASSERT_TRUE(shown("RateUsPanel"));
+  EXPECT_EQ(coins(), 200 + 250 + 300) << "the prompt holds the show, not the payout";
+  seconds(5.0f);
+  EXPECT_NE(text("Balance"), "750") << "the tally waits behind the prompt";
+  back();
+  EXPECT_FALSE(shown("RateUsPanel"));
+  EXPECT_EQ(pref("rate"), 0);
+  seconds(8.0f);
+  EXPECT_EQ(text("Balance"), "750");
+}
+
+TEST_F(PauseNoAds, RateStoresTheChoiceAndStopsAsking) {
+  start_level(5);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(7.0f);
+  ASSERT_TRUE(tap("RateButton"));
+  EXPECT_EQ(pref("rate"), 1);
+  EXPECT_FALSE(shown("RateUsPanel"));
+  gm()._buttons("restart");
+  frames(3);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(7.0f);
+  EXPECT_FALSE(shown("RateUsPanel"));
+}
+
+class WithAds : public PlayFixture {
+ protected:
+  WithAds() { ad_mode_ = "fill"; }
+  void back() {
+    runtime_->input().press_back();
+    frames(1);
+  }
+  void wait_for_ads() {
+    for (int i = 0; i < 600; ++i) {
+      game::_ads_manager* ads = game::_ads_manager::Instance();
+      if (ads && ads->interstitial && ads->interstitial->is_loaded() && ads->rewardedAd &&
+          ads->rewardedAd->is_loaded()) {
+        return;
+      }
+      frames(1);
+    }
+    FAIL() << "the test ads never filled";
+  }
+};
+
+TEST_F(WithAds, PauseWithAnInterstitialStopsTheGameWhenItCloses) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  back();
+  EXPECT_TRUE(shown("PausePanel"));
+  frames(2);
+  ASSERT_TRUE(ads().showing_full_screen());
+  EXPECT_TRUE(SaveData::is_pause_ad);
+  seconds(2.5f);
+  ASSERT_TRUE(ads().close_ad());
+  seconds(1.0f);
+  EXPECT_FALSE(SaveData::is_pause_ad);
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f);
+  EXPECT_TRUE(shown("PausePanel"));
+  back();
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+TEST_F(WithAds, AnInterstitialThatFailsToShowRunsThePauseAtOnce) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  ads().fail_next_shows(1);
+  back();
+  frames(3);
+  EXPECT_FALSE(ads().showing_full_screen());
+  EXPECT_FALSE(SaveData::is_pause_ad);
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f);
+}
+
+TEST_F(WithAds, ResumeBeforeThePauseAdClosesKeepsTheGameRunning) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  back();
+  frames(2);
+  gm()._buttons("resume");
+  EXPECT_FALSE(SaveData::is_pause_ad);
+  seconds(2.5f);
+  ads().close_ad();
+  seconds(1.0f);
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+  EXPECT_FALSE(shown("PausePanel"));
+}
+
+TEST_F(WithAds, FailThenInterstitialThenPanelThenSkipWithAVideo) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  place_car(kFailVolumeAt);
+  seconds(2.2f);
+  ASSERT_TRUE(ads().showing_full_screen()) << "the fail interstitial";
+  EXPECT_FALSE(shown("FailPanel"));
+  seconds(2.5f);
+  ads().close_ad();
+  seconds(1.0f);
+  ASSERT_TRUE(shown("FailPanel"));
+  ASSERT_TRUE(tap("SkipButton"));
+  frames(2);
+  ASSERT_TRUE(ads().showing_full_screen());
+  ASSERT_TRUE(ads().watch_ad());
+  frames(4);
+  EXPECT_EQ(SaveData::level(), 3) << "the skipped level counts as done";
+  seconds(0.5f);
+  EXPECT_EQ(SaveData::_current_level_selected, 4);
+  EXPECT_EQ(eng().active_scene().name(), "GamePlay");
+  EXPECT_EQ(text("LevelCaption"), "LEVEL 4");
+  EXPECT_EQ(coins(), 200);
+}
+
+TEST_F(WithAds, DoubleTheLevelBonusOnceWithAVideo) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  place_in_current_spot();
+  seconds(6.5f);
+  ASSERT_TRUE(ads().showing_full_screen()) << "the completion interstitial";
+  seconds(2.5f);
+  ads().close_ad();
+  seconds(10.0f);
+  ASSERT_TRUE(shown("CompletePanel"));
+  EXPECT_EQ(coins(), 550);
+  wait_for_ads();
+  ASSERT_TRUE(tap("DoubleButton"));
+  frames(2);
+  ASSERT_TRUE(ads().watch_ad());
+  frames(4);
+  EXPECT_EQ(coins(), 600);
+  EXPECT_EQ(text("LevelCoins"), "100");
+  EXPECT_FALSE(shown("DoubleButton"));
+  game::_ads_manager::Instance()->GetReward();  // a second payout event for the same completion
+  EXPECT_EQ(coins(), 600);
+  EXPECT_EQ(text("Balance"), "600");
+}
+
+TEST_F(WithAds, ARewardArrivingAfterTheLevelWasLeftPaysNothing) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_car(kFailVolumeAt + glm::vec3(0.0f));  // level 1 has no fail volume: nothing happens
+  gm()._buttons("restart");
+  frames(3);
+  game::_ads_manager::Instance()->GetReward();  // the new attempt never asked for a video
+  frames(2);
+  EXPECT_EQ(SaveData::_current_level_selected, 1);
+  EXPECT_EQ(text("LevelCaption"), "LEVEL 1");
+  EXPECT_EQ(coins(), 200);
+}
+
+TEST_F(WithAds, AnInterstitialClosingTwiceOpensTheResultOnce) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  place_in_current_spot();
+  seconds(6.5f);
+  ASSERT_TRUE(ads().showing_full_screen());
+  EXPECT_TRUE(SaveData::is_complete_ad);
+  seconds(2.5f);
+  ads().close_ad();
+  seconds(1.0f);
+  // The same close reported again, with the flag raised again by a confused caller.
+  SaveData::is_complete_ad = true;
+  game::_ads_manager* facade = game::_ads_manager::Instance();
+  facade->HandleInterstitialClosed(*facade->interstitial, {});
+  seconds(10.0f);
+  EXPECT_EQ(analytics_.count("level_complete"), 1);
+  EXPECT_EQ(coins(), 550);
+  EXPECT_EQ(text("Balance"), "550");
+}
+
+}  // namespace
+}  // namespace play_test
