@@ -51,6 +51,7 @@ bool Engine::load_scene(int build_index) {
   }
   pending_load_ = build_index;
   pending_progress_.reset();
+  async_full_shown_ = false;
   if (!in_frame_) apply_pending_load();
   return true;
 }
@@ -73,6 +74,7 @@ std::shared_ptr<LoadProgress> Engine::load_scene_async(int build_index) {
   }
   pending_load_ = build_index;
   pending_progress_ = progress;
+  async_full_shown_ = false;
   return progress;
 }
 
@@ -175,11 +177,14 @@ void Engine::tick(float real_delta_seconds) {
   destroy_pending();
   in_frame_ = false;
   if (pending_load_ >= 0) {
-    if (pending_progress_ && pending_progress_->progress < 0.9f) {
+    if (pending_progress_ && !pending_progress_->done && pending_progress_->progress < 0.9f) {
       // Asynchronous loads report progress for a few frames before the switch, so a loading bar
-      // is seen moving even when building the scene is quick.
+      // is seen moving (and seen full for one frame) even when building the scene is quick.
       pending_progress_->progress = std::min(0.9f, pending_progress_->progress + 0.3f);
+    } else if (pending_progress_ && !async_full_shown_) {
+      async_full_shown_ = true;
     } else {
+      async_full_shown_ = false;
       apply_pending_load();
     }
   }

@@ -121,6 +121,7 @@ class Engine {
   std::vector<Component*> frame_components_;
   int pending_load_ = -1;
   std::shared_ptr<LoadProgress> pending_progress_;
+  bool async_full_shown_ = false;
   float accumulator_ = 0.0f;
   bool in_frame_ = false;
   bool focus_ = true;

@@ -79,13 +79,15 @@ TEST_F(LoadersTest, LoadingScreenFillsTheBarAndShowsPercentThenSwitches) {
   EXPECT_FLOAT_EQ(bar->fill_amount, 0.0f);
   EXPECT_EQ(percent->text, "0 %");
   std::vector<std::string> shown;
+  engine::Ref<engine::Text> watched(percent);
   while (eng.active_scene().name() == "Menu") {
     eng.tick(1.0f / 60.0f);
-    if (eng.active_scene().name() == "Menu") shown.push_back(percent->text);
+    if (watched) shown.push_back(watched->text);
   }
   EXPECT_EQ(eng.active_scene().name(), "Level");
-  ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), "100 %");
+  // 0.3, 0.6, 0.9 of progress: the bar passes a third and two thirds and ends full.
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "33 %"), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "100 %"), shown.end());
 }
 
 TEST_F(LoadersTest, LoadThatIsDoneAtOnceLeavesBarAndTextAlone) {
