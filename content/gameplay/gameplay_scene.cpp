@@ -1,0 +1,49 @@
+#include "content/gameplay/gameplay_scene.h"
+
+#include <memory>
+
+#include "content/data/loaded.h"
+#include "content/prefabs/city_prefab.h"
+#include "content/prefabs/vehicle_prefab.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "game/ads/ad_ids.h"
+#include "game/play/gameplay_scene.h"
+#include "game/play/hud_keys.h"
+#include "kit/onscreen/onscreen_controls.h"
+#include "kit/player_input.h"
+
+namespace content {
+
+void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
+  std::shared_ptr<const ContentSet> data = load_content(data_dir);
+  if (!data->core_ok) engine::log_error("the gameplay scene is built without its data; see the problems above");
+
+  game::GameplayContent gameplay;
+  gameplay.city = [data](engine::Scene& s) -> engine::SceneObject& { return build_city(s, *data); };
+  const int cars = static_cast<int>(data->catalogue.vehicles.size());
+  for (int i = 0; i < cars; ++i) {
+    gameplay.cars.push_back([data, i](engine::Scene& s) -> engine::SceneObject& {
+      engine::SceneObject& car = build_vehicle_model(s, data->catalogue, i, VehicleRole::player);
+      if (!car.get_component<kit::PlayerVehicleInput>()) car.add_component<kit::PlayerVehicleInput>();
+      return car;
+    });
+  }
+  gameplay.arrow = [](engine::Scene& s) -> engine::SceneObject& { return build_arrow(s); };
+
+  const Lighting& light = data->settings.lighting;
+  gameplay.settings.lightColorDay = light.lightColorDay;
+  gameplay.settings.lightColorNight = light.lightColorNight;
+  gameplay.settings.SkyColorDay = light.SkyColorDay;
+  gameplay.settings.SkyColorNight = light.SkyColorNight;
+  gameplay.settings.speed = light.speed;
+  gameplay.settings.rateUrl = data->settings.links.this_game;
+  gameplay.settings.ads = game::load_ad_ids(join_path(data_dir, "ads.json"));
+
+  game::GameplayScene built = game::build_gameplay_scene(scene, gameplay);
+  kit::OnscreenControls& controls = kit::build_onscreen_controls(scene);
+  if (built.keys) built.keys->driving_controls = &controls.object();
+}
+
+}  // namespace content
