@@ -44,10 +44,15 @@ class OrbitDragArea : public engine::UiBehaviour {
   }
 };
 
-SceneObject& anchor(SceneObject& parent, const std::string& name, glm::vec3 position, glm::vec3 look_at) {
+// A camera anchor of a shop page. The page covers the right of the screen, so the anchor looks a
+// little to the right of the part it shows, which puts the part in the open left half.
+SceneObject& anchor(SceneObject& parent, const std::string& name, glm::vec3 position, glm::vec3 subject) {
   SceneObject& a = parent.create_child(name);
   a.transform().local_position = position;
-  a.transform().look_at(a.transform().position() + (look_at - position));
+  const glm::vec3 offset = subject - position;
+  a.transform().look_at(a.transform().position() + offset);
+  const glm::vec3 shift = a.transform().right() * (glm::length(offset) * 0.32f);
+  a.transform().look_at(a.transform().position() + offset + shift);
   return a;
 }
 
@@ -102,11 +107,11 @@ void build_garage_stage(MenuBuild& b) {
   b.menu.camera = &camera;
 
   SceneObject& anchors = pivot.create_child("CameraAnchors");
-  anchor(anchors, "CamberView", {-2.6f, 0.1f, 1.6f}, {0.0f, -0.4f, 1.3f});
-  anchor(anchors, "HeightView", {-4.2f, 0.2f, 0.0f}, {0.0f, -0.2f, 0.0f});
-  anchor(anchors, "SpoilerView", {-2.0f, 1.4f, -4.6f}, {0.0f, 0.3f, -1.8f});
-  anchor(anchors, "RimView", {-2.4f, -0.2f, -1.2f}, {0.0f, -0.45f, -1.3f});
-  anchor(anchors, "SensorView", {0.0f, 0.6f, -5.0f}, {0.0f, -0.1f, -2.0f});
+  anchor(anchors, "CamberView", {-3.2f, 0.6f, 5.2f}, {0.0f, -0.4f, 1.3f});
+  anchor(anchors, "HeightView", {-6.5f, 0.5f, 1.5f}, {0.0f, -0.2f, 0.0f});
+  anchor(anchors, "SpoilerView", {-2.8f, 2.2f, -6.4f}, {0.0f, 0.3f, -1.8f});
+  anchor(anchors, "RimView", {-3.6f, 0.1f, -3.0f}, {0.0f, -0.45f, -1.3f});
+  anchor(anchors, "SensorView", {-1.5f, 1.0f, -7.0f}, {0.0f, -0.1f, -2.3f});
 
   auto& drag = engine::make_panel(b.canvas, "OrbitDragArea").object().add_component<OrbitDragArea>();
   drag.orbit = &orbit;
@@ -115,11 +120,11 @@ void build_garage_stage(MenuBuild& b) {
 namespace {
 
 void spec_bar(SceneObject& card, const std::string& name, float y, float value) {
-  label(card, name + "Label", {0.0f, 0.0f}, {150.0f, 30.0f}, {95.0f, y}, name, 22.0f).h_align = engine::HAlign::left;
-  engine::Image& back = engine::make_image(card, name + "Bar", {0.0f, 0.0f}, {170.0f, 16.0f}, {275.0f, y}, {1, 1, 1, 0.15f},
+  label(card, name + "Label", {0.0f, 0.0f}, {150.0f, 30.0f}, {24.0f, y}, name, 22.0f).h_align = engine::HAlign::left;
+  engine::Image& back = engine::make_image(card, name + "Bar", {0.0f, 0.0f}, {200.0f, 16.0f}, {176.0f, y + 7.0f}, {1, 1, 1, 0.15f},
                                            engine::ImageShape::rounded_rect);
   back.corner_radius = 8.0f;
-  engine::Image& fill = engine::make_image(back.object(), "Fill", {0.5f, 0.5f}, {170.0f, 16.0f}, {0, 0},
+  engine::Image& fill = engine::make_image(back.object(), "Fill", {0.5f, 0.5f}, {200.0f, 16.0f}, {0, 0},
                                            colour::kGold, engine::ImageShape::rounded_rect);
   fill.corner_radius = 8.0f;
   fill.fill_method = engine::FillMethod::horizontal;
@@ -128,16 +133,16 @@ void spec_bar(SceneObject& card, const std::string& name, float y, float value) 
 
 void spec_card(SceneObject& parent, const VehicleCatalogue& catalogue, int i) {
   const VehicleData& v = catalogue.vehicles[static_cast<std::size_t>(i)];
-  engine::Image& card = engine::make_image(parent, "Card" + std::to_string(i), {0.0f, 0.5f}, {380.0f, 260.0f}, {210.0f, 0.0f},
+  engine::Image& card = engine::make_image(parent, "Card" + std::to_string(i), {0.0f, 0.5f}, {400.0f, 270.0f}, {40.0f, -20.0f},
                                            colour::kPanel, engine::ImageShape::rounded_rect);
   card.corner_radius = 20.0f;
-  label(card.object(), "Name", {0.5f, 0.0f}, {360.0f, 44.0f}, {0, 32.0f}, v.name, 32.0f, true);
-  label(card.object(), "Style", {0.5f, 0.0f}, {360.0f, 28.0f}, {0, 66.0f}, body_style_name(v.style), 20.0f).color = {0.7f, 0.8f, 1.0f, 1.0f};
+  label(card.object(), "Name", {0.5f, 0.0f}, {370.0f, 44.0f}, {0, 14.0f}, v.name, 32.0f, true);
+  label(card.object(), "Style", {0.5f, 0.0f}, {370.0f, 28.0f}, {0, 58.0f}, body_style_name(v.style), 20.0f).color = {0.7f, 0.8f, 1.0f, 1.0f};
   const SpecCard bars = content::spec_card(catalogue, i);
-  spec_bar(card.object(), "SPEED", 110.0f, bars.speed);
+  spec_bar(card.object(), "SPEED", 105.0f, bars.speed);
   spec_bar(card.object(), "ACCEL", 145.0f, bars.acceleration);
-  spec_bar(card.object(), "HANDLING", 180.0f, bars.handling);
-  spec_bar(card.object(), "BRAKES", 215.0f, bars.brakes);
+  spec_bar(card.object(), "HANDLING", 185.0f, bars.handling);
+  spec_bar(card.object(), "BRAKES", 225.0f, bars.brakes);
   card.object().set_active(false);
 }
 
@@ -148,51 +153,51 @@ void build_garage_panel(MenuBuild& b) {
   SceneObject& panel = engine::make_panel(b.canvas, "GaragePanel").object();
   panel.set_active(false);
   menu.garage_panel = &panel;
-  label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 60.0f}, "GARAGE", 48.0f, true);
+  label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 22.0f}, "GARAGE", 48.0f, true);
 
   SceneObject& cards = engine::make_panel(panel, "Specifications").object();
   for (std::size_t i = 0; i < b.vehicles.vehicles.size(); ++i) spec_card(cards, b.vehicles, static_cast<int>(i));
   menu.specifications = &cards;
 
-  engine::Button& prev = big_button(panel, "Prev", {0.0f, 0.5f}, {90.0f, 110.0f}, {470.0f, 200.0f}, "\xE2\x86\x90", colour::kBlue);
-  engine::Button& next = big_button(panel, "Next", {1.0f, 0.5f}, {90.0f, 110.0f}, {-80.0f, 200.0f}, "\xE2\x86\x92", colour::kBlue);
+  engine::Button& prev = big_button(panel, "Prev", {0.0f, 0.5f}, {90.0f, 110.0f}, {470.0f, 40.0f}, "\xE2\x86\x90", colour::kBlue);
+  engine::Button& next = big_button(panel, "Next", {1.0f, 0.5f}, {90.0f, 110.0f}, {-40.0f, 40.0f}, "\xE2\x86\x92", colour::kBlue);
   prev.on_click.add([&menu] { menu._load_vehicle("prev"); });
   next.on_click.add([&menu] { menu._load_vehicle("next"); });
   menu.prev = &prev.object();
   menu.next = &next.object();
 
-  engine::Button& buy = price_button(panel, "BuyButton", {0.5f, 1.0f}, {300.0f, 90.0f}, {140.0f, -70.0f}, colour::kGreen);
+  engine::Button& buy = price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -30.0f}, colour::kGreen);
   buy.on_click.add([&menu] { menu.BUY(); });
   menu.buy_button = &buy.object();
-  engine::Button& select = big_button(panel, "SelectButton", {0.5f, 1.0f}, {300.0f, 90.0f}, {140.0f, -70.0f},
+  engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -30.0f},
                                       "\xE2\x9C\x93 DRIVE", colour::kGreen);
   select.on_click.add([&menu] { menu.NextPanel(menu.level_panel_parent.get()); });
   menu.select_button = &select.object();
-  big_button(panel, "CustomizeButton", {0.5f, 1.0f}, {300.0f, 90.0f}, {-200.0f, -70.0f}, "CUSTOMIZE", colour::kOrange)
+  big_button(panel, "CustomizeButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-360.0f, -30.0f}, "CUSTOMIZE", colour::kOrange)
       .on_click.add([&menu] {
         menu.NextPanel(menu.modificationPanel.get());
         menu.ShowBanner2(false);
         menu.CustomTutorial();
       });
 
-  menu.buy_tutorial = {&hint(panel, "BuyHint", {0.5f, 1.0f}, {140.0f, -160.0f}, "\xE2\x86\x93"),
-                       &label(panel, "BuyHintText", {0.5f, 1.0f}, {360.0f, 36.0f}, {140.0f, -210.0f}, "Tap to take this car!", 26.0f, true).object()};
-  menu.customize_tutorial = {&hint(panel, "CustomizeHint", {0.5f, 1.0f}, {-200.0f, -160.0f}, "\xE2\x86\x93"),
-                             &label(panel, "CustomizeHintText", {0.5f, 1.0f}, {360.0f, 36.0f}, {-200.0f, -210.0f}, "Now make it yours!", 26.0f, true).object()};
+  menu.buy_tutorial = {&hint(panel, "BuyHint", {1.0f, 1.0f}, {-145.0f, -125.0f}, "\xE2\x86\x93"),
+                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -215.0f}, "Tap to take this car!", 26.0f, true).object()};
+  menu.customize_tutorial = {&hint(panel, "CustomizeHint", {1.0f, 1.0f}, {-465.0f, -125.0f}, "\xE2\x86\x93"),
+                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -215.0f}, "Now make it yours!", 26.0f, true).object()};
   menu.buy_tutorial[1]->set_active(false);
   menu.customize_tutorial[1]->set_active(false);
-  big_button(panel, "BackButton", {0.0f, 0.0f}, {150.0f, 70.0f}, {100.0f, 130.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+  big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
       .on_click.add([&menu] { menu.Back(); });
 }
 
 namespace {
 
 engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 position, SliderRange range, bool whole) {
-  engine::Image& track = engine::make_image(parent, name, {0.5f, 0.0f}, {420.0f, 28.0f}, position, {1, 1, 1, 0.2f},
+  engine::Image& track = engine::make_image(parent, name, {0.5f, 0.0f}, {360.0f, 28.0f}, position, {1, 1, 1, 0.2f},
                                             engine::ImageShape::rounded_rect);
   track.corner_radius = 14.0f;
   auto& s = track.object().add_component<engine::Slider>();
-  engine::Image& fill = engine::make_image(track.object(), "Fill", {0.5f, 0.5f}, {420.0f, 28.0f}, {0, 0}, colour::kBlue,
+  engine::Image& fill = engine::make_image(track.object(), "Fill", {0.5f, 0.5f}, {360.0f, 28.0f}, {0, 0}, colour::kBlue,
                                            engine::ImageShape::rounded_rect);
   fill.corner_radius = 14.0f;
   fill.fill_method = engine::FillMethod::horizontal;
@@ -209,10 +214,10 @@ engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 p
 }
 
 SceneObject& page(SceneObject& modification, const std::string& name, const std::string& title) {
-  engine::Image& bg = engine::make_image(modification, name, {1.0f, 0.5f}, {520.0f, 460.0f}, {-290.0f, 30.0f}, colour::kPanel,
+  engine::Image& bg = engine::make_image(modification, name, {1.0f, 0.5f}, {520.0f, 460.0f}, {-40.0f, 30.0f}, colour::kPanel,
                                          engine::ImageShape::rounded_rect);
   bg.corner_radius = 24.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {480.0f, 56.0f}, {0, 40.0f}, title, 36.0f, true);
+  label(bg.object(), "Title", {0.5f, 0.0f}, {480.0f, 56.0f}, {0, 20.0f}, title, 36.0f, true);
   bg.object().set_active(false);
   return bg.object();
 }
@@ -220,12 +225,12 @@ SceneObject& page(SceneObject& modification, const std::string& name, const std:
 // Item list: child i is a button whose child 0 holds the price tag (child 0 label) and the owned mark.
 SceneObject& item_list(SceneObject& parent, const std::string& name, std::size_t count, const std::string& prefix,
                        const std::function<void(int)>& choose) {
-  SceneObject& list = engine::make_rect(parent, name, {0.5f, 0.0f}, {480.0f, 250.0f}, {0, 200.0f}).object();
+  SceneObject& list = engine::make_rect(parent, name, {0.5f, 0.0f}, {480.0f, 250.0f}, {0, 110.0f}).object();
   for (std::size_t i = 0; i < count; ++i) {
     const int column = static_cast<int>(i % 3);
     const int row = static_cast<int>(i / 3);
     engine::Button& item = big_button(list, prefix + std::to_string(i), {0.0f, 0.0f}, {140.0f, 70.0f},
-                                      {80.0f + 160.0f * static_cast<float>(column), 40.0f + 80.0f * static_cast<float>(row)},
+                                      {10.0f + 160.0f * static_cast<float>(column), 10.0f + 80.0f * static_cast<float>(row)},
                                       "", colour::kBlue);
     if (auto* text = item.object().find_child("Text")) text->destroy();
     SceneObject& holder = engine::make_panel(item.object(), "Marks").object();
@@ -249,18 +254,18 @@ void build_customs_pages(MenuBuild& b) {
   SceneObject& modification = engine::make_panel(b.canvas, "ModificationPanel").object();
   modification.set_active(false);
   menu.modificationPanel = &modification;
-  label(modification, "Title", {0.0f, 0.0f}, {400.0f, 60.0f}, {330.0f, 130.0f}, "CUSTOMIZE", 44.0f, true);
+  label(modification, "Title", {0.0f, 0.0f}, {300.0f, 60.0f}, {40.0f, 100.0f}, "CUSTOMIZE", 40.0f, true);
   SceneObject* anchors = b.scene.find("GarageStage/Pivot/CameraAnchors");
 
   SceneObject& camber = page(modification, "CamberPage", "CAMBER");
-  label(camber, "FrontLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 100.0f}, "FRONT WHEELS", 24.0f);
-  engine::Slider& front = slider(camber, "FrontCambers", {0, 140.0f}, ranges.camber_deg, true);
-  engine::Button& front_buy = price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 200.0f}, colour::kGreen);
-  label(camber, "RearLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 260.0f}, "REAR WHEELS", 24.0f);
-  engine::Slider& rear = slider(camber, "RearCambers", {0, 300.0f}, ranges.camber_deg, true);
-  engine::Button& rear_buy = price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 360.0f}, colour::kGreen);
-  customs.FC_Tutorial = &hint(camber, "FC_Tutorial", {1.0f, 0.0f}, {-30.0f, 140.0f}, "\xE2\x86\x90");
-  customs.RC_Tutorial = &hint(camber, "RC_Tutorial", {1.0f, 0.0f}, {-30.0f, 300.0f}, "\xE2\x86\x90");
+  label(camber, "FrontLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 90.0f}, "FRONT WHEELS", 24.0f);
+  engine::Slider& front = slider(camber, "FrontCambers", {0, 130.0f}, ranges.camber_deg, true);
+  engine::Button& front_buy = price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
+  label(camber, "RearLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 262.0f}, "REAR WHEELS", 24.0f);
+  engine::Slider& rear = slider(camber, "RearCambers", {0, 302.0f}, ranges.camber_deg, true);
+  engine::Button& rear_buy = price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
+  customs.FC_Tutorial = &hint(camber, "FC_Tutorial", {1.0f, 0.0f}, {0.0f, 100.0f}, "\xE2\x86\x90");
+  customs.RC_Tutorial = &hint(camber, "RC_Tutorial", {1.0f, 0.0f}, {0.0f, 272.0f}, "\xE2\x86\x90");
   front.on_value_changed.add([&customs](float) { customs.SetCamberForFrontWheels(); });
   rear.on_value_changed.add([&customs](float) { customs.SetCamberForRearWheels(); });
   front_buy.on_click.add([&customs] { customs.BuyFrontCamber(); });
@@ -273,7 +278,7 @@ void build_customs_pages(MenuBuild& b) {
   SceneObject& height = page(modification, "HeightPage", "RIDE HEIGHT");
   engine::Slider& drop = slider(height, "heightLevel", {0, 170.0f}, ranges.drop_level_m, false);
   engine::Button& height_buy = price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
-  customs.Height_Tutorial = &hint(height, "Height_Tutorial", {1.0f, 0.0f}, {-30.0f, 170.0f}, "\xE2\x86\x90");
+  customs.Height_Tutorial = &hint(height, "Height_Tutorial", {1.0f, 0.0f}, {0.0f, 140.0f}, "\xE2\x86\x90");
   drop.on_value_changed.add([&customs](float) { customs.SetDropLevel(); });
   height_buy.on_click.add([&customs] { customs.BuyHeight(); });
   customs.heightLevel = &drop;
@@ -284,13 +289,13 @@ void build_customs_pages(MenuBuild& b) {
     customs.SetSpoiler(i);
     menu.ItemSelectTutorial();
   });
-  engine::Button& spoiler_buy = price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -45.0f}, colour::kGreen);
+  engine::Button& spoiler_buy = price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   spoiler_buy.on_click.add([&customs] { customs.BuySpoiler(); });
   customs.spoilerBuyButton = &spoiler_buy.object();
 
   SceneObject& rims = page(modification, "RimPage", "RIMS");
   customs.rimPanel = &item_list(rims, "rimPanel", ranges.rimPrice.size(), "Rim", [&customs](int i) { customs.SetRim(i); });
-  engine::Button& rim_buy = price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -45.0f}, colour::kGreen);
+  engine::Button& rim_buy = price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   rim_buy.on_click.add([&customs] { customs.BuyRim(); });
   customs.rimBuyButton = &rim_buy.object();
 
@@ -314,11 +319,11 @@ void build_customs_pages(MenuBuild& b) {
                       {"SpoilerTab", "SPOILERS", &spoilers, "SpoilerView"},
                       {"RimTab", "RIMS", &rims, "RimView"},
                       {"SensorTab", "SENSOR", &sensor, "SensorView"}};
-  float y = 210.0f;
+  float y = 170.0f;
   for (const Tab& tab : tabs) {
     SceneObject* page_object = tab.page;
     SceneObject* view = anchors ? anchors->find_child(tab.view) : nullptr;
-    big_button(modification, tab.name, {0.0f, 0.0f}, {220.0f, 72.0f}, {150.0f, y}, tab.text, colour::kBlue)
+    big_button(modification, tab.name, {0.0f, 0.0f}, {240.0f, 72.0f}, {40.0f, y}, tab.text, colour::kBlue)
         .on_click.add([&customs, &menu, page_object, view] {
           customs.SetNextPanel(page_object);
           customs.SetCamPos(view);
@@ -326,18 +331,18 @@ void build_customs_pages(MenuBuild& b) {
         });
     y += 86.0f;
   }
-  menu.subCustom_Tutorial = {&hint(modification, "SubCustomHint", {0.0f, 0.0f}, {310.0f, 382.0f}, "\xE2\x86\x90"),
-                             &label(modification, "SubCustomHintText", {0.0f, 0.0f}, {300.0f, 36.0f}, {470.0f, 382.0f}, "Pick a spoiler!", 26.0f, true).object()};
+  menu.subCustom_Tutorial = {&hint(modification, "SubCustomHint", {0.0f, 0.0f}, {290.0f, 160.0f + 2.0f * 86.0f}, "\xE2\x86\x90"),
+                             &label(modification, "SubCustomHintText", {0.0f, 0.0f}, {300.0f, 36.0f}, {380.0f, 188.0f + 2.0f * 86.0f}, "Pick a spoiler!", 26.0f, true).object()};
   menu.subCustom_Tutorial[1]->set_active(false);
-  menu.itemSelect_Tutorial = {&hint(spoilers, "ItemSelectHint", {0.5f, 0.0f}, {160.0f, 240.0f}, "\xE2\x86\x90"),
-                              &label(spoilers, "ItemSelectHintText", {0.5f, 0.0f}, {400.0f, 36.0f}, {0, 90.0f}, "Choose a wing", 24.0f, true).object(),
-                              &hint(spoilers, "ItemSelectHint2", {0.5f, 0.0f}, {-230.0f, 240.0f}, "\xE2\x86\x92")};
+  menu.itemSelect_Tutorial = {&hint(spoilers, "ItemSelectHint", {0.0f, 0.0f}, {55.0f, 64.0f}, "\xE2\x86\x93"),
+                              &label(spoilers, "ItemSelectHintText", {0.5f, 0.0f}, {300.0f, 36.0f}, {40.0f, 70.0f}, "Choose a wing", 24.0f, true).object(),
+                              &hint(spoilers, "ItemSelectHint2", {1.0f, 0.0f}, {-55.0f, 64.0f}, "\xE2\x86\x93")};
   menu.itemSelect_Tutorial[1]->set_active(false);
-  menu.itemBuy_Tutorial = {&hint(spoilers, "ItemBuyHint", {0.5f, 1.0f}, {170.0f, -45.0f}, "\xE2\x86\x90"),
-                           &label(spoilers, "ItemBuyHintText", {0.5f, 1.0f}, {400.0f, 36.0f}, {0, -95.0f}, "This one is on us!", 24.0f, true).object()};
+  menu.itemBuy_Tutorial = {&hint(spoilers, "ItemBuyHint", {0.5f, 1.0f}, {160.0f, -5.0f}, "\xE2\x86\x90"),
+                           &label(spoilers, "ItemBuyHintText", {0.5f, 1.0f}, {400.0f, 36.0f}, {0, -86.0f}, "This one is on us!", 24.0f, true).object()};
   menu.itemBuy_Tutorial[1]->set_active(false);
 
-  big_button(modification, "BackButton", {0.0f, 0.0f}, {150.0f, 70.0f}, {100.0f, 130.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+  big_button(modification, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
       .on_click.add([&customs, &menu] {
         customs.Reset(true);
         customs.SetCamPos(nullptr);

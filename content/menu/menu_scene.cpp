@@ -67,7 +67,7 @@ SceneObject& menu_panel_root(SceneObject& canvas, const std::string& name, bool 
 }
 
 void back_button(SceneObject& panel, std::function<void()> action) {
-  engine::Button& back = big_button(panel, "BackButton", {0.0f, 0.0f}, {150.0f, 70.0f}, {100.0f, 130.0f},
+  engine::Button& back = big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f},
                                     "\xE2\x86\x90 BACK", colour::kGrey);
   back.on_click.add(std::move(action));
 }
@@ -76,16 +76,17 @@ void back_button(SceneObject& panel, std::function<void()> action) {
 void build_top_bar(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& bar = engine::make_panel(b.canvas, "TopBar").object();
-  engine::Image& pill = engine::make_image(bar, "CoinCounter", {1.0f, 0.0f}, {260.0f, 64.0f}, {-150.0f, 46.0f},
+  engine::Image& pill = engine::make_image(bar, "CoinCounter", {1.0f, 0.0f}, {260.0f, 64.0f}, {-30.0f, 24.0f},
                                            colour::kShade, engine::ImageShape::rounded_rect);
   pill.corner_radius = 32.0f;
-  coin_icon(pill.object(), "CoinIcon", {0.0f, 0.5f}, 48.0f, {36.0f, 0.0f});
-  engine::Text& coins = label(pill.object(), "CoinsText", {0.6f, 0.5f}, {180.0f, 60.0f}, {0, 0}, "0", 34.0f, true);
+  coin_icon(pill.object(), "CoinIcon", {0.0f, 0.5f}, 48.0f, {10.0f, 0.0f});
+  engine::Text& coins = label(pill.object(), "CoinsText", {1.0f, 0.5f}, {190.0f, 60.0f}, {-14.0f, 0}, "0", 34.0f, true);
+  coins.h_align = engine::HAlign::right;
   menu.CoinsText = &coins;
 
-  engine::Button& on = big_button(bar, "SoundOn", {0.0f, 0.0f}, {90.0f, 64.0f}, {70.0f, 46.0f}, "\xE2\x99\xAA ON",
+  engine::Button& on = big_button(bar, "SoundOn", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: ON",
                                   colour::kBlue);
-  engine::Button& off = big_button(bar, "SoundOff", {0.0f, 0.0f}, {90.0f, 64.0f}, {70.0f, 46.0f}, "OFF",
+  engine::Button& off = big_button(bar, "SoundOff", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: OFF",
                                    colour::kGrey);
   on.on_click.add([&menu] { menu.music(); });
   off.on_click.add([&menu] { menu.music(); });
@@ -94,7 +95,7 @@ void build_top_bar(MenuBuild& b) {
 }
 
 void reward_badge(SceneObject& button, const std::string& name) {
-  engine::Image& badge = engine::make_image(button, name, {1.0f, 0.0f}, {86.0f, 36.0f}, {-6.0f, 2.0f}, colour::kRed,
+  engine::Image& badge = engine::make_image(button, name, {1.0f, 0.0f}, {86.0f, 36.0f}, {14.0f, -16.0f}, colour::kRed,
                                             engine::ImageShape::rounded_rect);
   badge.raycast_target = false;
   label(badge.object(), "Text", {0.5f, 0.5f}, {86.0f, 36.0f}, {0, 0}, "+500", 22.0f, true).raycast_target = false;
@@ -104,31 +105,32 @@ void build_main_panel(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "MenuPanel", true);
   menu.MenuPanel = &panel;
-  engine::Text& title = label(panel, "Title", {0.0f, 0.0f}, {560.0f, 80.0f}, {330.0f, 140.0f}, "POLICE PARKING", 56.0f, true);
+  engine::Text& title = label(panel, "Title", {0.0f, 0.0f}, {620.0f, 80.0f}, {40.0f, 110.0f}, "POLICE PARKING", 60.0f, true);
   title.color = colour::kGold;
-  label(panel, "Subtitle", {0.0f, 0.0f}, {560.0f, 40.0f}, {330.0f, 190.0f}, "Park it like a pro, officer!", 26.0f);
+  label(panel, "Subtitle", {0.0f, 0.0f}, {620.0f, 40.0f}, {40.0f, 188.0f}, "Park it like a pro, officer!", 26.0f);
 
-  big_button(panel, "PlayButton", {0.0f, 0.0f}, {380.0f, 110.0f}, {330.0f, 290.0f}, "PLAY", colour::kGreen)
+  big_button(panel, "PlayButton", {0.0f, 0.0f}, {420.0f, 110.0f}, {60.0f, 250.0f}, "PLAY", colour::kGreen)
       .on_click.add([&menu] { menu.NextPanel(menu.level_panel_parent.get()); });
-  big_button(panel, "GarageButton", {0.0f, 0.0f}, {380.0f, 90.0f}, {330.0f, 410.0f}, "GARAGE", colour::kBlue)
+  big_button(panel, "GarageButton", {0.0f, 0.0f}, {420.0f, 90.0f}, {60.0f, 378.0f}, "GARAGE", colour::kBlue)
       .on_click.add([&menu] {
         menu.NextPanel(menu.garage_panel.get());
         menu.ShowBanner2(true);
       });
-  big_button(panel, "FreeCoinsButton", {0.0f, 0.0f}, {380.0f, 80.0f}, {330.0f, 515.0f}, "FREE COINS", colour::kOrange)
+  big_button(panel, "FreeCoinsButton", {0.0f, 0.0f}, {420.0f, 80.0f}, {60.0f, 486.0f}, "FREE COINS", colour::kOrange)
       .on_click.add([&menu] {
         menu.NextPanel(menu.freeCoinsPanel.get());
         menu.ShowBanner2(false);
       });
 
   // Daily reward card on the right.
-  engine::Image& daily_card = engine::make_image(panel, "DailyCard", {1.0f, 0.0f}, {300.0f, 190.0f}, {-190.0f, 250.0f},
+  engine::Image& daily_card = engine::make_image(panel, "DailyCard", {1.0f, 0.0f}, {320.0f, 200.0f}, {-40.0f, 110.0f},
                                                  colour::kCard, engine::ImageShape::rounded_rect);
-  label(daily_card.object(), "DailyTitle", {0.5f, 0.0f}, {280.0f, 40.0f}, {0, 30.0f}, "DAILY REWARD  500", 26.0f, true);
+  label(daily_card.object(), "DailyTitle", {0.5f, 0.0f}, {300.0f, 40.0f}, {0, 16.0f}, "DAILY REWARD: 500", 26.0f, true);
   SceneObject& daily = engine::make_panel(daily_card.object(), "DailyReward").object();
   daily.set_active(false);
-  engine::Text& timer = label(daily, "DailyTimer", {0.5f, 0.0f}, {280.0f, 44.0f}, {0, 78.0f}, "", 30.0f, true);
-  engine::Button& collect = big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {240.0f, 62.0f}, {0, -46.0f},
+  engine::Text& timer = label(daily, "DailyTimer", {0.5f, 0.0f}, {300.0f, 44.0f}, {0, 62.0f}, "", 30.0f, true);
+  timer.color = colour::kGold;
+  engine::Button& collect = big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {260.0f, 62.0f}, {0, -20.0f},
                                        "COLLECT", colour::kGreen);
   auto& reward = daily.add_component<game::oneDayReward>();
   reward.txt_timer = &timer;
@@ -137,13 +139,13 @@ void build_main_panel(MenuBuild& b) {
   daily.set_active(true);
 
   // Small buttons along the bottom.
-  const float y = -70.0f;
-  engine::Button& rate = big_button(panel, "RateButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {-300.0f, y}, "RATE US", colour::kBlue);
+  const float y = -30.0f;
+  engine::Button& rate = big_button(panel, "RateButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-460.0f, y}, "RATE US", colour::kBlue);
   rate.on_click.add([&menu] { menu.rateReward(); });
   reward_badge(rate.object(), "RateRewardCoin");
   menu.rateRewardCoin = rate.object().find_child("RateRewardCoin");
 
-  engine::Button& share = big_button(panel, "ShareButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {-110.0f, y}, "SHARE", colour::kGreen);
+  engine::Button& share = big_button(panel, "ShareButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-250.0f, y}, "SHARE", colour::kGreen);
   reward_badge(share.object(), "ShareRewardCoin");
   menu.shareRewardCoin = share.object().find_child("ShareRewardCoin");
   auto& sharer = share.object().add_component<game::ShareApp>();
@@ -152,19 +154,19 @@ void build_main_panel(MenuBuild& b) {
   sharer.packageName = b.settings.links.share_package;
   sharer.links = {b.settings.links.android_share, b.settings.links.ios_share};
 
-  big_button(panel, "MoreButton", {0.5f, 1.0f}, {170.0f, 70.0f}, {80.0f, y}, "MORE GAMES", colour::kGrey)
+  big_button(panel, "MoreButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-40.0f, y}, "MORE GAMES", colour::kGrey)
       .on_click.add([&menu] { menu.More(); });
 
   // Cross-promotion: two fixed buttons and the rotating banner.
-  big_button(panel, "PromoA", {1.0f, 0.0f}, {145.0f, 60.0f}, {-265.0f, 380.0f}, "TOW TRUCK", colour::kOrange)
+  big_button(panel, "PromoA", {1.0f, 0.0f}, {155.0f, 60.0f}, {-205.0f, 330.0f}, "TOW TRUCK", colour::kOrange)
       .on_click.add([&menu] { menu.promoGameA(); });
-  big_button(panel, "PromoB", {1.0f, 0.0f}, {145.0f, 60.0f}, {-115.0f, 380.0f}, "FIRE BRIGADE", colour::kRed)
+  big_button(panel, "PromoB", {1.0f, 0.0f}, {155.0f, 60.0f}, {-40.0f, 330.0f}, "FIRE BRIGADE", colour::kRed)
       .on_click.add([&menu] { menu.promoGameB(); });
   auto& sprites = panel.add_component<OwnedSprites>();
-  SceneObject& promo_holder = engine::make_rect(panel, "CrossPromoHolder", {1.0f, 1.0f}, {320.0f, 100.0f}, {-180.0f, -140.0f}).object();
+  SceneObject& promo_holder = engine::make_rect(panel, "CrossPromoHolder", {1.0f, 0.0f}, {320.0f, 100.0f}, {-40.0f, 405.0f}).object();
   promo_holder.set_active(false);
   engine::Image& banner = engine::make_image(promo_holder, "CrossPromo", {0.5f, 0.5f}, {320.0f, 100.0f}, {0, 0}, colour::kWhite);
-  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "OUR GAMES \xE2\x96\xB6", 20.0f, true).raycast_target = false;
+  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "MORE FROM US \xE2\x86\x92", 20.0f, true).raycast_target = false;
   auto& promo = promo_holder.add_component<game::InHouse_Ads>();
   promo.AdImage = &banner;
   for (std::size_t i = 0; i < b.settings.cross_promo.size(); ++i) {
@@ -184,21 +186,22 @@ void level_button(SceneObject& grid, int index) {
   engine::Button& button = face.object().add_component<engine::Button>();
   button.interactable = false;
   SceneObject& o = face.object();
-  engine::make_image(o, "Shine", {0.5f, 0.0f}, {120.0f, 40.0f}, {0, 26.0f}, {1, 1, 1, 0.12f}, engine::ImageShape::rounded_rect)
+  engine::make_image(o, "Shine", {0.5f, 0.0f}, {120.0f, 40.0f}, {0, 8.0f}, {1, 1, 1, 0.12f}, engine::ImageShape::rounded_rect)
       .raycast_target = false;
-  engine::make_image(o, "Frame", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {1, 1, 1, 0.25f}, engine::ImageShape::ring)
+  engine::make_image(o, "Band", {0.5f, 1.0f}, {140.0f, 44.0f}, {0, 0}, {0.0f, 0.0f, 0.0f, 0.18f}, engine::ImageShape::rounded_rect)
       .raycast_target = false;
   engine::Image& lock = engine::make_image(o, "Lock", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {0.05f, 0.06f, 0.1f, 0.7f},
                                            engine::ImageShape::rounded_rect);
   lock.raycast_target = false;
-  engine::make_image(lock.object(), "Shackle", {0.5f, 0.5f}, {44.0f, 44.0f}, {0, -18.0f}, colour::kGold, engine::ImageShape::ring)
+  // A padlock in the top-right corner, so the number stays readable.
+  engine::make_image(lock.object(), "Shackle", {1.0f, 0.0f}, {26.0f, 26.0f}, {-17.0f, 6.0f}, colour::kGold, engine::ImageShape::ring)
       .raycast_target = false;
-  engine::make_image(lock.object(), "Body", {0.5f, 0.5f}, {56.0f, 42.0f}, {0, 10.0f}, colour::kGold, engine::ImageShape::rounded_rect)
+  engine::make_image(lock.object(), "Body", {1.0f, 0.0f}, {34.0f, 26.0f}, {-13.0f, 20.0f}, colour::kGold, engine::ImageShape::rounded_rect)
       .raycast_target = false;
   SceneObject& holder = engine::make_panel(o, "Holder").object();
   for (int k = 0; k < 3; ++k) {
     engine::Text& slot = label(holder, "Slot" + std::to_string(k), {0.5f, 1.0f}, {40.0f, 40.0f},
-                               {static_cast<float>(k - 1) * 38.0f, -26.0f}, "\xE2\x98\x85", 36.0f);
+                               {static_cast<float>(k - 1) * 38.0f, -8.0f}, "\xE2\x98\x85", 36.0f);
     slot.color = {0.05f, 0.08f, 0.18f, 0.8f};
     slot.raycast_target = false;
     engine::Text& star = label(slot.object(), "Star", {0.5f, 0.5f}, {40.0f, 40.0f}, {0, 0}, "\xE2\x98\x85", 36.0f);
@@ -206,7 +209,7 @@ void level_button(SceneObject& grid, int index) {
     star.raycast_target = false;
     star.object().set_active(false);
   }
-  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 70.0f}, {0, -8.0f}, std::to_string(index + 1), 52.0f, true).raycast_target = false;
+  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 60.0f}, {0, -20.0f}, std::to_string(index + 1), 52.0f, true).raycast_target = false;
 }
 
 void build_level_select(MenuBuild& b) {
@@ -216,8 +219,8 @@ void build_level_select(MenuBuild& b) {
   engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f}, colour::kPanel,
                                          engine::ImageShape::rounded_rect);
   bg.corner_radius = 28.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 44.0f}, "SELECT LEVEL", 44.0f, true);
-  engine::Text& completion = label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-140.0f, 50.0f}, "", 30.0f, true);
+  label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 16.0f}, "SELECT LEVEL", 44.0f, true);
+  engine::Text& completion = label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-30.0f, 10.0f}, "", 30.0f, true);
   completion.color = colour::kGold;
   menu.completionText = &completion;
 
@@ -245,9 +248,9 @@ void build_free_coins(MenuBuild& b) {
   SceneObject& panel = menu_panel_root(b.canvas, "FreeCoinsPanel", false);
   menu.freeCoinsPanel = &panel;
   SceneObject& box = card(panel, "Card", {640.0f, 400.0f}, "FREE COINS");
-  coin_icon(box, "BigCoin", {0.5f, 0.0f}, 110.0f, {0, 150.0f});
-  label(box, "Offer", {0.5f, 0.0f}, {560.0f, 60.0f}, {0, 240.0f}, "Watch a short video and get 250 coins!", 28.0f);
-  big_button(box, "WatchButton", {0.5f, 1.0f}, {320.0f, 80.0f}, {0, -60.0f}, "\xE2\x96\xB6 WATCH", colour::kGreen)
+  coin_icon(box, "BigCoin", {0.5f, 0.0f}, 110.0f, {0, 110.0f});
+  label(box, "Offer", {0.5f, 0.0f}, {580.0f, 60.0f}, {0, 236.0f}, "Watch a short video and get 250 coins!", 28.0f);
+  big_button(box, "WatchButton", {0.5f, 1.0f}, {320.0f, 80.0f}, {0, -28.0f}, "WATCH VIDEO", colour::kGreen)
       .on_click.add([&menu] { menu.RewardedAd(); });
   back_button(panel, [&menu] { menu.Back(); });
 }
@@ -271,22 +274,22 @@ void build_dialogs(MenuBuild& b) {
   // Confirm purchase: child 0 of child 0 is the price label.
   SceneObject& confirm = dialog(b.canvas, "ConfirmBuyPanel");
   SceneObject& box = dialog_box(confirm, {560.0f, 330.0f});
-  label(box, "Price", {0.5f, 0.0f}, {300.0f, 70.0f}, {20.0f, 150.0f}, "0", 52.0f, true).color = colour::kGold;
-  label(box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 60.0f}, "BUY THIS PART?", 36.0f, true);
-  coin_icon(box, "Coin", {0.5f, 0.0f}, 56.0f, {-130.0f, 150.0f});
-  engine::Button& yes = big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -60.0f}, "BUY", colour::kGreen);
-  big_button(box, "CancelBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {-120.0f, -60.0f}, "CANCEL", colour::kGrey)
+  label(box, "Price", {0.5f, 0.0f}, {300.0f, 70.0f}, {30.0f, 130.0f}, "0", 52.0f, true).color = colour::kGold;
+  label(box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "BUY THIS PART?", 36.0f, true);
+  coin_icon(box, "Coin", {0.5f, 0.0f}, 56.0f, {-120.0f, 137.0f});
+  engine::Button& yes = big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -30.0f}, "BUY", colour::kGreen);
+  big_button(box, "CancelBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {-120.0f, -30.0f}, "CANCEL", colour::kGrey)
       .on_click.add([&customs] { customs.CancelBuy(); });
   customs.ConfirmBuypanel = &confirm;
   customs.ConfirmBuyButton = &yes;
 
   SceneObject& lock = dialog(b.canvas, "LockPanel");
   SceneObject& lock_box = dialog_box(lock, {560.0f, 320.0f});
-  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 60.0f}, "NOT ENOUGH COINS", 38.0f, true).color = colour::kGold;
-  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 140.0f}, "Finish levels or watch a video to earn more.", 26.0f);
-  big_button(lock_box, "LockOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -55.0f}, "OK", colour::kGrey)
+  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 36.0f}, "NOT ENOUGH COINS", 38.0f, true).color = colour::kGold;
+  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 110.0f}, "Finish levels or watch a video to earn more.", 26.0f);
+  big_button(lock_box, "LockOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -30.0f}, "OK", colour::kGrey)
       .on_click.add([&lock] { lock.set_active(false); });
-  big_button(lock_box, "GetCoins", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -55.0f}, "GET COINS", colour::kOrange)
+  big_button(lock_box, "GetCoins", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "GET COINS", colour::kOrange)
       .on_click.add([&lock, &menu] {
         lock.set_active(false);
         menu.NextPanel(menu.freeCoinsPanel.get());
@@ -295,8 +298,8 @@ void build_dialogs(MenuBuild& b) {
 
   SceneObject& message = dialog(b.canvas, "MessageBox");
   SceneObject& message_box = dialog_box(message, {600.0f, 300.0f});
-  menu._text_message = &label(message_box, "MessageText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0, 100.0f}, "", 30.0f);
-  big_button(message_box, "MessageOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {0, -55.0f}, "OK", colour::kBlue)
+  menu._text_message = &label(message_box, "MessageText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0, 40.0f}, "", 30.0f);
+  big_button(message_box, "MessageOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {0, -30.0f}, "OK", colour::kBlue)
       .on_click.add([&message] { message.set_active(false); });
   menu._text_message_object = &message;
 

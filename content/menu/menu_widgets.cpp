@@ -52,7 +52,7 @@ engine::Button& price_button(engine::SceneObject& parent, const std::string& nam
   engine::Text& price = label(face.object(), "Price", {0.58f, 0.5f}, {size.x - size.y, size.y}, {0, 0}, "0",
                               std::min(32.0f, size.y * 0.5f), true);
   price.raycast_target = false;
-  coin_icon(face.object(), "Coin", {0.0f, 0.5f}, size.y * 0.6f, {size.y * 0.5f, 0.0f});
+  coin_icon(face.object(), "Coin", {0.0f, 0.5f}, size.y * 0.6f, {size.y * 0.25f, 0.0f});
   return b;
 }
 
@@ -60,7 +60,7 @@ engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, 
   engine::Image& bg = engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard,
                                          engine::ImageShape::rounded_rect);
   bg.corner_radius = 24.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 44.0f}, title, 40.0f, true);
+  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 24.0f}, title, 40.0f, true);
   return bg.object();
 }
 

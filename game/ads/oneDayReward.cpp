@@ -43,7 +43,7 @@ engine::DateTime oneDayReward::saved_moment() {
 }
 
 // Every activation restarts the countdown, so a panel shown again is never left with a stale text.
-void oneDayReward::on_enable() {
+void oneDayReward::restart_countdown() {
   stop_all_sequences();
   start_sequence(CheckTimer());
 }

@@ -38,7 +38,9 @@ class oneDayReward : public engine::Component {
   void GetReward();
   engine::Sequence CheckTimer();
 
-  void on_enable() override;
+  // Stops the running countdown and begins it anew (every activation does this).
+  void restart_countdown();
+  void on_enable() override { restart_countdown(); }
 
  private:
   engine::Button* button() const;

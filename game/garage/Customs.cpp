@@ -160,6 +160,7 @@ void Customs::refresh_list(const ObjectRef& list, ItemKey owned_key, ChoiceKey c
     if (auto* button = chosen->get_component<engine::Button>()) button->interactable = false;
   }
   show(buy_button, prefs.get_int(owned_key(vehicle(), value)) == 0);
+  set_price_label(buy_button, engine::current_culture().format_grouped(entry(prices, value)));
 }
 
 void Customs::SetSpoiler(int value) {
