@@ -6,9 +6,11 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,15 @@
 extern char** environ;
 
 namespace {
+
+// CPU seconds used by every thread of this process (llvmpipe's rasteriser threads included): a
+// measure of the work per frame that a busy machine does not inflate as much as wall time.
+double process_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 using namespace engine;
 
@@ -144,6 +155,7 @@ void BM_CityFrame(benchmark::State& state) {
     window->present();
   }
   glFinish();
+  const double cpu_start = process_cpu_seconds();
   for (auto _ : state) {
     t += 1.0f / 60.0f;
     bench::drive_cars(engine.active_scene(), t);
@@ -152,6 +164,8 @@ void BM_CityFrame(benchmark::State& state) {
     window->present();
     glFinish();
   }
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_seconds() - cpu_start) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const FrameStats& s = window->renderer().last_frame();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["shadow_draws"] = s.shadow_draw_calls;
@@ -174,11 +188,14 @@ void BM_BareFrame(benchmark::State& state) {
   }
   Engine engine;
   window->renderer().install(engine);
+  const double cpu_start = process_cpu_seconds();
   for (auto _ : state) {
     window->render(engine, 0.0f, nullptr);
     window->present();
     glFinish();
   }
+  state.counters["all_threads_cpu_ms"] =
+      (process_cpu_seconds() - cpu_start) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

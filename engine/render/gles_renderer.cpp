@@ -6,9 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/core/log.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/light.h"
@@ -23,29 +25,26 @@ const char* find_source(const char* name) {
   return "";
 }
 
+}  // namespace
+
 struct MeshProgram {
   GLuint id = 0;
-  GLint view_proj, shadow_vp, color, main_tex, has_tex, lit, emission, emission_color, emission_map, ambient, sun_dir,
-      sun_color, shadows, shadow_strength, shadow_map, light_count, light_pos, light_dir, light_color, light_params,
-      camera_pos, fog, fog_color;
+  GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
+      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color;
+  std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     view_proj = u("u_view_proj");
     shadow_vp = u("u_shadow_vp");
     color = u("u_color");
     main_tex = u("u_main_tex");
-    has_tex = u("u_has_tex");
-    lit = u("u_lit");
-    emission = u("u_emission");
     emission_color = u("u_emission_color");
     emission_map = u("u_emission_map");
     ambient = u("u_ambient");
     sun_dir = u("u_sun_dir");
     sun_color = u("u_sun_color");
-    shadows = u("u_shadows");
     shadow_strength = u("u_shadow_strength");
     shadow_map = u("u_shadow_map");
-    light_count = u("u_light_count");
     light_pos = u("u_light_pos");
     light_dir = u("u_light_dir");
     light_color = u("u_light_color");
@@ -55,6 +54,8 @@ struct MeshProgram {
     fog_color = u("u_fog_color");
   }
 };
+
+namespace {
 
 struct OverlayVertex {
   float pos[2];
@@ -71,7 +72,8 @@ bool layer_visible(const Camera& camera, int layer) {
 
 struct GlesRenderer::Gpu {
   GlResources resources;
-  MeshProgram mesh;
+  std::map<std::uint32_t, MeshProgram> mesh_programs;  // by features | light count << 8
+  std::uint64_t view_stamp = 0;
   GLuint shadow_program = 0;
   GLint shadow_vp = -1;
   GLuint sky_program = 0;
@@ -97,7 +99,7 @@ GlesRenderer::GlesRenderer() : gpu_(std::make_unique<Gpu>()) {}
 
 GlesRenderer::~GlesRenderer() {
   Gpu& g = *gpu_;
-  glDeleteProgram(g.mesh.id);
+  for (auto& [key, p] : g.mesh_programs) glDeleteProgram(p.id);
   glDeleteProgram(g.shadow_program);
   glDeleteProgram(g.sky_program);
   glDeleteProgram(g.overlay_program);
@@ -123,15 +125,15 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
   Gpu& g = *r->gpu_;
   std::string why;
-  g.mesh.id = build_program(find_source("mesh.vert"), find_source("mesh.frag"), &why);
-  if (g.mesh.id) g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
+  // The fullest variant is built up front so a driver that cannot take it fails here, not mid-game.
+  const bool mesh_ok = r->build_mesh_program(kFeatureAll, Light::kMaxLocalLights, &why) != nullptr;
+  if (mesh_ok) g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
   if (g.shadow_program) g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
   if (g.sky_program) g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
   if (!g.overlay_program) {
     if (error) *error = "shader build failed: " + why;
     return nullptr;
   }
-  g.mesh.locate();
   g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
   g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
   g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
@@ -159,6 +161,26 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   glBindVertexArray(0);
 
   return r;
+}
+
+MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights, std::string* error) {
+  const std::uint32_t key = features | (static_cast<std::uint32_t>(lights) << 8);
+  auto it = gpu_->mesh_programs.find(key);
+  if (it != gpu_->mesh_programs.end()) return &it->second;
+  const std::string frag = mesh_fragment_source(features, lights);
+  MeshProgram p;
+  p.id = build_program(find_source("mesh.vert"), frag.c_str(), error);
+  if (!p.id) return nullptr;
+  p.locate();
+  return &gpu_->mesh_programs.emplace(key, p).first->second;
+}
+
+MeshProgram& GlesRenderer::mesh_program(std::uint32_t features, int lights) {
+  std::string why;
+  if (MeshProgram* p = build_mesh_program(features, lights, &why)) return *p;
+  // Every variant is a subset of the one checked at start-up, so this is not expected.
+  log_error("mesh shader variant failed: " + why);
+  return *build_mesh_program(kFeatureAll, Light::kMaxLocalLights, nullptr);
 }
 
 void GlesRenderer::ensure_shadow_map(int size) {
@@ -355,48 +377,66 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(g.mesh.id);
-    const MeshProgram& p = g.mesh;
-    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-    glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
-    glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(settings.ambient_color)));
-    const glm::vec3 sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
-    glUniform3fv(p.sun_dir, 1, glm::value_ptr(sun_dir));
-    glUniform3fv(p.sun_color, 1, glm::value_ptr(sun.present ? sun.color : glm::vec3(0)));
-    glUniform1f(p.shadow_strength, settings.shadow_strength);
-    glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
-    glUniform4f(p.fog, settings.fog.start, settings.fog.end, settings.fog.enabled ? 1.0f : 0.0f, 0.0f);
-    glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings.fog.color)));
     const int light_count = static_cast<int>(view.lights.size());
-    glUniform1i(p.light_count, light_count);
-    if (light_count > 0) {
-      glm::vec3 pos[Light::kMaxLocalLights], dir[Light::kMaxLocalLights], col[Light::kMaxLocalLights];
-      glm::vec2 params[Light::kMaxLocalLights];
-      for (int i = 0; i < light_count; ++i) {
-        pos[i] = view.lights[i].position;
-        dir[i] = view.lights[i].direction;
-        col[i] = view.lights[i].color;
-        params[i] = {view.lights[i].range, view.lights[i].cos_half_angle};
-      }
-      glUniform3fv(p.light_pos, light_count, glm::value_ptr(pos[0]));
-      glUniform3fv(p.light_dir, light_count, glm::value_ptr(dir[0]));
-      glUniform3fv(p.light_color, light_count, glm::value_ptr(col[0]));
-      glUniform2fv(p.light_params, light_count, glm::value_ptr(params[0]));
+    const int light_bucket = light_count == 0 ? 0 : light_count <= 2 ? 2 : light_count <= 4 ? 4 : Light::kMaxLocalLights;
+    // Unused slots of a bucket carry no colour, so they add nothing.
+    glm::vec3 light_pos[Light::kMaxLocalLights]{}, light_dir[Light::kMaxLocalLights]{}, light_col[Light::kMaxLocalLights]{};
+    glm::vec2 light_params[Light::kMaxLocalLights];
+    for (int i = 0; i < Light::kMaxLocalLights; ++i) {
+      light_params[i] = {1.0f, -2.0f};
+      if (i >= light_count) continue;
+      light_pos[i] = view.lights[i].position;
+      light_dir[i] = view.lights[i].direction;
+      light_col[i] = view.lights[i].color;
+      light_params[i] = {view.lights[i].range, view.lights[i].cos_half_angle};
     }
-    glUniform1i(p.main_tex, 0);
-    glUniform1i(p.emission_map, 1);
-    glUniform1i(p.shadow_map, 2);
+    const glm::vec3 sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
+    ++g.view_stamp;
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+    MeshProgram* current = nullptr;
+
+    auto use_program = [&](std::uint32_t features, int lights) -> MeshProgram& {
+      MeshProgram& p = mesh_program(features, lights);
+      if (&p == current) return p;
+      current = &p;
+      glUseProgram(p.id);
+      if (p.view_stamp == g.view_stamp) return p;
+      p.view_stamp = g.view_stamp;
+      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
+      glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
+      glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(settings.ambient_color)));
+      glUniform3fv(p.sun_dir, 1, glm::value_ptr(sun_dir));
+      glUniform3fv(p.sun_color, 1, glm::value_ptr(sun.present ? sun.color : glm::vec3(0)));
+      glUniform1f(p.shadow_strength, settings.shadow_strength);
+      glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
+      glUniform4f(p.fog, settings.fog.start, settings.fog.end, 0.0f, 0.0f);
+      glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings.fog.color)));
+      if (lights > 0) {
+        glUniform3fv(p.light_pos, lights, glm::value_ptr(light_pos[0]));
+        glUniform3fv(p.light_dir, lights, glm::value_ptr(light_dir[0]));
+        glUniform3fv(p.light_color, lights, glm::value_ptr(light_col[0]));
+        glUniform2fv(p.light_params, lights, glm::value_ptr(light_params[0]));
+      }
+      glUniform1i(p.main_tex, 0);
+      glUniform1i(p.emission_map, 1);
+      glUniform1i(p.shadow_map, 2);
+      return p;
+    };
 
     auto bind_material = [&](const Material& m, bool receive_shadows) {
       apply_material_state(m);
-      glUniform4fv(p.color, 1, glm::value_ptr(m.color()));
-      glUniform1i(p.lit, m.shader == ShaderKind::lit ? 1 : 0);
+      const bool lit = m.shader == ShaderKind::lit;
       const bool emission = m.emission_enabled();
-      glUniform1i(p.emission, emission ? 1 : 0);
       const std::shared_ptr<const Image2D> main = m.main_texture();
-      glUniform1i(p.has_tex, main ? 1 : 0);
+      std::uint32_t features = 0;
+      if (lit) features |= kFeatureLit;
+      if (main) features |= kFeatureTextured;
+      if (emission) features |= kFeatureEmission;
+      if (lit && view.shadow_pass && receive_shadows) features |= kFeatureShadows;
+      if (settings.fog.enabled) features |= kFeatureFog;
+      MeshProgram& p = use_program(features, lit ? light_bucket : 0);
+      glUniform4fv(p.color, 1, glm::value_ptr(m.color()));
       if (main) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, res.texture_3d(main));
@@ -406,7 +446,6 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.get_texture("_EmissionMap")));
       }
-      glUniform1i(p.shadows, view.shadow_pass && receive_shadows ? 1 : 0);
     };
 
     // Near, small things (cars) first so their depth hides what lies behind them.
@@ -436,7 +475,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       glBindVertexArray(g.empty_vao);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       glDepthMask(GL_TRUE);
-      glUseProgram(g.mesh.id);
+      current = nullptr;
     }
 
     for (const StaticBatch& b : batches) {

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+struct MeshProgram;
+
 class GlesRenderer final : public Renderer {
  public:
   // nullptr (and a reason) when the context is not GLES 3.0 or a shader fails to build.
@@ -27,6 +29,8 @@ class GlesRenderer final : public Renderer {
   struct Gpu;
   GlesRenderer();
   void ensure_shadow_map(int size);
+  MeshProgram* build_mesh_program(std::uint32_t features, int lights, std::string* error);
+  MeshProgram& mesh_program(std::uint32_t features, int lights);
   std::unique_ptr<Gpu> gpu_;
 };
 
@@ -37,5 +41,17 @@ struct ShaderSource {
   const char* source;
 };
 const std::vector<ShaderSource>& shader_sources();
+
+// Mesh shader features, compiled in per material and frame (lit, texture, emission, sun shadows,
+// fog) plus the number of local lights (0, 2, 4 or 8).
+enum MeshFeature : std::uint32_t {
+  kFeatureLit = 1u << 0,
+  kFeatureTextured = 1u << 1,
+  kFeatureEmission = 1u << 2,
+  kFeatureShadows = 1u << 3,
+  kFeatureFog = 1u << 4,
+  kFeatureAll = (1u << 5) - 1,
+};
+std::string mesh_fragment_source(std::uint32_t features, int light_count);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/render/gles_renderer.h"
 
+#include <string>
+
 namespace engine {
 namespace {
 
@@ -33,10 +35,11 @@ void main() {
 }
 )";
 
-constexpr const char* kMeshFrag = R"(#version 300 es
+// Features are compiled in or out (see mesh_fragment_source) rather than switched by uniforms: a
+// software rasteriser runs both sides of a branch, so an unused feature would still cost per pixel.
+constexpr const char* kMeshFragBody = R"(
 precision highp float;
 precision highp sampler2DShadow;
-const int kMaxLights = 8;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -44,66 +47,70 @@ in vec4 v_color;
 in vec4 v_shadow;
 uniform vec4 u_color;
 uniform sampler2D u_main_tex;
-uniform int u_has_tex;
-uniform int u_lit;
-uniform int u_emission;
 uniform vec4 u_emission_color;
 uniform sampler2D u_emission_map;
 uniform vec3 u_ambient;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
-uniform int u_shadows;
 uniform float u_shadow_strength;
 uniform sampler2DShadow u_shadow_map;
-uniform int u_light_count;
-uniform vec3 u_light_pos[kMaxLights];
-uniform vec3 u_light_dir[kMaxLights];
-uniform vec3 u_light_color[kMaxLights];
-uniform vec2 u_light_params[kMaxLights];
+#if LIGHT_COUNT > 0
+uniform vec3 u_light_pos[LIGHT_COUNT];
+uniform vec3 u_light_dir[LIGHT_COUNT];
+uniform vec3 u_light_color[LIGHT_COUNT];
+uniform vec2 u_light_params[LIGHT_COUNT];
+#endif
 uniform vec3 u_camera_pos;
 uniform vec4 u_fog;
 uniform vec3 u_fog_color;
 out vec4 frag_color;
 
+#ifdef SHADOWS
 float sun_visibility() {
-  if (u_shadows == 0) return 1.0;
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
-  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float lit = texture(u_shadow_map, vec3(p.xy, p.z - 0.0015));
-  return mix(1.0 - u_shadow_strength, 1.0, lit);
+  float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
+  float lit = texture(u_shadow_map, vec3(clamp(p.xy, 0.0, 1.0), p.z - 0.0015));
+  return mix(1.0, mix(1.0 - u_shadow_strength, 1.0, lit), inside);
 }
+#endif
 
 void main() {
-  // Software rasterisers pay for every fetch, so untextured materials skip it.
   vec4 base = u_color * v_color;
-  if (u_has_tex != 0) base *= texture(u_main_tex, v_uv);
+#ifdef TEXTURED
+  base *= texture(u_main_tex, v_uv);
+#endif
   vec3 rgb = base.rgb;
-  if (u_lit != 0) {
-    vec3 n = normalize(v_normal);
-    vec3 light = u_ambient;
-    float ndl = max(dot(n, -u_sun_dir), 0.0);
-    light += u_sun_color * ndl * sun_visibility();
-    for (int i = 0; i < kMaxLights; ++i) {
-      if (i >= u_light_count) break;
-      vec3 to_light = u_light_pos[i] - v_world;
-      float d = length(to_light);
-      vec3 l = to_light / max(d, 1e-4);
-      float range = u_light_params[i].x;
-      float falloff = clamp(1.0 - (d * d) / (range * range), 0.0, 1.0);
-      falloff *= falloff;
-      float cone = 1.0;
-      if (u_light_params[i].y > -1.5) {
-        cone = smoothstep(u_light_params[i].y, u_light_params[i].y + 0.08, dot(-l, u_light_dir[i]));
-      }
-      light += u_light_color[i] * max(dot(n, l), 0.0) * falloff * cone;
-    }
-    rgb *= light;
+#ifdef LIT
+  vec3 n = normalize(v_normal);
+  vec3 light = u_ambient;
+  float ndl = max(dot(n, -u_sun_dir), 0.0);
+#ifdef SHADOWS
+  ndl *= sun_visibility();
+#endif
+  light += u_sun_color * ndl;
+#if LIGHT_COUNT > 0
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
+    vec3 to_light = u_light_pos[i] - v_world;
+    float d2 = dot(to_light, to_light);
+    vec3 l = to_light * inversesqrt(max(d2, 1e-8));
+    float range = u_light_params[i].x;
+    float falloff = clamp(1.0 - d2 / (range * range), 0.0, 1.0);
+    falloff *= falloff;
+    // Point lights carry a cone cosine below -1, which leaves every direction lit.
+    float c = u_light_params[i].y;
+    float cone = clamp((dot(-l, u_light_dir[i]) - c) / 0.08, 0.0, 1.0);
+    light += u_light_color[i] * max(dot(n, l), 0.0) * falloff * cone;
   }
-  if (u_emission != 0) rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
-  if (u_fog.z > 0.5) {
-    float f = clamp((distance(v_world, u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
-    rgb = mix(rgb, u_fog_color, f);
-  }
+#endif
+  rgb *= light;
+#endif
+#ifdef EMISSION
+  rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
+#endif
+#ifdef FOG
+  float f = clamp((distance(v_world, u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
+  rgb = mix(rgb, u_fog_color, f);
+#endif
   frag_color = vec4(rgb, base.a);
 }
 )";
@@ -187,9 +194,23 @@ void main() {
 
 }  // namespace
 
+std::string mesh_fragment_source(std::uint32_t features, int light_count) {
+  std::string src = "#version 300 es\n";
+  if (features & kFeatureLit) src += "#define LIT\n";
+  if (features & kFeatureTextured) src += "#define TEXTURED\n";
+  if (features & kFeatureEmission) src += "#define EMISSION\n";
+  if (features & kFeatureShadows) src += "#define SHADOWS\n";
+  if (features & kFeatureFog) src += "#define FOG\n";
+  src += "#define LIGHT_COUNT " + std::to_string(light_count) + "\n";
+  return src + kMeshFragBody;
+}
+
 const std::vector<ShaderSource>& shader_sources() {
+  static const std::string all = mesh_fragment_source(kFeatureAll, 8);
+  static const std::string none = mesh_fragment_source(0, 0);
   static const std::vector<ShaderSource> sources = {
-      {"mesh.vert", "vert", kMeshVert},     {"mesh.frag", "frag", kMeshFrag},
+      {"mesh.vert", "vert", kMeshVert},     {"mesh_all.frag", "frag", all.c_str()},
+      {"mesh_plain.frag", "frag", none.c_str()},
       {"shadow.vert", "vert", kShadowVert}, {"shadow.frag", "frag", kShadowFrag},
       {"sky.vert", "vert", kSkyVert},       {"sky.frag", "frag", kSkyFrag},
       {"overlay.vert", "vert", kOverlayVert}, {"overlay.frag", "frag", kOverlayFrag},
