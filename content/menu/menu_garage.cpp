@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/menu/menu_build.h"
-#include "content/menu/menu_garage_model.h"
 #include "content/menu/menu_widgets.h"
+#include "content/prefabs/vehicle_prefab.h"
 #include "engine/core/culture.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -85,7 +85,7 @@ void build_garage_stage(MenuBuild& b) {
 
   SceneObject& vehicles = stage.create_child("Vehicles");
   for (std::size_t i = 0; i < b.vehicles.vehicles.size(); ++i) {
-    SceneObject& model = build_garage_model(vehicles, b.vehicles, static_cast<int>(i));
+    SceneObject& model = build_vehicle_model(vehicles, b.vehicles, static_cast<int>(i), VehicleRole::garage);
     model.set_active(false);
   }
   b.menu._vehicles = &vehicles;
