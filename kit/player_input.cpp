@@ -25,29 +25,31 @@ float tilt_steer(glm::vec3 a, const TiltSettings& s) {
 
 VehicleControls map_player_controls(const engine::Input& in, const TouchControlsState* touch, ControlScheme scheme,
                                     const TiltSettings& tilt_settings, TiltState& tilt, float dt) {
+  return map_player_controls(in, touch, scheme, tilt_settings, tilt, dt, default_bindings(), SteerResponses{});
+}
+
+VehicleControls map_player_controls(const engine::Input& in, const TouchControlsState* touch, ControlScheme scheme,
+                                    const TiltSettings& tilt_settings, TiltState& tilt, float dt,
+                                    const InputBindings& bindings, const SteerResponses& steering) {
   using engine::Key;
   VehicleControls c;
   // Keyboard.
-  if (in.key(Key::up) || in.key(Key::w)) c.throttle = 1.0f;
-  if (in.key(Key::down) || in.key(Key::s)) c.brake = 1.0f;
+  if (binding_key_down(in, bindings[DriveAction::throttle])) c.throttle = 1.0f;
+  if (binding_key_down(in, bindings[DriveAction::brake])) c.brake = 1.0f;
   float key_steer = 0.0f;
-  if (in.key(Key::left) || in.key(Key::a)) key_steer -= 1.0f;
-  if (in.key(Key::right) || in.key(Key::d)) key_steer += 1.0f;
-  c.steer = key_steer;
-  if (in.key(Key::space)) c.handbrake = 1.0f;
+  if (binding_key_down(in, bindings[DriveAction::steer_left])) key_steer -= 1.0f;
+  if (binding_key_down(in, bindings[DriveAction::steer_right])) key_steer += 1.0f;
+  c.steer = shape_steer(key_steer, steering.keyboard);
+  if (binding_key_down(in, bindings[DriveAction::handbrake])) c.handbrake = 1.0f;
 
   // Gamepad.
   if (in.pad_connected()) {
-    using engine::PadAxis;
-    using engine::PadButton;
-    c.throttle = std::max(c.throttle, std::clamp(in.pad_axis(PadAxis::right_trigger), 0.0f, 1.0f));
-    c.brake = std::max(c.brake, std::clamp(in.pad_axis(PadAxis::left_trigger), 0.0f, 1.0f));
-    float stick = in.pad_axis(PadAxis::left_x);
-    if (std::abs(stick) < 0.12f) stick = 0.0f;
-    if (in.pad_button(PadButton::dpad_left)) stick = -1.0f;
-    if (in.pad_button(PadButton::dpad_right)) stick = 1.0f;
-    c.steer = strongest(c.steer, std::clamp(stick, -1.0f, 1.0f));
-    if (in.pad_button(PadButton::a)) c.handbrake = 1.0f;
+    c.throttle = std::max(c.throttle, binding_pad_amount(in, bindings[DriveAction::throttle]));
+    c.brake = std::max(c.brake, binding_pad_amount(in, bindings[DriveAction::brake]));
+    const float stick = binding_pad_amount(in, bindings[DriveAction::steer_right]) -
+                        binding_pad_amount(in, bindings[DriveAction::steer_left]);
+    c.steer = strongest(c.steer, shape_steer(stick, steering.gamepad));
+    if (binding_pad_amount(in, bindings[DriveAction::handbrake]) > 0.5f) c.handbrake = 1.0f;
   }
 
   // On-screen scheme.
@@ -60,7 +62,7 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
         float s = 0.0f;
         if (touch->left_pressed) s -= 1.0f;
         if (touch->right_pressed) s += 1.0f;
-        c.steer = strongest(c.steer, s);
+        c.steer = strongest(c.steer, shape_steer(s, steering.onscreen));
         break;
       }
       case ControlScheme::tilt: {
@@ -76,18 +78,18 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
           tilt.stand_in += std::clamp(want - tilt.stand_in, -step, step);
           s = tilt.stand_in;
         }
-        c.steer = strongest(c.steer, s);
+        c.steer = strongest(c.steer, shape_steer(s, steering.tilt));
         break;
       }
       case ControlScheme::joystick:
         if (touch->joystick_held) {
-          c.steer = strongest(c.steer, std::clamp(touch->joystick.x, -1.0f, 1.0f));
+          c.steer = strongest(c.steer, shape_steer(std::clamp(touch->joystick.x, -1.0f, 1.0f), steering.onscreen));
           if (touch->joystick.y > 0.2f) c.throttle = std::max(c.throttle, std::min(1.0f, touch->joystick.y));
           if (touch->joystick.y < -0.2f) c.brake = std::max(c.brake, std::min(1.0f, -touch->joystick.y));
         }
         break;
       case ControlScheme::steering_wheel:
-        if (touch->wheel_held) c.steer = strongest(c.steer, std::clamp(touch->wheel, -1.0f, 1.0f));
+        if (touch->wheel_held) c.steer = strongest(c.steer, shape_steer(std::clamp(touch->wheel, -1.0f, 1.0f), steering.onscreen));
         break;
     }
   }
@@ -100,7 +102,7 @@ void PlayerVehicleInput::on_fixed_update() {
   const engine::Input* input = engine().get<engine::Input>();
   if (!car || !input || !car->player_control) return;
   last_ = map_player_controls(*input, engine().get<TouchControlsState>(), control_scheme(), tilt, tilt_state_,
-                              engine().time().fixed_delta);
+                              engine().time().fixed_delta, bindings, steering);
   car->controls = last_;
 }
 

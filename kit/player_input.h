@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "kit/control_scheme.h"
+#include "kit/input_bindings.h"
 #include "kit/touch_controls.h"
 #include "kit/vehicle_controls.h"
 
@@ -31,6 +32,12 @@ struct TiltState {
 VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch,
                                     ControlScheme scheme, const TiltSettings& tilt_settings,
                                     TiltState& tilt, float dt);
+// The same with the player's own bindings and per-device steer shaping (the form above uses the
+// defaults).
+VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch,
+                                    ControlScheme scheme, const TiltSettings& tilt_settings,
+                                    TiltState& tilt, float dt, const InputBindings& bindings,
+                                    const SteerResponses& steering);
 
 // Steer of the tilt scheme from an accelerometer reading (device in landscape, gravity in g units
 // or m/s^2 alike).
@@ -41,6 +48,8 @@ float tilt_steer(glm::vec3 acceleration, const TiltSettings& settings);
 class PlayerVehicleInput : public engine::Component {
  public:
   TiltSettings tilt;
+  InputBindings bindings = default_bindings();
+  SteerResponses steering;
 
   void on_fixed_update() override;
   const VehicleControls& last() const { return last_; }
