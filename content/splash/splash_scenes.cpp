@@ -10,6 +10,8 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_build.h"
+#include "game/ads/_ads_manager.h"
+#include "game/ads/ad_ids.h"
 #include "game/menu/Inro.h"
 #include "game/menu/introLoader.h"
 
@@ -80,6 +82,11 @@ void build_intro_scene(engine::Scene& scene, const std::filesystem::path& data_d
   pop_in(studio.object(), 0.4f);
 
   scene.create_object("IntroLoader").add_component<game::introLoader>().LoadingTime = waits.logo_s;
+  // The ad facade lives for the whole run from the first scene on (it moves itself to the
+  // persistent objects), so ads can load while the splash screens show.
+  if (!game::_ads_manager::Instance(scene.engine())) {
+    scene.create_object("AdsManager").add_component<game::_ads_manager>(game::load_ad_ids(data_dir / "ads.json"));
+  }
 }
 
 void build_splash_scene(engine::Scene& scene, const std::filesystem::path& data_dir) {

@@ -62,7 +62,9 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
         EXPECT_EQ(el->find_child("Volume")->tag, "RaceFinish");
       }
     }
-    if (cp->isAI) EXPECT_TRUE(cp->AIVehicle) << n;
+    if (cp->isAI) {
+      EXPECT_TRUE(cp->AIVehicle) << n;
+    }
   }
 }
 
