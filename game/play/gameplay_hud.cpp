@@ -90,6 +90,26 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
   return row.object();
 }
 
+// The result panels' flourish when their tally ends: a small bounce.
+engine::AnimatorState bounce_state() {
+  engine::AnimatorState grow;
+  grow.name = "Bounce";
+  grow.duration = 0.25f;
+  grow.from_scale = glm::vec2(1.0f);
+  grow.to_scale = glm::vec2(1.04f);
+  grow.next = "Settle";
+  return grow;
+}
+
+engine::AnimatorState settle_state() {
+  engine::AnimatorState settle;
+  settle.name = "Settle";
+  settle.duration = 0.25f;
+  settle.from_scale = glm::vec2(1.04f);
+  settle.to_scale = glm::vec2(1.0f);
+  return settle;
+}
+
 void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::UiRect& hud = engine::make_panel(root, "HUD");
   gm._HUD = &hud.object();
@@ -181,19 +201,8 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "CompletePanel", {700.0f, 620.0f});
   gm._level_complete_panel = card.parent();
   engine::Animator& bounce = card.parent()->add_component<engine::Animator>();
-  engine::AnimatorState grow;
-  grow.name = "Bounce";
-  grow.duration = 0.25f;
-  grow.from_scale = glm::vec2(1.0f);
-  grow.to_scale = glm::vec2(1.04f);
-  grow.next = "Settle";
-  bounce.add_state(grow);
-  engine::AnimatorState settle;
-  settle.name = "Settle";
-  settle.duration = 0.25f;
-  settle.from_scale = glm::vec2(1.04f);
-  settle.to_scale = glm::vec2(1.0f);
-  bounce.add_state(settle);
+  bounce.add_state(bounce_state());
+  bounce.add_state(settle_state());
   bounce.default_state = "Bounce";
   bounce.set_enabled(false);
 
@@ -246,8 +255,8 @@ void build_rate(engine::SceneObject& root, GameManager& gm) {
 }
 
 void build_tutorial(engine::SceneObject& root, GameManager& gm) {
+  // Built active so the overlay's controller is reachable from the level's set-up on; hidden below.
   engine::UiRect& overlay = engine::make_panel(root, "TutorialOverlay");
-  overlay.object().set_active(false);
   gm._tutorial = &overlay.object();
   tutorial& steps = overlay.object().add_component<tutorial>();
 
@@ -292,13 +301,16 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject* complete = card.parent();
   complete->set_parent(&overlay.object(), false);
   complete->transform().local_scale = glm::vec3(0.0f);
-  complete->add_component<engine::Animator>().add_state(engine::pop_in_state());
+  engine::Animator& flourish = complete->add_component<engine::Animator>();
+  flourish.add_state(bounce_state());
+  flourish.add_state(settle_state());
   steps.completePanel = complete;
   label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 24.0f}, "WELL DONE!", 46.0f, kGold);
   steps.coins = &label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold);
   label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 190.0f}, "COINS", 22.0f, {1, 1, 1, 0.7f});
   steps.totalCoins = &label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold);
   command_button(card, "NextButton", {0.5f, 1.0f}, {240.0f, 72.0f}, {0.0f, -28.0f}, "CONTINUE", kGo, gm, "next");
+  overlay.object().set_active(false);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/ui_rect.h"
 
 namespace game {
 
@@ -23,6 +24,8 @@ void tutorial::on_update() {
   const float distance = glm::length(to_go);
   const float step = 2.0f * engine().time().delta;
   scale = distance <= step || distance == 0.0f ? full : scale + to_go / distance * step;
+  // The UI draws a panel at its UiRect's scale; it follows the object's.
+  if (auto* rect = completePanel->get_component<engine::UiRect>()) rect->scale = glm::vec2(scale.x, scale.y);
 }
 
 }  // namespace game
