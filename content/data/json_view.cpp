@@ -302,6 +302,9 @@ std::optional<nlohmann::json> read_json_file(const std::string& full_path, const
       nlohmann::json again = nlohmann::json::parse(buffer.str());
     } catch (const nlohmann::json::parse_error& e) {
       where = " (byte " + std::to_string(e.byte) + ")";
+    } catch (const nlohmann::json::exception& e) {
+      // A number too big for a double ("1e999") is reported as out of range, not as a parse error.
+      where = " (" + std::string(e.what()) + ")";
     }
     problems.push_back({file_label, "", "not valid JSON" + where});
     return std::nullopt;
