@@ -70,7 +70,8 @@ bool PrefsStore::import_file(const std::filesystem::path& path, std::string* err
   if (!in) return fail(error, "cannot read " + path.string());
   const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
   if (doc.is_discarded()) return fail(error, path.string() + " is not valid JSON");
-  if (!doc.is_object() || doc.value("format", "") != kFormat) {
+  // A "format" of another type must be refused here, not thrown about by value().
+  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
     return fail(error, path.string() + " is not a preferences export (no \"format\": \"parvello-prefs\")");
   }
   if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
