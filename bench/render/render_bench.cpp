@@ -38,6 +38,7 @@ using namespace engine;
 
 constexpr const char* kBareMode = "--child-bare-first-frame";
 constexpr const char* kFullMode = "--child-full-first-frame";
+constexpr const char* kSplashMode = "--child-splash-first-frame";
 
 void report_presented() {
   const char byte = '!';
@@ -68,18 +69,47 @@ int child_bare() {
 }
 
 int child_full() {
+  Engine engine;
   WindowSettings ws;
   ws.remember_size = false;
   ws.allow_offscreen = true;
   auto window = Window::open(ws);
   if (!window) return 1;
-  Engine engine;
   window->renderer().install(engine);
   bench::CityAssets assets;
   engine.register_scene("City", [&assets](Scene& s) { bench::build_city(s, assets); });
   engine.load_scene(0);
   engine.tick(window->frame_seconds());
   window->render(engine, engine.interpolation_alpha(), &assets.hud);
+  window->present();
+  glFinish();
+  report_presented();
+  return 0;
+}
+
+// The game's real first frame: a splash screen, 2D only.
+int child_splash() {
+  Engine engine;
+  WindowSettings ws;
+  ws.remember_size = false;
+  auto window = Window::open(ws);
+  if (!window) return 1;
+  window->renderer().install(engine);
+  Image2D logo;
+  logo.width = logo.height = 256;
+  logo.pixels.assign(256 * 256 * 4, 200);
+  DrawList2D list;
+  Quad2D background;
+  background.max_px = {1280, 720};
+  background.color = {0.05f, 0.05f, 0.1f, 1};
+  list.quads.push_back(background);
+  Quad2D mark;
+  mark.min_px = {512, 232};
+  mark.max_px = {768, 488};
+  mark.image = &logo;
+  list.quads.push_back(mark);
+  engine.tick(window->frame_seconds());
+  window->render(engine, engine.interpolation_alpha(), &list);
   window->present();
   glFinish();
   report_presented();
@@ -127,9 +157,11 @@ void BM_FirstFrame(benchmark::State& state, const char* mode) {
   }
 }
 BENCHMARK_CAPTURE(BM_FirstFrame, bare_sdl_gles, kBareMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, splash_2d, kSplashMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, city_hud, kFullMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
 void BM_CityFrame(benchmark::State& state) {
+  Engine engine;  // outlives the window's renderer
   WindowSettings ws;
   ws.remember_size = false;
   ws.allow_offscreen = true;
@@ -143,7 +175,6 @@ void BM_CityFrame(benchmark::State& state) {
   window->renderer().set_render_scale(static_cast<float>(state.range(0)) / 100.0f);
   window->renderer().set_shadows_enabled(state.range(1) != 0);
   state.SetLabel(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
-  Engine engine;
   window->renderer().install(engine);
   bench::CityAssets assets;
   engine.register_scene("City", [&assets](Scene& s) { bench::build_city(s, assets); });
@@ -177,6 +208,7 @@ BENCHMARK(BM_CityFrame)->ArgNames({"scale_pct", "shadows"})->Args({100, 1})->Arg
 
 // Clear and swap alone: what any frame costs on this display before drawing anything.
 void BM_BareFrame(benchmark::State& state) {
+  Engine engine;
   WindowSettings ws;
   ws.remember_size = false;
   ws.allow_offscreen = true;
@@ -186,7 +218,6 @@ void BM_BareFrame(benchmark::State& state) {
     state.SkipWithError("no display");
     return;
   }
-  Engine engine;
   window->renderer().install(engine);
   const double cpu_start = process_cpu_seconds();
   for (auto _ : state) {
@@ -222,6 +253,7 @@ BENCHMARK(BM_CityFramePlanOnly)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], kBareMode) == 0) return child_bare();
   if (argc > 1 && std::strcmp(argv[1], kFullMode) == 0) return child_full();
+  if (argc > 1 && std::strcmp(argv[1], kSplashMode) == 0) return child_splash();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -2,6 +2,7 @@
 // The desktop window over SDL2: one resizable window with a GLES 3.0 context and the renderer that
 // draws into it, plus the event pump that feeds Input and the Engine. The app owns the frame loop:
 //
+//   engine::Engine engine;                                      // declared before the window
 //   engine::WindowSettings ws; ws.data_dir = data_dir;          // window size is remembered there
 //   auto window = engine::Window::open(ws, &error);             // nullptr: no display -> headless
 //   window->renderer().install(engine);

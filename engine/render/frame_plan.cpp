@@ -99,6 +99,17 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     views_.push_back(std::move(v));
   }
 
+  // Blended batches draw back to front as the first camera sees them.
+  if (!views_.empty()) {
+    const glm::vec3 eye = views_.front().position;
+    auto first_blended = std::find_if(groups_.begin(), groups_.end(),
+                                      [](const InstanceGroup& g) { return g.material->blend != BlendMode::opaque; });
+    std::stable_sort(first_blended, groups_.end(), [eye](const InstanceGroup& a, const InstanceGroup& b) {
+      const glm::vec3 da = glm::vec3(a.models.front()[3]) - eye, db = glm::vec3(b.models.front()[3]) - eye;
+      return glm::dot(da, da) > glm::dot(db, db);
+    });
+  }
+
   runs_2d_.clear();
   if (overlay) {
     for (std::size_t i = 0; i < overlay->quads.size(); ++i) {
@@ -179,7 +190,7 @@ void FramePlanner::group_dynamic(const Renderer& renderer) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;
     if (ba != bb) return !ba;
     if (a.material->render_queue != b.material->render_queue) return a.material->render_queue < b.material->render_queue;
-    return !ba && a.material < b.material;
+    return !ba && std::less<const Material*>()(a.material, b.material);
   });
 }
 

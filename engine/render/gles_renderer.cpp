@@ -125,8 +125,9 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
   Gpu& g = *r->gpu_;
   std::string why;
-  // The fullest variant is built up front so a driver that cannot take it fails here, not mid-game.
-  const bool mesh_ok = r->build_mesh_program(kFeatureAll, Light::kMaxLocalLights, &why) != nullptr;
+  // The plain variant is built up front: it is the fallback should a richer one ever fail. The
+  // others are built when a frame first needs them, which keeps start-up short.
+  const bool mesh_ok = r->build_mesh_program(0, 0, &why) != nullptr;
   if (mesh_ok) g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
   if (g.shadow_program) g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
   if (g.sky_program) g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
@@ -178,9 +179,8 @@ MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights
 MeshProgram& GlesRenderer::mesh_program(std::uint32_t features, int lights) {
   std::string why;
   if (MeshProgram* p = build_mesh_program(features, lights, &why)) return *p;
-  // Every variant is a subset of the one checked at start-up, so this is not expected.
-  log_error("mesh shader variant failed: " + why);
-  return *build_mesh_program(kFeatureAll, Light::kMaxLocalLights, nullptr);
+  log_error("mesh shader variant failed, drawing plain: " + why);
+  return *build_mesh_program(0, 0, nullptr);
 }
 
 void GlesRenderer::ensure_shadow_map(int size) {

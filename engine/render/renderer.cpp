@@ -22,11 +22,17 @@ void add_once(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-Renderer::~Renderer() {
-  if (installed_) installed_->remove_system(this);
+Renderer::~Renderer() { uninstall(); }
+
+void Renderer::uninstall() {
+  if (!installed_) return;
+  installed_->remove_system(this);
+  if (installed_->get<Renderer>() == this) installed_->provide<Renderer>(nullptr);
+  installed_ = nullptr;
 }
 
 void Renderer::install(Engine& engine) {
+  uninstall();
   engine.provide<Renderer>(this);
   engine.add_system(this);
   installed_ = &engine;

@@ -45,7 +45,10 @@ class Renderer : public System {
  public:
   ~Renderer() override;
 
+  // Ties the renderer to the engine (provide<Renderer> + add_system). Destroy the renderer before
+  // the engine, or call uninstall() first: components then find no Renderer.
   void install(Engine& engine);
+  void uninstall();
 
   // Draws one frame to the window (or plans it, headless). `overlay` may be nullptr.
   virtual void render(Engine& engine, float alpha, const DrawList2D* overlay) = 0;

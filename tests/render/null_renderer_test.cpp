@@ -216,3 +216,26 @@ TEST(CameraProjection, WorldRightIsScreenRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RendererLifetime, ARendererDestroyedFirstLeavesTheEngineWithoutOne) {
+  engine::Engine engine;
+  engine.register_scene("S", [](engine::Scene& s) {
+    s.create_object("Box").add_component<engine::MeshRenderer>(
+        std::make_shared<engine::Mesh>(engine::make_box({1, 1, 1})), std::make_shared<engine::Material>());
+  });
+  {
+    engine::NullRenderer renderer;
+    renderer.install(engine);
+    engine.load_scene(0);
+    engine.tick(1.0f / 60.0f);
+    EXPECT_EQ(engine.get<engine::Renderer>(), &renderer);
+  }
+  EXPECT_EQ(engine.get<engine::Renderer>(), nullptr);
+  engine.tick(1.0f / 60.0f);
+  engine.load_scene(0);  // the unload reaches components that were registered with it
+  engine.tick(1.0f / 60.0f);
+}
+
+}  // namespace
