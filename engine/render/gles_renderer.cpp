@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -93,6 +94,9 @@ struct GlesRenderer::Gpu {
   std::vector<std::size_t> group_offsets;
   std::vector<OverlayVertex> overlay_vertices;
   int frames_since_collect = 0;
+  bool shadow_failed = false;
+  bool sky_failed = false;
+  std::set<std::uint32_t> failed_variants;
 };
 
 GlesRenderer::GlesRenderer() : gpu_(std::make_unique<Gpu>()) {}
@@ -125,22 +129,13 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
   Gpu& g = *r->gpu_;
   std::string why;
-  // The plain variant is built up front: it is the fallback should a richer one ever fail. The
-  // others are built when a frame first needs them, which keeps start-up short.
-  const bool mesh_ok = r->build_mesh_program(0, 0, &why) != nullptr;
-  if (mesh_ok) g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
-  if (g.shadow_program) g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
-  if (g.sky_program) g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
+  // Only the overlay program is built here (the first frame is usually a 2D splash); the 3D
+  // programs are built when a frame first needs them, which keeps the first frame early.
+  g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
   if (!g.overlay_program) {
     if (error) *error = "shader build failed: " + why;
     return nullptr;
   }
-  g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
-  g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
-  g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
-  g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
-  g.sky_ground = glGetUniformLocation(g.sky_program, "u_ground");
-  g.sky_exposure = glGetUniformLocation(g.sky_program, "u_exposure");
   g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
   g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
 
@@ -176,11 +171,35 @@ MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights
   return &gpu_->mesh_programs.emplace(key, p).first->second;
 }
 
-MeshProgram& GlesRenderer::mesh_program(std::uint32_t features, int lights) {
+MeshProgram* GlesRenderer::mesh_program(std::uint32_t features, int lights) {
   std::string why;
-  if (MeshProgram* p = build_mesh_program(features, lights, &why)) return *p;
-  log_error("mesh shader variant failed, drawing plain: " + why);
-  return *build_mesh_program(0, 0, nullptr);
+  if (MeshProgram* p = build_mesh_program(features, lights, &why)) return p;
+  if (gpu_->failed_variants.insert(features | (static_cast<std::uint32_t>(lights) << 8)).second) {
+    log_error("mesh shader variant failed, drawing plain: " + why);
+  }
+  return build_mesh_program(0, 0, nullptr);
+}
+
+bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
+  Gpu& g = *gpu_;
+  std::string why;
+  if (shadows && !g.shadow_program && !g.shadow_failed) {
+    g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
+    g.shadow_failed = g.shadow_program == 0;
+    if (g.shadow_failed) log_error("shadow shader failed: " + why);
+    g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
+  }
+  if (sky && !g.sky_program && !g.sky_failed) {
+    g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
+    g.sky_failed = g.sky_program == 0;
+    if (g.sky_failed) log_error("sky shader failed: " + why);
+    g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
+    g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
+    g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
+    g.sky_ground = glGetUniformLocation(g.sky_program, "u_ground");
+    g.sky_exposure = glGetUniformLocation(g.sky_program, "u_exposure");
+  }
+  return (!shadows || g.shadow_program) && (!sky || g.sky_program);
 }
 
 void GlesRenderer::ensure_shadow_map(int size) {
@@ -298,8 +317,14 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       g.scene_fbo_size = scene_size;
     }
   }
+  bool any_shadows = false, any_sky = false;
+  for (const CameraView& v : planner_.views()) {
+    any_shadows = any_shadows || v.shadow_pass;
+    any_sky = any_sky || v.draw_sky;
+  }
+  ensure_scene_programs(any_shadows, any_sky);
   const int shadow_size = shadow_map_size(settings_);
-  ensure_shadow_map(shadow_size);
+  if (any_shadows) ensure_shadow_map(shadow_size);
   const GLuint scene_target = scaled ? g.scene_fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
   glDisable(GL_SCISSOR_TEST);
@@ -330,7 +355,8 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
 
   for (const CameraView& view : planner_.views()) {
     const Camera& camera = *view.camera;
-    if (view.shadow_pass) {
+    const bool shadow_pass = view.shadow_pass && g.shadow_program != 0;
+    if (shadow_pass) {
       glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
       glViewport(0, 0, shadow_size, shadow_size);
       glDisable(GL_SCISSOR_TEST);
@@ -396,12 +422,13 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
     glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
     MeshProgram* current = nullptr;
 
-    auto use_program = [&](std::uint32_t features, int lights) -> MeshProgram& {
-      MeshProgram& p = mesh_program(features, lights);
-      if (&p == current) return p;
-      current = &p;
+    auto use_program = [&](std::uint32_t features, int lights) -> MeshProgram* {
+      MeshProgram* found = mesh_program(features, lights);
+      if (!found || found == current) return found;
+      current = found;
+      MeshProgram& p = *found;
       glUseProgram(p.id);
-      if (p.view_stamp == g.view_stamp) return p;
+      if (p.view_stamp == g.view_stamp) return found;
       p.view_stamp = g.view_stamp;
       glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
       glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
@@ -421,10 +448,10 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       glUniform1i(p.main_tex, 0);
       glUniform1i(p.emission_map, 1);
       glUniform1i(p.shadow_map, 2);
-      return p;
+      return found;
     };
 
-    auto bind_material = [&](const Material& m, bool receive_shadows) {
+    auto bind_material = [&](const Material& m, bool receive_shadows) -> bool {
       apply_material_state(m);
       const bool lit = m.shader == ShaderKind::lit;
       const bool emission = m.emission_enabled();
@@ -433,9 +460,11 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
       if (lit) features |= kFeatureLit;
       if (main) features |= kFeatureTextured;
       if (emission) features |= kFeatureEmission;
-      if (lit && view.shadow_pass && receive_shadows) features |= kFeatureShadows;
+      if (lit && shadow_pass && receive_shadows) features |= kFeatureShadows;
       if (settings.fog.enabled) features |= kFeatureFog;
-      MeshProgram& p = use_program(features, lit ? light_bucket : 0);
+      MeshProgram* program = use_program(features, lit ? light_bucket : 0);
+      if (!program) return false;
+      MeshProgram& p = *program;
       glUniform4fv(p.color, 1, glm::value_ptr(m.color()));
       if (main) {
         glActiveTexture(GL_TEXTURE0);
@@ -446,22 +475,21 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.get_texture("_EmissionMap")));
       }
+      return true;
     };
 
     // Near, small things (cars) first so their depth hides what lies behind them.
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
       const InstanceGroup& group = groups[gi];
       if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
-      bind_material(*group.material, group.receive_shadows);
-      draw_group(gi);
+      if (bind_material(*group.material, group.receive_shadows)) draw_group(gi);
     }
 
     for (const StaticBatch& b : batches) {
       if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
-      bind_material(*b.material, b.receive_shadows);
-      draw_static(b);
+      if (bind_material(*b.material, b.receive_shadows)) draw_static(b);
     }
-    if (view.draw_sky) {
+    if (view.draw_sky && g.sky_program != 0) {
       const Material& sky = *settings.sky;
       glUseProgram(g.sky_program);
       glDisable(GL_CULL_FACE);
@@ -480,14 +508,12 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
 
     for (const StaticBatch& b : batches) {
       if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
-      bind_material(*b.material, b.receive_shadows);
-      draw_static(b);
+      if (bind_material(*b.material, b.receive_shadows)) draw_static(b);
     }
     for (std::size_t gi = 0; gi < groups.size(); ++gi) {
       const InstanceGroup& group = groups[gi];
       if (group.material->blend == BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
-      bind_material(*group.material, group.receive_shadows);
-      draw_group(gi);
+      if (bind_material(*group.material, group.receive_shadows)) draw_group(gi);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -30,7 +30,8 @@ class GlesRenderer final : public Renderer {
   GlesRenderer();
   void ensure_shadow_map(int size);
   MeshProgram* build_mesh_program(std::uint32_t features, int lights, std::string* error);
-  MeshProgram& mesh_program(std::uint32_t features, int lights);
+  MeshProgram* mesh_program(std::uint32_t features, int lights);  // nullptr: cannot draw meshes
+  bool ensure_scene_programs(bool shadows, bool sky);
   std::unique_ptr<Gpu> gpu_;
 };
 
