@@ -8,6 +8,7 @@ namespace app {
 
 void add_ads_steps(StepRegistry& steps);
 void add_core_steps(StepRegistry& steps);
+void add_gameplay_steps(StepRegistry& steps);
 void add_menu_steps(StepRegistry& steps);
 void add_ui_steps(StepRegistry& steps);
 void add_all_steps(StepRegistry& steps);

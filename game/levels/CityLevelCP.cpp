@@ -101,6 +101,11 @@ void CityLevelCP::on_update() {
       currentTarget->set_rotation(nlerp_unclamped(currentTarget->rotation(), defaultPos, 4.0f * dt));
     }
   }
+  // The opponent first over the line: the player's own finish then counts as lost.
+  if (isAI && AIVehicle && !gm->isSecondPos && !cps.empty() && !SaveData::is_game_completed &&
+      glm::distance(AIVehicle->transform().position(), cps.back()->transform().position()) < AIFinishRadius) {
+    gm->isSecondPos = true;
+  }
   if (gm->arrow) {
     const glm::vec3 a = gm->arrow->position();
     lookPos = {target.x - a.x, 0.0f, target.z - a.z};

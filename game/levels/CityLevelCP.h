@@ -43,6 +43,8 @@ class CityLevelCP : public engine::Component {
   bool isAI = false;                      // (editor)
   bool isTraffic = true;                  // (editor)
   engine::Ref<kit::VehicleController> AIVehicle;  // (editor)
+  // The opponent counts as first over the line within this distance of the finish element.
+  float AIFinishRadius = 6.0f;  // (editor)
   static engine::Ref<CityLevelCP> instance;
   glm::vec3 lookPos{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};

@@ -114,8 +114,7 @@ void GameManager::set_up_level() {
   if (mission_panel) mission_panel->set_active(true);
   Traffic = City->child(1);
 
-  isDay = engine().random().range(0, 2) == 0;
-  apply_lighting(isDay);
+  SetDaytime(engine().random().range(0, 2) == 0);
 
   if (auto* sound = engine().get<engine::AudioSystem>()) sound->set_paused(!MainMenu::isMusic);
   if (_ads_manager* ads = _ads_manager::Instance()) {

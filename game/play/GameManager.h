@@ -141,6 +141,8 @@ class GameManager : public engine::Component {
   int level_complete_bonus() const { return _level_complete_bonus; }
 
   // Lighting, headlights and siren.
+  // Lights the level as day or night at once (the set-up's own pick, or a scenario's).
+  void SetDaytime(bool day);
   engine::Sequence NightCycle();
   engine::Sequence DayCycle();
   void HeadLights();

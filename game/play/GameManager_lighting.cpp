@@ -26,6 +26,11 @@ float move_towards(float value, float target, float max_step) {
 
 }  // namespace
 
+void GameManager::SetDaytime(bool day) {
+  isDay = day;
+  apply_lighting(day);
+}
+
 engine::Sequence GameManager::NightCycle() {
   co_await engine::wait_seconds(45.0f);
   while (isDay) {
