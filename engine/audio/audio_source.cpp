@@ -28,7 +28,8 @@ void AudioSource::on_destroy() {
 
 VoiceParams AudioSource::params(float gain, bool looping) const {
   VoiceParams p;
-  p.gain = std::max(0.0f, volume * gain);
+  const float bus_gain = system_ ? system_->bus_volume(bus) : 1.0f;
+  p.gain = std::max(0.0f, volume * gain * bus_gain);
   p.pitch = pitch;
   p.loop = looping;
   p.spatial = spatial;

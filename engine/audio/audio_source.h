@@ -16,6 +16,9 @@ namespace engine {
 
 class AudioSystem;
 
+// Which volume setting a source follows (AudioSystem::set_bus_volume).
+enum class AudioBus { effects = 0, music = 1 };
+
 class AudioSource : public Component {
  public:
   AudioSource() = default;
@@ -27,6 +30,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool spatial = false;
   bool play_on_enable = false;
+  AudioBus bus = AudioBus::effects;
   float min_distance = 2.0f;
   float max_distance = 80.0f;
 

@@ -1,6 +1,7 @@
 #include "engine/audio/audio_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/audio/audio_source.h"
@@ -38,6 +39,10 @@ void AudioSystem::set_paused(bool paused) {
 void AudioSystem::set_master_volume(float volume) {
   master_volume_ = std::clamp(volume, 0.0f, 1.0f);
   backend_->set_master_gain(master_volume_);
+}
+
+void AudioSystem::set_bus_volume(AudioBus bus, float volume) {
+  bus_volumes_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 const AudioClip* AudioSystem::clip(std::string_view name) {

@@ -16,6 +16,7 @@
 
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 
@@ -40,6 +41,9 @@ class AudioSystem : public System {
   bool paused() const { return paused_; }
   void set_master_volume(float volume);
   float master_volume() const { return master_volume_; }
+  // Per-bus volume (0..1) on top of each source's own; playing main clips follow at once.
+  void set_bus_volume(AudioBus bus, float volume);
+  float bus_volume(AudioBus bus) const { return bus_volumes_[static_cast<int>(bus)]; }
 
   // Clips by name: data/audio/<name>.wav when present (PARVELLO_DATA or the data dir given),
   // otherwise the synthesised built-in of that name; nullptr when neither exists.
@@ -66,6 +70,7 @@ class AudioSystem : public System {
   Ref<SceneObject> listener_;
   std::string data_dir_;
   float master_volume_ = 1.0f;
+  float bus_volumes_[2] = {1.0f, 1.0f};
   bool paused_ = false;
 };
 

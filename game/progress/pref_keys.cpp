@@ -48,7 +48,56 @@ std::string rim_owned(int vehicle, int item) { return customs_key(vehicle, "rim"
 std::string rim(int vehicle) { return customs_key(vehicle, "rim"); }
 std::string sensor(int vehicle) { return customs_key(vehicle, "sensor"); }
 
+// --- Player settings (game/settings) ----------------------------------------------------------
+std::string steer_sensitivity(std::string_view device) {
+  return "settings.steer_sensitivity." + std::string(device);
+}
+std::string steer_dead_zone(std::string_view device) { return "settings.steer_dead_zone." + std::string(device); }
+std::string binding_key(std::string_view action) { return "settings.bind." + std::string(action) + ".key"; }
+std::string binding_pad(std::string_view action) { return "settings.bind." + std::string(action) + ".pad"; }
+std::string binding_alt_key(std::string_view action) { return "settings.bind." + std::string(action) + ".alt_key"; }
+std::string binding_alt_pad(std::string_view action) { return "settings.bind." + std::string(action) + ".alt_pad"; }
+
+bool is_settings_key(std::string_view key) { return key.substr(0, settings_prefix.size()) == settings_prefix; }
+
+namespace {
+std::optional<KeyInfo> describe_setting(std::string_view key) {
+  if (!is_settings_key(key)) return std::nullopt;
+  if (key == music_volume || key == effects_volume) return float_key(kVolumeDefault);
+  if (key == render_scale) return float_key(kRenderScaleDefault);
+  if (key == shadows) return int_key(kShadowsDefault);
+  if (key == traffic_siren) return int_key(kTrafficSirenDefault);
+  if (key == rumble) return int_key(kRumbleDefault);
+  for (std::string_view flag : {control_scheme, control_scheme_chosen, camera_preset, speed_unit, parking_top_view,
+                                parking_beep, corner_indicator, ghost}) {
+    if (key == flag) return int_key();
+  }
+  for (std::string_view device : {"keyboard", "gamepad", "tilt", "onscreen"}) {
+    if (key == steer_sensitivity(device)) return float_key(kSteerSensitivityDefault);
+    if (key == steer_dead_zone(device)) return float_key(device == "gamepad" ? 0.12f : 0.0f);
+  }
+  for (std::string_view action : {"throttle", "brake", "steer_left", "steer_right", "handbrake"}) {
+    if (key == binding_key(action) || key == binding_alt_key(action) || key == binding_pad(action) ||
+        key == binding_alt_pad(action)) {
+      return int_key(kBindingStandard);
+    }
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+bool is_progress_key(std::string_view key) {
+  if (key == LevelsUnlocked || key == tutorial || key == coins || key == default_vehicle || key == CustomsTutorial) {
+    return true;
+  }
+  if (indexed(key, "vehicle") || indexed(key, "levelStar")) return true;
+  std::string_view rest = key;
+  return take_prefix(rest, "Vehicle") && take_index(rest) && describe(key).has_value();
+}
+// ----------------------------------------------------------------------------------------------
+
 std::optional<KeyInfo> describe(std::string_view key) {
+  if (auto setting = describe_setting(key)) return setting;
   if (key == LevelsUnlocked) return int_key(kLevelDefault);
   if (key == tutorial) return int_key(kTutorialDefault);
   if (key == coins) return int_key(kCoinsDefault);

@@ -56,6 +56,51 @@ std::string sensor(int vehicle);
 inline constexpr float kIsDropLevelDefault = 0.0f;
 inline constexpr float kDropLevelDefault = -0.025f;
 
+// --- Player settings (game/settings) ----------------------------------------------------------
+// Every setting lives under the "settings." prefix, so resetting progress can keep them all.
+// Ints hold switches (0/1) and choices (an enum's number); floats hold volumes and tuning.
+inline constexpr std::string_view settings_prefix = "settings.";
+inline constexpr std::string_view music_volume = "settings.music_volume";        // float 0..1
+inline constexpr std::string_view effects_volume = "settings.effects_volume";    // float 0..1
+inline constexpr std::string_view control_scheme = "settings.control_scheme";    // int kit::ControlScheme
+inline constexpr std::string_view control_scheme_chosen = "settings.control_scheme_chosen";  // int 0/1
+inline constexpr std::string_view camera_preset = "settings.camera";             // int 0 chase, 1 near, 2 top
+inline constexpr std::string_view render_scale = "settings.render_scale";        // float 0.5..1
+inline constexpr std::string_view shadows = "settings.shadows";                  // int 0/1
+inline constexpr std::string_view speed_unit = "settings.speed_unit";            // int 0 km/h, 1 mph
+inline constexpr std::string_view parking_top_view = "settings.parking_top_view";  // int 0/1
+inline constexpr std::string_view parking_beep = "settings.parking_beep";          // int 0/1
+inline constexpr std::string_view corner_indicator = "settings.corner_indicator";  // int 0/1
+inline constexpr std::string_view ghost = "settings.ghost";                        // int 0/1
+inline constexpr std::string_view traffic_siren = "settings.traffic_siren";        // int 0/1
+inline constexpr std::string_view rumble = "settings.rumble";                      // int 0/1
+// Per steering device ("keyboard", "gamepad", "tilt", "onscreen"): floats.
+std::string steer_sensitivity(std::string_view device);  // "settings.steer_sensitivity." device
+std::string steer_dead_zone(std::string_view device);    // "settings.steer_dead_zone." device
+// Per drive action ("throttle", "brake", "steer_left", "steer_right", "handbrake"): ints. A key is
+// its engine::Key number, a pad binding kind * 100 + index; missing (or -1) means the standard
+// binding, -2 means none.
+std::string binding_key(std::string_view action);      // "settings.bind." action ".key"
+std::string binding_alt_key(std::string_view action);  // "settings.bind." action ".alt_key"
+std::string binding_pad(std::string_view action);      // "settings.bind." action ".pad"
+std::string binding_alt_pad(std::string_view action);  // "settings.bind." action ".alt_pad"
+inline constexpr int kBindingStandard = -1;
+inline constexpr int kBindingNone = -2;
+
+inline constexpr float kVolumeDefault = 1.0f;
+inline constexpr float kRenderScaleDefault = 1.0f;
+inline constexpr int kShadowsDefault = 1;
+inline constexpr int kTrafficSirenDefault = 1;
+inline constexpr int kRumbleDefault = 1;
+inline constexpr float kSteerSensitivityDefault = 1.0f;
+
+bool is_settings_key(std::string_view key);
+// Keys that hold the player's progress (levels, stars, coins, vehicles, parts, first-run state):
+// what "reset progress" deletes. Settings, the siren choice, the one-time rewards, the rating and
+// the daily reward's date are kept.
+bool is_progress_key(std::string_view key);
+// ----------------------------------------------------------------------------------------------
+
 // What the index says about a key, for tools (the prefs command).
 enum class DefaultKind {
   value,         // `value` below
