@@ -1,12 +1,14 @@
-// Steps for the menu scene: the coin balance, the panel on top of the menu's stack, the daily
-// reward's clock, the garage's shown vehicle and a picture of the window.
+// Steps for the menu scene: stored values, the coin balance, the panel on top of the menu's stack,
+// the daily reward's clock, the garage's shown vehicle and a picture of the window.
 #include <memory>
 #include <string>
 
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
+#include "engine/core/culture.h"
 #include "engine/core/engine.h"
 #include "engine/platform/window.h"
+#include "engine/prefs/prefs_store.h"
 #include "game/ads/oneDayReward.h"
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
@@ -27,6 +29,38 @@ bool parse_int(const std::string& text, int& value) {
 }  // namespace
 
 void add_menu_steps(StepRegistry& steps) {
+  steps.add("set pref", {"set pref KEY int|float|string VALUE", 3, 3, [](StepContext& c, const auto& a) {
+                           engine::PrefsStore& prefs = game::SaveData::store();
+                           try {
+                             if (a[1] == "int") {
+                               int v = 0;
+                               if (!parse_int(a[2], v)) return c.fail("not a whole number: " + a[2]);
+                               prefs.set_int(a[0], v);
+                             } else if (a[1] == "float") {
+                               prefs.set_float(a[0], std::stof(a[2]));
+                             } else if (a[1] == "string") {
+                               prefs.set_string(a[0], a[2]);
+                             } else {
+                               return c.fail("the type is int, float or string, not " + a[1]);
+                             }
+                           } catch (...) {
+                             return c.fail("not a number: " + a[2]);
+                           }
+                           prefs.flush();
+                           return true;
+                         }});
+  steps.add("expect pref", {"expect pref KEY VALUE", 2, 2, [](StepContext& c, const auto& a) {
+                              const auto value = game::SaveData::store().find(a[0]);
+                              std::string text = "<missing>";
+                              if (value) {
+                                if (const int* i = std::get_if<int>(&*value)) text = std::to_string(*i);
+                                if (const float* f = std::get_if<float>(&*value)) text = engine::Culture::invariant().format_float(*f);
+                                if (const std::string* t = std::get_if<std::string>(&*value)) text = *t;
+                              }
+                              c.seen[a[0]] = text;
+                              if (text != a[1]) return c.fail(a[0] + " is " + text);
+                              return true;
+                            }});
   steps.add("expect coins", {"expect coins N", 1, 1, [](StepContext& c, const auto& a) {
                                int want = 0;
                                if (!parse_int(a[0], want)) return c.fail("not a number: " + a[0]);

@@ -171,7 +171,10 @@ void build_garage_panel(MenuBuild& b) {
   menu.buy_button = &buy.object();
   engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -30.0f},
                                       "\xE2\x9C\x93 DRIVE", colour::kGreen);
-  select.on_click.add([&menu] { menu.NextPanel(menu.level_panel_parent.get()); });
+  select.on_click.add([&menu] {
+    menu.NextPanel(menu.level_panel_parent.get());
+    menu.ShowBanner2(true);
+  });
   menu.select_button = &select.object();
   big_button(panel, "CustomizeButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-360.0f, -30.0f}, "CUSTOMIZE", colour::kOrange)
       .on_click.add([&menu] {

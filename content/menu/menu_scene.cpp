@@ -16,6 +16,8 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
 #include "game/ads/InHouse_Ads.h"
+#include "game/ads/_ads_manager.h"
+#include "game/ads/ad_ids.h"
 #include "game/ads/ShareApp.h"
 #include "game/ads/oneDayReward.h"
 #include "game/garage/Customs.h"
@@ -110,7 +112,10 @@ void build_main_panel(MenuBuild& b) {
   label(panel, "Subtitle", {0.0f, 0.0f}, {620.0f, 40.0f}, {40.0f, 188.0f}, "Park it like a pro, officer!", 26.0f);
 
   big_button(panel, "PlayButton", {0.0f, 0.0f}, {420.0f, 110.0f}, {60.0f, 250.0f}, "PLAY", colour::kGreen)
-      .on_click.add([&menu] { menu.NextPanel(menu.level_panel_parent.get()); });
+      .on_click.add([&menu] {
+        menu.NextPanel(menu.level_panel_parent.get());
+        menu.ShowBanner2(true);
+      });
   big_button(panel, "GarageButton", {0.0f, 0.0f}, {420.0f, 90.0f}, {60.0f, 378.0f}, "GARAGE", colour::kBlue)
       .on_click.add([&menu] {
         menu.NextPanel(menu.garage_panel.get());
@@ -154,6 +159,11 @@ void build_main_panel(MenuBuild& b) {
   sharer.packageName = b.settings.links.share_package;
   sharer.links = {b.settings.links.android_share, b.settings.links.ios_share};
 
+  big_button(panel, "HelpButton", {0.0f, 1.0f}, {190.0f, 70.0f}, {60.0f, y}, "HOW TO PLAY", colour::kGrey)
+      .on_click.add([&menu] {
+        menu.ShowInfo("Follow the arrow through the checkpoints and park inside the marked spot until the "
+                      "gauge fills. Every bump costs a star!");
+      });
   big_button(panel, "MoreButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-40.0f, y}, "MORE GAMES", colour::kGrey)
       .on_click.add([&menu] { menu.More(); });
 
@@ -310,7 +320,11 @@ void build_dialogs(MenuBuild& b) {
   menu.loading_panel = &loading;
 }
 
-void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogue& vehicles) {
+void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogue& vehicles, const std::string& data_dir) {
+  // The ad façade normally comes from the first scene; a run that starts here makes it.
+  if (!game::_ads_manager::Instance(scene.engine())) {
+    scene.create_object("AdsManager").add_component<game::_ads_manager>(game::load_ad_ids(join_path(data_dir, "ads.json")));
+  }
   SceneObject& root = scene.create_object("Menu");
   root.set_active(false);  // components are wired before any of them is created
   auto& menu = root.add_component<game::MainMenu>();
@@ -359,7 +373,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   }
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
-  build(scene, s, v);
+  build(scene, s, v, data_dir);
 }
 
 }  // namespace content

@@ -33,6 +33,7 @@ void garageOrbit::on_start() {
     tDistance = prefs->get_float(pref_keys::DISTANCE, 0.0f);
   }
   orbitEn = false;
+  started_ = true;
   rotationYAxis = defaultAngle.y;
   rotationXAxis = defaultAngle.x;
 }
@@ -81,7 +82,8 @@ void garageOrbit::on_update() {
 }
 
 void garageOrbit::on_disable() {
-  if (!saveEn) return;
+  // A rig that never started holds no view of its own; saving it would overwrite the stored one.
+  if (!saveEn || !started_) return;
   auto* prefs = &SaveData::store();
   if (!prefs) return;
   prefs->set_float(pref_keys::XAIX, rotationXAxis);

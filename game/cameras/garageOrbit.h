@@ -43,6 +43,7 @@ class garageOrbit : public engine::Component {
 
  private:
   bool drag_delta(glm::vec2& delta_px) const;
+  bool started_ = false;
 };
 
 }  // namespace game

@@ -24,6 +24,11 @@ void show(const engine::Ref<engine::SceneObject>& o, bool active) {
   if (o) o->set_active(active);
 }
 engine::SceneObject* child(engine::SceneObject* o, std::size_t i) { return o ? o->child(i) : nullptr; }
+// Normalised blend along the shorter way round.
+glm::quat blend(const glm::quat& from, glm::quat to, float weight) {
+  if (glm::dot(from, to) < 0.0f) to = -to;
+  return glm::normalize(glm::lerp(from, to, weight));
+}
 // Buy buttons and the dialog: child 0 of child 0 is the price label.
 void set_price_label(const engine::Ref<engine::SceneObject>& holder, const std::string& text) {
   if (auto* label_object = child(child(holder.get(), 0), 0)) {
@@ -356,10 +361,10 @@ void Customs::on_update() {
     const engine::Transform& anchor = cameraPos->transform();
     const glm::vec3 p = cam.position();
     cam.set_position(p + (anchor.position() - p) * weight);
-    cam.set_rotation(glm::normalize(glm::lerp(cam.rotation(), anchor.rotation(), weight)));
+    cam.set_rotation(blend(cam.rotation(), anchor.rotation(), weight));
   } else {
     cam.local_position += (glm::vec3(0.0f) - cam.local_position) * weight;
-    cam.local_rotation = glm::normalize(glm::lerp(cam.local_rotation, glm::quat(1, 0, 0, 0), weight));
+    cam.local_rotation = blend(cam.local_rotation, glm::quat(1, 0, 0, 0), weight);
   }
 }
 

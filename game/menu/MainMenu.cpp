@@ -78,8 +78,27 @@ void MainMenu::on_update() {
     const glm::vec3 target = garage_open ? glm::vec3(-0.75f, 0.25f, -1.0f) : glm::vec3(0.0f, 0.0f, -1.0f);
     garageOrbit->offset += (target - garageOrbit->offset) * t;
   }
-  // The device back key (Escape, the gamepad's B) walks the panel stack like the back buttons.
-  if (const auto* input = engine().get<engine::Input>(); input && input->back_pressed()) Back();
+  if (const auto* input = engine().get<engine::Input>(); input && input->back_pressed()) back_key();
+}
+
+// The device back key (Escape, the gamepad's B) closes an open dialog first, and otherwise does what
+// the shown panel's back button does.
+void MainMenu::back_key() {
+  if (loading_panel && loading_panel->active_self()) return;
+  auto* customs = object().get_component<Customs>();
+  if (lock_Panel && lock_Panel->active_self()) {
+    lock_Panel->set_active(false);
+  } else if (_text_message_object && _text_message_object->active_self()) {
+    _text_message_object->set_active(false);
+  } else if (customs && customs->ConfirmBuypanel && customs->ConfirmBuypanel->active_self()) {
+    customs->CancelBuy();
+  } else {
+    if (customs && currentPanel == modificationPanel) {
+      customs->Reset(true);
+      customs->SetCamPos(nullptr);
+    }
+    Back();
+  }
 }
 
 void MainMenu::NextPanel(engine::SceneObject* value) {

@@ -80,6 +80,7 @@ class MainMenu : public engine::Component {
   // Panels.
   void NextPanel(engine::SceneObject* value);
   void Back();
+  void back_key();
   engine::SceneObject* current_panel() const { return currentPanel.get(); }
 
   // Level grid and scene flow.
