@@ -51,7 +51,7 @@ SceneObject& anchor(SceneObject& parent, const std::string& name, glm::vec3 posi
   a.transform().local_position = position;
   const glm::vec3 offset = subject - position;
   a.transform().look_at(a.transform().position() + offset);
-  const glm::vec3 shift = a.transform().right() * (glm::length(offset) * 0.32f);
+  const glm::vec3 shift = a.transform().right() * (glm::length(offset) * 0.12f);
   a.transform().look_at(a.transform().position() + offset + shift);
   return a;
 }
@@ -107,11 +107,12 @@ void build_garage_stage(MenuBuild& b) {
   b.menu.camera = &camera;
 
   SceneObject& anchors = pivot.create_child("CameraAnchors");
-  anchor(anchors, "CamberView", {-3.2f, 0.6f, 5.2f}, {0.0f, -0.4f, 1.3f});
-  anchor(anchors, "HeightView", {-6.5f, 0.5f, 1.5f}, {0.0f, -0.2f, 0.0f});
-  anchor(anchors, "SpoilerView", {-2.8f, 2.2f, -6.4f}, {0.0f, 0.3f, -1.8f});
-  anchor(anchors, "RimView", {-3.6f, 0.1f, -3.0f}, {0.0f, -0.45f, -1.3f});
-  anchor(anchors, "SensorView", {-1.5f, 1.0f, -7.0f}, {0.0f, -0.1f, -2.3f});
+  // Positions relative to the pivot above the car's middle; the car faces +z.
+  anchor(anchors, "CamberView", {-3.0f, 0.3f, 4.6f}, {-0.8f, -0.45f, 1.35f});
+  anchor(anchors, "HeightView", {-7.0f, 0.4f, 0.6f}, {0.0f, -0.2f, 0.0f});
+  anchor(anchors, "SpoilerView", {-3.2f, 2.4f, -6.6f}, {0.0f, 0.5f, -2.0f});
+  anchor(anchors, "RimView", {-3.0f, 0.0f, -4.8f}, {-0.8f, -0.45f, -1.35f});
+  anchor(anchors, "SensorView", {-1.4f, 0.6f, -6.2f}, {0.0f, -0.3f, -2.3f});
 
   auto& drag = engine::make_panel(b.canvas, "OrbitDragArea").object().add_component<OrbitDragArea>();
   drag.orbit = &orbit;
@@ -153,7 +154,7 @@ void build_garage_panel(MenuBuild& b) {
   SceneObject& panel = engine::make_panel(b.canvas, "GaragePanel").object();
   panel.set_active(false);
   menu.garage_panel = &panel;
-  label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 22.0f}, "GARAGE", 48.0f, true);
+  label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 60.0f}, "GARAGE", 48.0f, true);
 
   SceneObject& cards = engine::make_panel(panel, "Specifications").object();
   for (std::size_t i = 0; i < b.vehicles.vehicles.size(); ++i) spec_card(cards, b.vehicles, static_cast<int>(i));
@@ -166,27 +167,27 @@ void build_garage_panel(MenuBuild& b) {
   menu.prev = &prev.object();
   menu.next = &next.object();
 
-  engine::Button& buy = price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -30.0f}, colour::kGreen);
+  engine::Button& buy = price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
   buy.on_click.add([&menu] { menu.BUY(); });
   menu.buy_button = &buy.object();
-  engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -30.0f},
+  engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f},
                                       "\xE2\x9C\x93 DRIVE", colour::kGreen);
   select.on_click.add([&menu] {
     menu.NextPanel(menu.level_panel_parent.get());
     menu.ShowBanner2(true);
   });
   menu.select_button = &select.object();
-  big_button(panel, "CustomizeButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-360.0f, -30.0f}, "CUSTOMIZE", colour::kOrange)
+  big_button(panel, "CustomizeButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-360.0f, -64.0f}, "CUSTOMIZE", colour::kOrange)
       .on_click.add([&menu] {
         menu.NextPanel(menu.modificationPanel.get());
         menu.ShowBanner2(false);
         menu.CustomTutorial();
       });
 
-  menu.buy_tutorial = {&hint(panel, "BuyHint", {1.0f, 1.0f}, {-145.0f, -125.0f}, "\xE2\x86\x93"),
-                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -215.0f}, "Tap to take this car!", 26.0f, true).object()};
-  menu.customize_tutorial = {&hint(panel, "CustomizeHint", {1.0f, 1.0f}, {-465.0f, -125.0f}, "\xE2\x86\x93"),
-                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -215.0f}, "Now make it yours!", 26.0f, true).object()};
+  menu.buy_tutorial = {&hint(panel, "BuyHint", {1.0f, 1.0f}, {-145.0f, -159.0f}, "\xE2\x86\x93"),
+                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -249.0f}, "Tap to take this car!", 26.0f, true).object()};
+  menu.customize_tutorial = {&hint(panel, "CustomizeHint", {1.0f, 1.0f}, {-465.0f, -159.0f}, "\xE2\x86\x93"),
+                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -249.0f}, "Now make it yours!", 26.0f, true).object()};
   menu.buy_tutorial[1]->set_active(false);
   menu.customize_tutorial[1]->set_active(false);
   big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
