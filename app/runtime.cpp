@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include "app/data_location.h"
+#include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
 #include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
@@ -82,6 +83,7 @@ void Runtime::register_game_scenes() {
   eng.register_scene("Intro", [data](engine::Scene& s) { content::build_intro_scene(s, data); });
   eng.register_scene("Splash", [data](engine::Scene& s) { content::build_splash_scene(s, data); });
   eng.register_scene("MainMenu", [data](engine::Scene& s) { content::build_menu_scene(s, data.string()); });
+  eng.register_scene("GamePlay", [data](engine::Scene& s) { content::build_gameplay_scene(s, data.string()); });
 }
 
 bool Runtime::start() {
