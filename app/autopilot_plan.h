@@ -1,0 +1,43 @@
+#pragma once
+// What the autopilot drives to reach one element of a level's chain: the element's route points,
+// split into legs wherever the gear changes, and the element's own approach (through a gate, or into
+// a bay and stopping with the car's centre on the bay's centre). Plain geometry in world x/z.
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "content/data/level_data.h"
+
+namespace app {
+
+struct Leg {
+  std::vector<glm::vec2> points;  // driven in order; the first is where the leg starts
+  bool reverse = false;
+  // Stop at the last point (a gear change follows, or the car parks there); otherwise drive on.
+  bool stop = false;
+  // The last leg of a park spot: its points run on past the bay's centre (so the car keeps aiming
+  // along the bay's axis) and the car stops with its centre on `bay_centre`, travelling along
+  // `bay_axis`.
+  bool into_bay = false;
+  glm::vec2 bay_centre{0.0f};
+  glm::vec2 bay_axis{0.0f, 1.0f};
+  float cruise_ms = 8.0f;         // speed cap along this leg
+};
+
+struct Plan {
+  std::vector<Leg> legs;
+};
+
+// Unit vector of a yaw (degrees about +y, 0 faces +z, positive turns right), as world (x, z).
+glm::vec2 heading_xz(float yaw_deg);
+
+// The legs that take a car standing at `from` through `element`. Route points the car already
+// stands on (within `skip_radius_m`) are left out. `cruise_ms` caps the speed on the way.
+Plan plan_element(const content::ChainElement& element, glm::vec2 from, float cruise_ms,
+                  float skip_radius_m = 3.0f);
+
+// A short out-and-back shuffle that straightens a car stopped crooked in a bay: out along the bay's
+// axis by `out_m`, then back in, stopping centred.
+Plan plan_bay_retry(const content::ChainElement& element, glm::vec2 from, float out_m);
+
+}  // namespace app

@@ -1,0 +1,73 @@
+// Every level of the shipped data, played by the autopilot in the real gameplay scene: the chain is
+// driven to its end without touching anything, every spot is parked in with all four corners until
+// the gauge fills, and the game scores the level as won with three stars and pays coins.
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/autopilot.h"
+#include "app/runtime.h"
+#include "content/data/level_data.h"
+#include "content/data/level_loader.h"
+#include "game/ads/_ads_manager.h"
+#include "game/progress/SaveData.h"
+
+namespace {
+
+class AutopilotLevel : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("parvello_autopilot_" + std::to_string(GetParam()));
+    std::filesystem::remove_all(dir_);
+    app::Options options;
+    options.headless = true;
+    options.data_dir = dir_.string();
+    runtime_ = std::make_unique<app::Runtime>(options);
+    runtime_->register_game_scenes();
+    game::SaveData::RESET();
+    game::_ads_manager::InterstitalRequested = 0;
+    // A player who has just finished the level before this one.
+    game::SaveData::set_level(std::max(0, GetParam() - 1));
+    game::SaveData::set_Coins(200);
+  }
+  void TearDown() override {
+    runtime_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<app::Runtime> runtime_;
+};
+
+TEST_P(AutopilotLevel, IsDrivenToItsEndAndWonWithThreeStars) {
+  std::ostringstream report;
+  const app::AutopilotResult r = app::run_autopilot(*runtime_, GetParam(), report);
+  std::cout << report.str();
+  EXPECT_EQ(r.failure, "");
+  EXPECT_TRUE(r.chain_done());
+  EXPECT_TRUE(r.collisions.empty());
+  for (const app::ElementReport& e : r.elements) {
+    if (e.kind == content::ElementKind::park_spot) {
+      EXPECT_GE(e.parked_s, 0.0f) << e.name << ": never had all four corners inside";
+    }
+  }
+  EXPECT_TRUE(r.completed);
+  EXPECT_FALSE(r.failed);
+  EXPECT_EQ(r.stars, 3);
+  if (GetParam() > 0) {
+    EXPECT_GT(r.coins_after, r.coins_before) << "no coins paid";
+    EXPECT_EQ(r.level_star_record, 3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, AutopilotLevel, ::testing::Range(0, content::kLevelCount),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                           char name[16];
+                           std::snprintf(name, sizeof name, "Level%02d", info.param);
+                           return std::string(name);
+                         });
+
+}  // namespace
