@@ -74,6 +74,16 @@ struct Window::State {
     return {w > 0 ? static_cast<float>(d.x) / static_cast<float>(w) : 1.0f,
             h > 0 ? static_cast<float>(d.y) / static_cast<float>(h) : 1.0f};
   }
+  void release_everything(Input& input) {
+    for (int k = 0; k < static_cast<int>(Key::count); ++k) {
+      if (input.key(static_cast<Key>(k))) input.set_key(static_cast<Key>(k), false);
+    }
+    for (const Touch& t : std::vector<Touch>(input.touches())) {
+      if (t.phase != TouchPhase::ended) input.touch_up(t.id, t.position_px);
+    }
+    mouse_down = false;
+    fingers.clear();
+  }
   int finger_id(SDL_FingerID f) {
     auto it = fingers.find(f);
     if (it != fingers.end()) return it->second;
@@ -186,6 +196,9 @@ void Window::pump_events(Engine& engine, Input& input) {
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
+            // The releases may never arrive once the window is left: a held key or touch would
+            // otherwise keep the car steering when the player comes back.
+            s.release_everything(input);
             if (engine.has_focus()) engine.set_focus(false);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:

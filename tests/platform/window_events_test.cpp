@@ -109,6 +109,25 @@ TEST_F(WindowEvents, FingersAreTouchesBesideTheMouse) {
   EXPECT_EQ(input.touches()[0].phase, TouchPhase::ended);
 }
 
+TEST_F(WindowEvents, LosingFocusReleasesHeldKeysAndTouches) {
+  push(key(SDL_KEYDOWN, SDL_SCANCODE_LEFT));
+  push(mouse(SDL_MOUSEBUTTONDOWN, 300, 300));
+  frame();
+  ASSERT_TRUE(input.key(Key::left));
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  push(focus);
+  frame();
+  EXPECT_FALSE(input.key(Key::left));
+  ASSERT_EQ(input.touches().size(), 1u);
+  EXPECT_EQ(input.touches()[0].phase, TouchPhase::ended);
+  // A button release arriving after the window is back does not start anything new.
+  push(mouse(SDL_MOUSEBUTTONUP, 300, 300));
+  frame();
+  EXPECT_TRUE(input.touches().empty());
+}
+
 TEST_F(WindowEvents, BackFromEscapeAndroidBackAndPadB) {
   struct Case {
     const char* name;
