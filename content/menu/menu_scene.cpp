@@ -179,6 +179,7 @@ void build_main_panel(MenuBuild& b) {
   label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "MORE FROM US \xE2\x86\x92", 20.0f, true).raycast_target = false;
   auto& promo = promo_holder.add_component<game::InHouse_Ads>();
   promo.AdImage = &banner;
+  promo.rotationSeconds = b.settings.waits.cross_promo_rotation_s;
   for (std::size_t i = 0; i < b.settings.cross_promo.size(); ++i) {
     sprites.images.push_back(promo_picture(static_cast<int>(i)));
     promo.AdsSprites.push_back(sprites.images.back().get());

@@ -15,7 +15,7 @@ void InHouse_Ads::ChangeAD() {
     index = engine().random().range(0, count);
     if (AdImage) AdImage->sprite = AdsSprites[static_cast<std::size_t>(index)];
   }
-  invoke("ChangeAD", kRotationSeconds, [this] { ChangeAD(); });
+  invoke("ChangeAD", rotationSeconds, [this] { ChangeAD(); });
 }
 
 void InHouse_Ads::OnAdClick() {

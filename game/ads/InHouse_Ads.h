@@ -1,7 +1,7 @@
 #pragma once
 // The cross-promotion banner: shows a random picture of another of our games, draws a new one every
-// 7.5 s of game time while active, and opens the store page of the picture on screen when tapped.
-// Pictures and links are settings; the pictures are owned by the scene builder and outlive this.
+// rotationSeconds of game time while active, and opens the store page of the picture on screen when
+// tapped. Pictures and links are settings; the pictures are owned by the scene builder and outlive this.
 #include <string>
 #include <vector>
 
@@ -17,11 +17,10 @@ namespace game {
 
 class InHouse_Ads : public engine::Component {
  public:
-  static constexpr float kRotationSeconds = 7.5f;
-
   engine::Ref<engine::Image> AdImage;
   std::vector<const engine::Image2D*> AdsSprites;
   std::vector<std::string> AdsURL;
+  float rotationSeconds = 7.5f;  // game time between two draws
 
   void OnAdClick();
   int shown_index() const { return index; }
