@@ -12,6 +12,7 @@
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
 #include "game/ads/_ads_manager.h"
+#include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
 #include "game/play/gameplay_hud.h"
@@ -66,6 +67,9 @@ GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& 
     gm.cpClip = sound->clip("beep");
     sound->set_listener(&camera);
   }
+
+  // Player settings and driving aids (game/assists, owned by the settings work).
+  scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
   return {&gm, hud.keys};

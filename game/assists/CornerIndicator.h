@@ -1,0 +1,47 @@
+#pragma once
+// The four-corner parking indicator on the HUD: a car outline with a marker at each corner that is
+// a filled disc while that corner of the car is inside the park spot and a hollow ring while it is
+// out, so the state reads by shape (and by a tick when a corner enters), not by colour alone.
+// It reads the corner fields of the player's VehicleBody every frame.
+#include <array>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/image.h"
+
+namespace engine {
+class AudioSource;
+class SceneObject;
+}  // namespace engine
+
+namespace game {
+
+class VehicleBody;
+
+// Marker order: FL, FR, RL, RR (as the corner tags "FL", "FR", "RL", "RR").
+enum class Corner { FL = 0, FR, RL, RR };
+inline constexpr std::array<const char*, 4> kCornerNames = {"CornerFL", "CornerFR", "CornerRL", "CornerRR"};
+
+engine::ImageShape corner_shape(bool inside);
+
+class CornerIndicator : public engine::Component {
+ public:
+  engine::Ref<VehicleBody> body;
+  std::array<engine::Image*, 4> markers{};
+  engine::AudioSource* tick = nullptr;  // the tick when a corner enters (2D)
+
+  bool inside(Corner c) const { return inside_[static_cast<int>(c)]; }
+  int ticks() const { return ticks_; }
+
+  void on_update() override;
+
+ private:
+  std::array<bool, 4> inside_{};
+  int ticks_ = 0;
+};
+
+// Builds the indicator under `parent` (a HUD element): panel "CornerIndicator" with the outline and
+// the four markers named kCornerNames.
+CornerIndicator& build_corner_indicator(engine::SceneObject& parent);
+
+}  // namespace game

@@ -1,0 +1,155 @@
+#include "game/assists/PlayerFeatures.h"
+
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_build.h"
+#include "game/assists/CornerIndicator.h"
+#include "game/assists/ParkingSensor.h"
+#include "game/assists/rumble.h"
+#include "game/ghost/GhostPlayer.h"
+#include "game/ghost/GhostRecorder.h"
+#include "game/levels/CityLevelCP.h"
+#include "game/play/GameManager.h"
+#include "game/play/gyro.h"
+#include "game/progress/SaveData.h"
+#include "game/settings/SettingsApplier.h"
+#include "game/vehicle/VehicleBody.h"
+#include "kit/player_input.h"
+#include "kit/traffic.h"
+#include "kit/vehicle_camera.h"
+#include "kit/vehicle_controller.h"
+
+namespace game {
+
+namespace {
+
+bool has_tag_below(const engine::SceneObject& o, std::string_view tag) {
+  if (o.tag == tag) return true;
+  for (const auto& c : o.children()) {
+    if (has_tag_below(*c, tag)) return true;
+  }
+  return false;
+}
+
+kit::VehicleCamera* chase_camera(const GameManager& gm) {
+  engine::SceneObject* rig = gm._camera ? gm._camera->owner().parent() : nullptr;
+  return rig ? rig->get_component<kit::VehicleCamera>() : nullptr;
+}
+
+}  // namespace
+
+bool is_park_spot(const engine::SceneObject& element) {
+  return element.name.find("CheckPoint") == std::string::npos && has_tag_below(element, "FR");
+}
+
+void PlayerFeatures::on_create() {
+  object().add_component<SettingsApplier>(false);
+  settings_ = load_game_settings(SaveData::store());
+
+  // Drawn under the level's own UI (briefing, pause and result panels cover it) and never catches
+  // a touch.
+  engine::Canvas& canvas = engine::make_canvas(object().scene(), "DrivingAids", 15);
+  canvas.blocks_input = false;
+  canvas_ = &canvas.object();
+  engine::Text& speed = engine::make_text(canvas.object(), "SpeedReadout", {1.0f, 1.0f}, {220.0f, 56.0f},
+                                          {-40.0f, -200.0f}, "", 40.0f);
+  speed.bold = true;
+  speed.h_align = engine::HAlign::right;
+  speed.raycast_target = false;
+  speed_text_ = &speed;
+  if (settings_.corner_indicator) corners_ = &build_corner_indicator(canvas.object());
+  canvas.object().set_active(false);
+}
+
+void PlayerFeatures::fit_car(engine::SceneObject& car) {
+  fitted_ = true;
+  car_ = &car;
+  GameManager* gm = GameManager::_instance.get();
+  if (auto* input = car.get_component<kit::PlayerVehicleInput>()) apply_player_input(*input, settings_);
+  if (kit::VehicleCamera* camera = gm ? chase_camera(*gm) : nullptr) {
+    camera_ = camera;
+    chase_framing_ = {camera->distance_m, camera->height_m};
+    apply_camera_preset(*camera, settings_.camera, chase_framing_);
+  }
+  if (settings_.rumble) car.add_component<CollisionRumble>();
+  if (settings_.parking_beep) sensor_ = &car.add_component<ParkingSensor>();
+  if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
+
+  const bool tutorial_level = SaveData::tutorial() == 0;
+  const int level = gm ? gm->level_number() : SaveData::_current_level_selected;
+  if (tutorial_level || level <= 0) return;
+  const std::filesystem::path dir = ghost_dir(SaveData::store());
+  recorder_ = &car.add_component<GhostRecorder>(dir, level, SaveData::Vehicle_Selected());
+  if (!settings_.ghost) return;
+  if (std::optional<GhostRun> best = load_best_run(dir, level)) {
+    const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
+    engine::SceneObject& visual = build_ghost_visual(object().scene(), car, arrow);
+    ghost_ = &visual.add_component<GhostPlayer>(std::move(*best));
+  }
+}
+
+void PlayerFeatures::on_fixed_update() {
+  if (engine::SceneObject* car = car_.get()) update_traffic(*car);
+}
+
+void PlayerFeatures::on_update() {
+  GameManager* gm = GameManager::_instance.get();
+  if (!fitted_ && gm && gm->_vehicles) fit_car(*gm->_vehicles);
+  if (engine::SceneObject* car = car_.get()) update_top_view(*car);
+}
+
+// After the frame's timed sequences, so the aids appear in the same frame as the HUD they sit on.
+void PlayerFeatures::on_late_update() {
+  GameManager* gm = GameManager::_instance.get();
+  engine::SceneObject* car = car_.get();
+  const bool hud_up = car && gm && gm->_HUD && gm->_HUD->active_in_hierarchy();
+  if (engine::SceneObject* canvas = canvas_.get(); canvas && canvas->active_self() != hud_up) canvas->set_active(hud_up);
+  if (hud_up) update_speed(*car);
+}
+
+void PlayerFeatures::update_speed(const engine::SceneObject& car) {
+  engine::Text* text = speed_text_.get();
+  const auto* controller = car.get_component<kit::VehicleController>();
+  if (!text || !controller) return;
+  const long shown = std::lround(std::abs(speed_in_unit(controller->speed_kmh(), settings_.speed_unit)));
+  std::string value = std::to_string(shown) + " " + speed_unit_label(settings_.speed_unit);
+  if (text->text != value) text->text = std::move(value);
+}
+
+void PlayerFeatures::update_top_view(const engine::SceneObject& car) {
+  kit::VehicleCamera* camera = camera_.get();
+  if (!settings_.parking_top_view || !camera) return;
+  const CityLevelCP* chain = CityLevelCP::instance.get();
+  bool near = false;
+  if (chain && chain->currentTarget && !SaveData::is_game_completed && !SaveData::is_game_failed) {
+    const engine::SceneObject& element = chain->currentTarget->owner();
+    const glm::vec3 d = element.transform().position() - car.transform().position();
+    near = element.active_in_hierarchy() && is_park_spot(element) &&
+           std::hypot(d.x, d.z) <= top_view_radius_m;
+  }
+  if (near && !top_view_on_) {
+    view_before_top_ = static_cast<int>(camera->view());
+    camera->set_view(kit::CameraView::top);
+    top_view_on_ = true;
+  } else if (!near && top_view_on_) {
+    if (camera->view() == kit::CameraView::top) camera->set_view(static_cast<kit::CameraView>(view_before_top_));
+    top_view_on_ = false;
+  }
+}
+
+void PlayerFeatures::update_traffic(engine::SceneObject& car) {
+  GameManager* gm = GameManager::_instance.get();
+  if (!traffic_ && gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
+  kit::Traffic* traffic = traffic_.get();
+  if (!traffic) return;
+  if (!traffic->player) traffic->player = &car;
+  const gyro* bar = gm ? gm->SirenScript.get() : nullptr;
+  traffic->siren_on = settings_.traffic_siren && bar && bar->isSiren;
+}
+
+}  // namespace game

@@ -1,0 +1,77 @@
+#pragma once
+// The player's settings at work in a level. The gameplay scene adds one (on an object of its own);
+// it adds a SettingsApplier beside itself, then waits for GameManager to spawn the player's car and
+// fits it out: the input bindings and steer shaping, the camera preset, the collision rumble, the
+// parking beep, the four-corner indicator, the run recorder and, when asked for, the ghost of the
+// level's best run. Every frame it shows the speed in the chosen unit while the HUD is up, turns
+// the camera to the top view near a park spot (parking aid) and tells the traffic whether the
+// siren is on.
+//
+// Ownership: the aids' canvas "DrivingAids", the ghost and the components it adds to the car belong
+// to the scene; this component keeps weak references only.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/settings/GameSettings.h"
+#include "game/settings/settings_apply.h"
+
+namespace engine {
+class SceneObject;
+class Text;
+}  // namespace engine
+namespace kit {
+class VehicleCamera;
+class Traffic;
+}  // namespace kit
+
+namespace game {
+
+class CornerIndicator;
+class GhostPlayer;
+class GhostRecorder;
+class ParkingSensor;
+
+class PlayerFeatures : public engine::Component {
+ public:
+  float top_view_radius_m = 12.0f;  // horizontal distance to the current park spot
+
+  const GameSettings& settings() const { return settings_; }
+  bool car_fitted() const { return fitted_; }
+  GhostPlayer* ghost() const { return ghost_.get(); }
+  GhostRecorder* recorder() const { return recorder_.get(); }
+  ParkingSensor* sensor() const { return sensor_.get(); }
+  CornerIndicator* corners() const { return corners_.get(); }
+  bool top_view_active() const { return top_view_on_; }
+
+  void on_create() override;
+  void on_fixed_update() override;
+  void on_update() override;
+  void on_late_update() override;
+
+ private:
+  void fit_car(engine::SceneObject& car);
+  void update_top_view(const engine::SceneObject& car);
+  void update_traffic(engine::SceneObject& car);
+  void update_speed(const engine::SceneObject& car);
+
+  GameSettings settings_;
+  bool fitted_ = false;
+  engine::Ref<engine::SceneObject> car_;
+  engine::Ref<engine::SceneObject> canvas_;
+  engine::Ref<engine::Text> speed_text_;
+  engine::Ref<kit::VehicleCamera> camera_;
+  CameraFraming chase_framing_;
+  engine::Ref<kit::Traffic> traffic_;
+  engine::Ref<GhostPlayer> ghost_;
+  engine::Ref<GhostRecorder> recorder_;
+  engine::Ref<ParkingSensor> sensor_;
+  engine::Ref<CornerIndicator> corners_;
+  bool top_view_on_ = false;
+  int view_before_top_ = 0;
+};
+
+// True when `element` (a chain element) is a park spot: it carries the four corner volumes.
+bool is_park_spot(const engine::SceneObject& element);
+
+}  // namespace game
