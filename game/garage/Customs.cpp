@@ -170,6 +170,8 @@ void Customs::refresh_list(const ObjectRef& list, ItemKey owned_key, ChoiceKey c
 
 void Customs::SetSpoiler(int value) {
   refresh_list(SpoilerPanel, pref_keys::spoiler_owned, pref_keys::spoiler, spoilerPrice, value, spoilerBuyButton);
+  // On the first-run path the spoiler is handed out free.
+  if (SaveData::tutorial() == 0) set_price_label(spoilerBuyButton, "FREE");
   if (Spoiler) {
     for (std::size_t j = 0; j < Spoiler->child_count(); ++j) Spoiler->child(j)->set_active(false);
     if (auto* chosen = child(Spoiler.get(), static_cast<std::size_t>(std::max(value, 0)))) chosen->set_active(true);

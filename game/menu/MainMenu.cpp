@@ -62,6 +62,10 @@ void MainMenu::on_start() {
     show(select_button, false);
     show_all(buy_tutorial, 2, true);
     show(buy_button, true);
+    // The first-run "buy" takes nothing; its label says so.
+    if (buy_button && buy_button->child(0) && buy_button->child(0)->child(0)) {
+      if (auto* label = buy_button->child(0)->child(0)->get_component<engine::Text>()) label->text = "FREE";
+    }
     NextPanel(garage_panel.get());
   }
   if (auto* ads = _ads_manager::Instance(engine())) ads->SmallBannerShow(services::AdPosition::top);

@@ -35,6 +35,7 @@ TEST_F(Flow, FreshInstallGoesToTheTutorialLevelOnceThenTheGarageHints) {
 TEST_F(Flow, FirstRunPathEndsWithAFreeSpoilerAndTheLevelSelect) {
   game::MainMenu::isTutorial = true;  // the redirect already happened in this run
   open_menu();
+  EXPECT_EQ(text("BuyButton/Face/Price"), "FREE");
   tap_ok("BuyButton");
   EXPECT_EQ(game::SaveData::Coins(), 200);
   EXPECT_FALSE(active("BuyHint"));
@@ -48,6 +49,7 @@ TEST_F(Flow, FirstRunPathEndsWithAFreeSpoilerAndTheLevelSelect) {
   tap_ok("SpoilerPanel/Spoiler3");
   EXPECT_FALSE(active("ItemSelectHint"));
   EXPECT_TRUE(visible("ItemBuyHint"));
+  EXPECT_EQ(text("spoilerBuyButton/Face/Price"), "FREE");
   tap_ok("spoilerBuyButton");
   EXPECT_EQ(game::SaveData::tutorial(), 1);
   EXPECT_EQ(game::SaveData::Coins(), 200);
