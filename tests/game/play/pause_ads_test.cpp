@@ -7,7 +7,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "game/ads/_ads_manager.h"
+#include "engine/audio/audio_system.h"
 #include "game/levels/CityLevelCP.h"
+#include "game/menu/MainMenu.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
 #include "services/ads/test_ad_backend.h"
@@ -144,6 +146,50 @@ TEST_F(PauseNoAds, RateStoresTheChoiceAndStopsAsking) {
   place_in_current_spot();
   seconds(7.0f);
   EXPECT_FALSE(shown("RateUsPanel"));
+}
+
+TEST_F(PauseNoAds, SoundComesBackAfterFocusOnlyWhenTheMenuSwitchIsOn) {
+  for (bool music : {true, false}) {
+    SCOPED_TRACE(music ? "sound on" : "sound off");
+    game::MainMenu::isMusic = music;
+    start_level(1);
+    engine::AudioSystem* sound = eng().get<engine::AudioSystem>();
+    EXPECT_EQ(sound->paused(), !music) << "the level starts as the switch says";
+    eng().set_focus(false);
+    frames(2);
+    EXPECT_TRUE(sound->paused());
+    eng().set_focus(true);
+    seconds(0.5f);
+    EXPECT_EQ(sound->paused(), !music);
+  }
+  game::MainMenu::isMusic = true;
+}
+
+TEST_F(PauseNoAds, CloseDispatchRunsOnlyTheFirstRaisedStep) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  gm()._buttons("Pause");
+  SaveData::is_pause_ad = true;
+  SaveData::is_fail_ad = true;
+  game::_ads_manager* facade = game::_ads_manager::Instance();
+  ASSERT_NE(facade, nullptr);
+  services::AdObject* any = facade->interstitial.get();
+  ASSERT_NE(any, nullptr);
+  facade->HandleInterstitialClosed(*any, {});
+  frames(2);
+  EXPECT_FALSE(SaveData::is_pause_ad);
+  EXPECT_TRUE(SaveData::is_fail_ad) << "handled at the next close";
+  EXPECT_FALSE(shown("FailPanel"));
+  SaveData::is_fail_ad = false;
+}
+
+TEST_F(PauseNoAds, AVideoWatchedInTheMenuPays250) {
+  start_level(1);
+  gm()._buttons("home");
+  frames(2);
+  ASSERT_EQ(eng().active_scene().name(), "MainMenu");
+  game::_ads_manager::Instance()->GetReward();
+  EXPECT_EQ(coins(), 450);
 }
 
 class WithAds : public PlayFixture {
