@@ -4,6 +4,9 @@
 
 #include <stb/stb_image.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -97,7 +100,11 @@ TEST(HudScreenshot, LitStreetWithCarUnderTheHud) {
   });
   engine.load_scene(0);
 
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "parvello_screens" / "hud.png";
+  const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
+  const std::filesystem::path file =
+      (keep ? std::filesystem::path(keep)
+            : std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()))) /
+      "hud.png";
   std::filesystem::remove(file);
   for (int frame = 0; frame < 3; ++frame) {
     window->pump_events(engine, input);

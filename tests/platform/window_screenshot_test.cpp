@@ -2,6 +2,9 @@
 // the PNG it writes. Skips when no display can be opened.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -37,6 +40,13 @@ Png load_png(const std::filesystem::path& file) {
   return png;
 }
 
+// Test runs may overlap (ctest -j, the Xvfb pass): each process writes its own folder unless
+// PARVELLO_SCREENSHOT_DIR names one to keep the pictures in.
+std::filesystem::path screenshot_dir() {
+  if (const char* dir = std::getenv("PARVELLO_SCREENSHOT_DIR")) return dir;
+  return std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()));
+}
+
 class WindowScreenshot : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +58,7 @@ class WindowScreenshot : public ::testing::Test {
     window = Window::open(ws, &why);
     if (!window) GTEST_SKIP() << "no display: " << why;
     window->renderer().install(engine);
-    out_dir = std::filesystem::temp_directory_path() / "parvello_screens";
+    out_dir = screenshot_dir();
     std::filesystem::create_directories(out_dir);
   }
 
