@@ -31,6 +31,7 @@
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/settings/GameSettings.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -84,6 +85,13 @@ std::vector<TamperedSave> tampered_saves() {
         {"Vehicle0rearCamber", INT_MIN}, {"Vehicle0isDropLevel", 1.0f}, {"Vehicle0dropLevel", kNaN},
         {"Vehicle0spoiler", 999}, {"Vehicle0spoiler999", 1}, {"Vehicle0rim", -4}, {"Vehicle0rim-4", 1},
         {"Vehicle0sensor", 7}, {"XAIX", kNaN}, {"YAIX", kInf}, {"DISTANCE", -1e30f}}},
+      {"SettingsOutOfRange",
+       {{"tutorial", 1}, {"settings.music_volume", kInf}, {"settings.effects_volume", -3.0f},
+        {"settings.control_scheme", 99}, {"settings.control_scheme_chosen", 7}, {"settings.camera", -1},
+        {"settings.render_scale", kNaN}, {"settings.shadows", 2}, {"settings.speed_unit", INT_MIN},
+        {"settings.steer_sensitivity.keyboard", 1e30f}, {"settings.steer_dead_zone.gamepad", -kInf},
+        {"settings.bind.throttle.key", INT_MAX}, {"settings.bind.steer_left.pad", -123456},
+        {"settings.bind.brake.key", std::string("space")}, {"settings.ghost", junk}}},
       {"InfiniteRideHeight",
        {{"tutorial", 1}, {"Vehicle0isDropLevel", 1.0f}, {"Vehicle0dropLevel", -kInf}, {"Vehicle0rim", INT_MAX},
         {"Vehicle0spoiler", INT_MIN}, {"XAIX", 1e30f}, {"YAIX", -kInf}, {"DISTANCE", kNaN}}},
@@ -251,6 +259,27 @@ TEST_P(TamperedSaveTest, LevelPlaysAndItsTallyPaysSanely) {
   EXPECT_GE(game::SaveData::Coins(), coins_before) << "finishing a level lowered the balance";
   EXPECT_GE(game::SaveData::level(), 1) << "the finished level was not recorded";
   expect_everything_finite("after the tally");
+}
+
+TEST_P(TamperedSaveTest, SettingsAreReadInsideTheirRanges) {
+  const game::GameSettings settings = game::load_game_settings(runtime_->prefs());
+  for (float volume : {settings.music_volume, settings.effects_volume}) {
+    EXPECT_GE(volume, 0.0f);
+    EXPECT_LE(volume, 1.0f);
+  }
+  EXPECT_GE(settings.render_scale, game::kMinRenderScale);
+  EXPECT_LE(settings.render_scale, 1.0f);
+  EXPECT_GE(static_cast<int>(settings.camera), 0);
+  EXPECT_LE(static_cast<int>(settings.camera), 2);
+  EXPECT_GE(static_cast<int>(settings.speed_unit), 0);
+  EXPECT_LE(static_cast<int>(settings.speed_unit), 1);
+  for (int d = 0; d < game::kSteerDeviceCount; ++d) {
+    const kit::SteerResponse& r = game::steer_response(settings.steering, static_cast<game::SteerDevice>(d));
+    EXPECT_GE(r.sensitivity, game::kMinSteerSensitivity) << d;
+    EXPECT_LE(r.sensitivity, game::kMaxSteerSensitivity) << d;
+    EXPECT_GE(r.dead_zone, 0.0f) << d;
+    EXPECT_LE(r.dead_zone, game::kMaxSteerDeadZone) << d;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, TamperedSaveTest, ::testing::ValuesIn(tampered_saves()),
