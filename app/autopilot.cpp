@@ -14,6 +14,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
 #include "game/levels/CityLevelCP.h"
@@ -81,6 +83,9 @@ class Run {
   void print();
   void close_ads();
   void plan_current(bool direct);
+  void drive_plan(Plan plan);
+  void trace_boxes();
+  void trace_car();
   float corners() const;
   bool decided() const { return game::SaveData::is_game_completed || game::SaveData::is_game_failed; }
   void fail(const std::string& why) {
@@ -102,6 +107,7 @@ class Run {
   float clock_ = 0.0f;
   int index_ = -1;
   float still_s_ = 0.0f;
+  long frames_ = 0;
 };
 
 bool Run::open_level() {
@@ -177,10 +183,56 @@ void Run::plan_current(bool direct) {
   content::ChainElement e = data_->chain[static_cast<std::size_t>(index_)];
   if (direct) e.route.clear();
   const float cruise = data_->isAI ? kRaceCruise_ms : kNormalCruise_ms;
-  driver_->drive(plan_element(e, xz_of(driver_->object()), cruise));
+  const glm::vec3 f = driver_->object().transform().forward();
+  drive_plan(plan_element(e, xz_of(driver_->object()), glm::normalize(glm::vec2(f.x, f.z)), cruise));
+}
+
+void Run::drive_plan(Plan plan) {
+  if (options_.trace) {
+    for (const Leg& leg : plan.legs) {
+      *options_.trace << "leg " << clock_ << (leg.reverse ? " R" : " F") << (leg.stop ? " stop" : " through");
+      for (glm::vec2 p : leg.points) *options_.trace << " " << p.x << "," << p.y;
+      *options_.trace << "\n";
+    }
+  }
+  driver_->drive(std::move(plan));
+}
+
+void Run::trace_boxes() {
+  if (!options_.trace) return;
+  std::vector<glm::vec2> near;
+  near.push_back(xz_of(driver_->object()));
+  for (const content::ChainElement& e : data_->chain) {
+    near.emplace_back(e.pose.position_m.x, e.pose.position_m.z);
+    for (const content::RoutePoint& p : e.route) near.push_back(p.xz_m);
+  }
+  for (const auto& root : eng_.active_scene().roots()) {
+    for (engine::BoxCollider* box : root->get_components_in_children<engine::BoxCollider>()) {
+      if (box->is_trigger || box->object().get_component_in_parent<engine::RigidBody>()) continue;
+      const engine::Transform& t = box->object().transform();
+      const glm::vec3 c = t.transform_point(box->center);
+      if (box->size.x > 150.0f) continue;  // the ground
+      float closest = 1e9f;
+      for (glm::vec2 p : near) closest = std::min(closest, glm::length(p - glm::vec2(c.x, c.z)));
+      if (closest > 40.0f) continue;
+      const glm::vec3 f = t.forward();
+      *options_.trace << "box " << c.x << " " << c.z << " " << box->size.x << " " << box->size.z << " "
+                      << std::atan2(f.x, f.z) * 57.29578f << " " << box->object().name << "\n";
+    }
+  }
+}
+
+void Run::trace_car() {
+  if (!options_.trace) return;
+  const engine::Transform& t = driver_->object().transform();
+  const glm::vec3 f = t.forward();
+  *options_.trace << "car " << clock_ << " " << t.position().x << " " << t.position().z << " "
+                  << std::atan2(f.x, f.z) * 57.29578f << " " << driver_->car->forward_speed_ms() << " "
+                  << driver_->leg_index() << " " << driver_->car->gear_direction() << "\n";
 }
 
 void Run::drive() {
+  trace_boxes();
   int missed = 0;
   while (!decided()) {
     if (clock_ > options_.max_seconds) {
@@ -216,7 +268,7 @@ void Run::drive() {
             fail("could not park in " + element.name);
             break;
           }
-          driver_->drive(plan_bay_retry(element, xz_of(driver_->object()), 4.0f));
+          drive_plan(plan_bay_retry(element, xz_of(driver_->object()), 4.0f));
         }
       }
     } else {
@@ -227,8 +279,12 @@ void Run::drive() {
       break;
     }
     close_ads();
+    if (frames_++ % 30 == 0) trace_car();
     frame();
     clock_ += runtime_.fixed_frame_seconds();
+  }
+  if (options_.trace) {
+    for (const CollisionReport& c : log_->hits) *options_.trace << "hit " << c.at_s << " " << c.speed_ms << " " << c.other << "\n";
   }
   if (decided() && index_ >= 0) result_.elements[static_cast<std::size_t>(index_)].done_s = clock_;
   result_.drive_s = clock_;

@@ -21,6 +21,9 @@ class Runtime;
 struct AutopilotOptions {
   float max_seconds = 300.0f;  // simulated seconds of driving before the run gives up
   int max_bay_retries = 3;     // out-and-back shuffles per spot before the run gives up
+  // When set, a line-based log for plotting a run: the static boxes near the level ("box"), each
+  // plan ("leg"), the car twice a second ("car") and every impact ("hit").
+  std::ostream* trace = nullptr;
 };
 
 struct ElementReport {

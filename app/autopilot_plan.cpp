@@ -1,5 +1,6 @@
 #include "app/autopilot_plan.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -53,13 +54,55 @@ glm::vec2 heading_xz(float yaw_deg) {
   return {std::sin(r), std::cos(r)};
 }
 
-Plan plan_element(const content::ChainElement& element, glm::vec2 from, float cruise_ms, float skip_radius_m) {
+std::vector<glm::vec2> round_corners(const std::vector<glm::vec2>& p, float radius_m) {
+  if (p.size() < 3) return p;
+  std::vector<glm::vec2> out{p.front()};
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+    const glm::vec2 in = p[i] - p[i - 1], next = p[i + 1] - p[i];
+    const float len_in = glm::length(in), len_out = glm::length(next);
+    if (len_in < 1e-3f || len_out < 1e-3f) continue;
+    const glm::vec2 a = in / len_in, b = next / len_out;
+    const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
+    if (angle < 0.02f) {
+      out.push_back(p[i]);
+      continue;
+    }
+    // Room on each side: the whole of the first and last segments, half of a shared one.
+    const float room_in = i == 1 ? len_in : len_in * 0.5f;
+    const float room_out = i + 2 == p.size() ? len_out : len_out * 0.5f;
+    const float half_tan = std::tan(angle * 0.5f);
+    const float t = std::min({radius_m * half_tan, room_in, room_out});
+    const float r = t / half_tan;
+    const glm::vec2 start = p[i] - a * t;
+    // The arc's centre lies to the side the path turns to.
+    const float turn = a.x * b.y - a.y * b.x;
+    const glm::vec2 normal = turn > 0.0f ? glm::vec2(-a.y, a.x) : glm::vec2(a.y, -a.x);
+    const glm::vec2 centre = start + normal * r;
+    const int steps = std::max(2, static_cast<int>(angle * r / 0.5f));
+    const glm::vec2 from = start - centre;
+    for (int k = 0; k <= steps; ++k) {
+      const float phi = angle * static_cast<float>(k) / static_cast<float>(steps) * (turn > 0.0f ? 1.0f : -1.0f);
+      const float c = std::cos(phi), s = std::sin(phi);
+      out.push_back(centre + glm::vec2(from.x * c - from.y * s, from.x * s + from.y * c));
+    }
+  }
+  out.push_back(p.back());
+  return out;
+}
+
+Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec2 heading, float cruise_ms) {
   Plan plan;
   Leg leg;
   leg.points = {from};
   leg.cruise_ms = cruise_ms;
   std::size_t first = 0;
-  while (first < element.route.size() && glm::length(element.route[first].xz_m - from) < skip_radius_m) ++first;
+  // Points the car stands on, or has just driven past, belong to the way here.
+  while (first < element.route.size()) {
+    const glm::vec2 d = element.route[first].xz_m - from;
+    const bool behind = glm::dot(d, heading) < 0.0f && glm::length(d) < 15.0f && !element.route[first].reverse;
+    if (glm::length(d) > 3.0f && !behind) break;
+    ++first;
+  }
   if (first < element.route.size()) leg.reverse = element.route[first].reverse;
   for (std::size_t i = first; i < element.route.size(); ++i) {
     turn_gear(plan, leg, element.route[i].reverse);
@@ -81,26 +124,36 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, float cr
     }
     case content::ElementKind::park_spot: {
       const float half_length = element.size_m.y * 0.5f;
+      const float min_lane = half_length + kPlanTurnRadius_m + 2.0f;
       if (element.entry == content::ParkEntry::forward) {
         turn_gear(plan, leg, false);
-        if (!lined_up(leg.points.back(), centre, facing, half_length + 3.0f)) {
-          add_point(leg, centre - facing * (half_length + 5.0f));
+        const glm::vec2 last = leg.points.back();
+        if (!lined_up(last, centre, facing, half_length + 3.0f)) {
+          const float lane = std::max(glm::dot(centre - last, facing), min_lane);
+          add_point(leg, centre - facing * lane);
         }
         finish_into_bay(plan, leg, centre, facing);
       } else if (leg.reverse) {
         // The route already reverses toward the bay (parallel parking): back in along its axis.
         finish_into_bay(plan, leg, centre, -facing);
       } else {
-        // Stop in front of the bay facing out of it, then back in.
-        const glm::vec2 stand = centre + facing * (half_length + 5.0f);
-        if (glm::length(leg.points.back() - stand) > 1.0f) add_point(leg, stand);
-        add_point(leg, stand + facing * 3.0f);
+        // Along the lane in front of the bay, on past its axis, then back in with a turn.
+        const glm::vec2 last = leg.points.back();
+        const float lane = std::max(glm::dot(last - centre, facing), min_lane);
+        const glm::vec2 corner = centre + facing * lane;
+        glm::vec2 along = corner - last;
+        along = glm::length(along) > 1.0f ? glm::normalize(along) : glm::vec2(facing.y, -facing.x);
+        add_point(leg, corner);
+        const glm::vec2 stand = corner + along * (kPlanTurnRadius_m + 2.0f);
+        add_point(leg, stand);
         turn_gear(plan, leg, true);
+        add_point(leg, corner);
         finish_into_bay(plan, leg, centre, -facing);
       }
       break;
     }
   }
+  for (Leg& l : plan.legs) l.points = round_corners(l.points, kPlanTurnRadius_m);
   return plan;
 }
 

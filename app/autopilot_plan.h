@@ -31,10 +31,19 @@ struct Plan {
 // Unit vector of a yaw (degrees about +y, 0 faces +z, positive turns right), as world (x, z).
 glm::vec2 heading_xz(float yaw_deg);
 
-// The legs that take a car standing at `from` through `element`. Route points the car already
-// stands on (within `skip_radius_m`) are left out. `cruise_ms` caps the speed on the way.
-Plan plan_element(const content::ChainElement& element, glm::vec2 from, float cruise_ms,
-                  float skip_radius_m = 3.0f);
+// The radius the autopilot plans its turns with (the cars turn in about 4 m).
+inline constexpr float kPlanTurnRadius_m = 5.5f;
+
+// The legs that take a car standing at `from`, facing `heading`, through `element`. Route points
+// the car already stands on or has just passed are left out; every corner of a leg is rounded to
+// `kPlanTurnRadius_m` (less where the legs are too short). Into a bay the route's last point is on
+// the lane in front of it: a forward bay is entered with a turn off the lane, a reverse bay by
+// driving on past it and backing in with a turn. `cruise_ms` caps the speed on the way.
+Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec2 heading, float cruise_ms);
+
+// Replaces each inner corner of a polyline with an arc of `radius_m` (smaller where a segment is too
+// short to hold it), in steps of about half a metre.
+std::vector<glm::vec2> round_corners(const std::vector<glm::vec2>& points, float radius_m);
 
 // A short out-and-back shuffle that straightens a car stopped crooked in a bay: out along the bay's
 // axis by `out_m`, then back in, stopping centred.

@@ -1,7 +1,9 @@
 // Every level of the shipped data, played by the autopilot in the real gameplay scene: the chain is
 // driven to its end without touching anything, every spot is parked in with all four corners until
 // the gauge fills, and the game scores the level as won with three stars and pays coins.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -44,7 +46,14 @@ class AutopilotLevel : public ::testing::TestWithParam<int> {
 
 TEST_P(AutopilotLevel, IsDrivenToItsEndAndWonWithThreeStars) {
   std::ostringstream report;
-  const app::AutopilotResult r = app::run_autopilot(*runtime_, GetParam(), report);
+  app::AutopilotOptions options;
+  // PARVELLO_AUTOPILOT_TRACE=<folder> keeps a plottable log of each run there.
+  std::ofstream trace;
+  if (const char* folder = std::getenv("PARVELLO_AUTOPILOT_TRACE")) {
+    trace.open(std::filesystem::path(folder) / ("level_" + std::to_string(GetParam()) + ".trace"));
+    options.trace = &trace;
+  }
+  const app::AutopilotResult r = app::run_autopilot(*runtime_, GetParam(), report, options);
   std::cout << report.str();
   EXPECT_EQ(r.failure, "");
   EXPECT_TRUE(r.chain_done());
