@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/button.h"
 #include "game/menu/MainMenu.h"
+#include "game/menu/coins.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
 #include "services/android/android_bridge.h"
@@ -52,7 +53,7 @@ engine::Sequence ShareApp::ShareTextInAnroid() {
   auto* prefs = &SaveData::store();
   if (prefs->get_int(pref_keys::share) == 0 && giveReward) {
     prefs->set_int(pref_keys::share, 1);
-    SaveData::set_Coins(SaveData::Coins() + 500);
+    SaveData::set_Coins(add_reward(SaveData::Coins(), 500));
     if (MainMenu* menu = MainMenu::instance.get(); menu && menu->shareRewardCoin) menu->shareRewardCoin->set_active(false);
   }
 }

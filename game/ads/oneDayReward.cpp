@@ -6,6 +6,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
 #include "game/ads/DateTimeExtension.h"
+#include "game/menu/coins.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
 
@@ -55,7 +56,7 @@ void oneDayReward::GetReward() {
   stop_all_sequences();
   start_sequence(CheckTimer());
   // The next moment is written first; the coin write flushes both.
-  SaveData::set_Coins(SaveData::Coins() + kCoins);
+  SaveData::set_Coins(add_reward(SaveData::Coins(), kCoins));
 }
 
 engine::Sequence oneDayReward::CheckTimer() {

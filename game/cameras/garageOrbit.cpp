@@ -1,6 +1,7 @@
 #include "game/cameras/garageOrbit.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -28,8 +29,11 @@ void garageOrbit::on_start() {
   engine().time().target_frame_rate = 60;
   if (saveEn) {
     auto* prefs = &SaveData::store();
-    defaultAngle.x = prefs->get_float(pref_keys::XAIX, defaultAngle.x);
-    defaultAngle.y = prefs->get_float(pref_keys::YAIX, defaultAngle.y);
+    // A stored angle that is not a number (an edited save) would put the camera nowhere.
+    const float pitch = prefs->get_float(pref_keys::XAIX, defaultAngle.x);
+    const float yaw = prefs->get_float(pref_keys::YAIX, defaultAngle.y);
+    if (std::isfinite(pitch)) defaultAngle.x = pitch;
+    if (std::isfinite(yaw)) defaultAngle.y = yaw;
     tDistance = prefs->get_float(pref_keys::DISTANCE, 0.0f);
   }
   orbitEn = false;

@@ -1,6 +1,7 @@
 #include "game/garage/Customs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/culture.h"
@@ -39,6 +40,11 @@ int entry(const std::vector<int>& prices, int index) {
   return index >= 0 && index < static_cast<int>(prices.size()) ? prices[static_cast<std::size_t>(index)] : 0;
 }
 int vehicle() { return SaveData::Vehicle_index; }
+// A stored item number outside the list (an edited save) falls back to the stock item 0.
+int stored_item(const engine::Ref<engine::SceneObject>& list, int item) {
+  const int count = list ? static_cast<int>(list->child_count()) : 0;
+  return item >= 0 && item < count ? item : 0;
+}
 }  // namespace
 
 engine::SceneObject* Customs::shown_model() const {
@@ -64,14 +70,16 @@ engine::Sequence Customs::init() {
   currentItem_ = 0;
   if (FrontCambers) FrontCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle()))));
   if (RearCambers) RearCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::rearCamber(vehicle()))));
-  if (heightLevel) heightLevel->set_value_without_notify(prefs.get_float(pref_keys::dropLevel(vehicle()), pref_keys::kDropLevelDefault));
+  float drop = prefs.get_float(pref_keys::dropLevel(vehicle()), pref_keys::kDropLevelDefault);
+  if (!std::isfinite(drop)) drop = pref_keys::kDropLevelDefault;  // an edited save
+  if (heightLevel) heightLevel->set_value_without_notify(drop);
   set_front_camber(false);
   set_rear_camber(false);
   set_drop_level(false);
   engine::SceneObject* model = shown_model();
   Spoiler = model ? model->find_descendant("Spoilers") : nullptr;
-  SetSpoiler(prefs.get_int(pref_keys::spoiler(vehicle())));
-  SetRim(prefs.get_int(pref_keys::rim(vehicle())));
+  SetSpoiler(stored_item(SpoilerPanel, prefs.get_int(pref_keys::spoiler(vehicle()))));
+  SetRim(stored_item(rimPanel, prefs.get_int(pref_keys::rim(vehicle()))));
   SetSensor();
   show_slider_hints_until_dismissed();
 }

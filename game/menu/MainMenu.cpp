@@ -12,6 +12,7 @@
 #include "game/ads/_ads_manager.h"
 #include "game/cameras/garageOrbit.h"
 #include "game/garage/Customs.h"
+#include "game/menu/coins.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
 #include "services/url/url_opener.h"
@@ -175,7 +176,7 @@ void MainMenu::rateReward() {
   // The once-only key goes first; the coin write flushes both, so a kill never pays twice.
   prefs->set_int(pref_keys::rewardRate, 1);
   show(rateRewardCoin, false);
-  SaveData::set_Coins(SaveData::Coins() + 500);
+  SaveData::set_Coins(add_reward(SaveData::Coins(), 500));
 }
 
 void MainMenu::rateUs() { open_url(links.rate); }

@@ -1,4 +1,5 @@
 // The level grid and the start of a level.
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -39,7 +40,8 @@ void MainMenu::UnlockLevels() {
     if (auto* control = button->get_component<engine::Button>()) control->on_click.add([this, number] { _load_level(number); });
   }
 
-  const int completed = SaveData::level();
+  // A stored count outside the game's levels (an edited save) is read as the nearest real one.
+  const int completed = std::clamp(SaveData::level(), 0, std::max(TotalLevels, 0));
   const auto* prefs = &SaveData::store();
   for (int i = 0; i <= completed && i < static_cast<int>(buttons); ++i) {
     engine::SceneObject* button = level_panel->child(static_cast<std::size_t>(i));
