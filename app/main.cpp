@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <csignal>
+#include <filesystem>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -6,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/autopilot.h"
 #include "app/data_location.h"
 #include "app/options.h"
 #include "app/prefs_command.h"
@@ -43,6 +47,7 @@ int run_scenario_file(app::Runtime& runtime, const std::string& path) {
 int play(const app::Options& options) {
   app::Runtime runtime(options);
   runtime.register_game_scenes();
+  if (options.autopilot) return app::run_autopilot_command(runtime, options.level.value_or(1), std::cout);
   if (!runtime.start()) {
     std::cerr << "parvello: nothing to start\n";
     return 1;
@@ -77,6 +82,24 @@ int play(const app::Options& options) {
   return 0;
 }
 
+// The headless demo: the autopilot plays a few levels in a data folder of its own, so the player's
+// progress is never touched, and says what happened.
+int demo(app::Options options) {
+  std::error_code ec;
+  const std::filesystem::path scratch =
+      std::filesystem::temp_directory_path(ec) / ("parvello-demo-" + std::to_string(::getpid()));
+  if (options.data_dir.empty()) options.data_dir = scratch.string();
+  std::cout << "Headless demo: the autopilot drives levels 1 to 3 (no window, no sound).\n";
+  int result = 0;
+  for (int level = 1; level <= 3 && g_stop_signal == 0; ++level) {
+    app::Runtime runtime(options);
+    runtime.register_game_scenes();
+    result |= app::run_autopilot_command(runtime, level, std::cout);
+  }
+  std::filesystem::remove_all(scratch, ec);
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,5 +130,6 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
+  if (options.demo) return demo(options);
   return play(options);
 }
