@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl_resources.h"
 #include "engine/render/light.h"
+#include "engine/render/overlay_geometry.h"
 
 namespace engine {
 namespace {
@@ -58,12 +59,6 @@ struct MeshProgram {
 
 namespace {
 
-struct OverlayVertex {
-  float pos[2];
-  float uv[2];
-  float color[4];
-  float clip[4];
-};
 
 bool layer_visible(const Camera& camera, int layer) {
   return layer < 0 || layer > 31 || (camera.culling_mask & (1u << static_cast<unsigned>(layer))) != 0;
@@ -530,22 +525,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
 
   if (overlay && !overlay->quads.empty()) {
     glViewport(0, 0, window.x, window.y);
-    g.overlay_vertices.clear();
-    for (const Quad2D& q : overlay->quads) {
-      const glm::vec2 centre = (q.min_px + q.max_px) * 0.5f;
-      const glm::vec2 half = (q.max_px - q.min_px) * 0.5f;
-      const float c = std::cos(q.rotation_rad), s = std::sin(q.rotation_rad);
-      const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-      const glm::vec2 uvs[4] = {q.uv_min, {q.uv_max.x, q.uv_min.y}, q.uv_max, {q.uv_min.x, q.uv_max.y}};
-      for (int k = 0; k < 4; ++k) {
-        const glm::vec2 local = corners[k] * half;
-        const glm::vec2 pos = centre + glm::vec2(local.x * c - local.y * s, local.x * s + local.y * c);
-        g.overlay_vertices.push_back({{pos.x, pos.y},
-                                      {uvs[k].x, uvs[k].y},
-                                      {q.color.r, q.color.g, q.color.b, q.color.a},
-                                      {q.clip_px.x, q.clip_px.y, q.clip_px.z, q.clip_px.w}});
-      }
-    }
+    build_overlay_vertices(*overlay, g.overlay_vertices);
     glBindVertexArray(g.overlay_vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
