@@ -2,6 +2,7 @@
 // result, and check what the level shows and stored.
 //   play N [VEHICLE]         start level N (0: the tutorial, as on a first run)
 //   brief                    close the briefing and wait until the intro has handed over
+//   autopilot N              the autopilot plays level N to its outcome (it loads the level itself)
 //   place spot|next|fail|rival|X Z  put the car at rest in the current park spot, through the
 //                            current element, into the level's first fail volume, or at (X, Z);
 //                            "rival" puts a race's opponent on the finish line instead
@@ -15,6 +16,9 @@
 #include <cmath>
 #include <string>
 
+#include <sstream>
+
+#include "app/autopilot.h"
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "engine/core/engine.h"
@@ -99,6 +103,18 @@ void add_gameplay_steps(StepRegistry& steps) {
                        c.seen["level"] = game::SaveData::_current_level_selected;
                        return true;
                      }});
+  steps.add("autopilot", {"autopilot N", 1, 1, [](StepContext& c, const auto& a) {
+                            int n = 0;
+                            if (!parse_int(a[0], n)) return c.fail("not a level number: " + a[0]);
+                            game::SaveData::set_tutorial(n == 0 ? 0 : 1);
+                            std::ostringstream report;
+                            const AutopilotResult r = run_autopilot(c.runtime, n, report);
+                            c.seen["won"] = r.won();
+                            c.seen["stars"] = r.stars;
+                            c.seen["coins"] = r.coins_after;
+                            if (!r.won()) return c.fail("the autopilot did not win level " + a[0] + ": " + r.failure);
+                            return true;
+                          }});
   steps.add("brief", {"brief", 0, 0, [](StepContext& c, const auto&) {
                         game::GameManager* gm = level(c);
                         if (!gm) return false;
