@@ -3,10 +3,12 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"
 #include "game/garage/Customs.h"
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/pref_keys.h"
 
 namespace game {
 
@@ -88,10 +90,11 @@ void MainMenu::BUY() {
   }
   show(buy_button, false);
   show(select_button, true);
-  // Ownership and selection first; the coin write flushes all three, so a kill never leaves coins
-  // taken without the vehicle.
-  SaveData::set_VEHICLE(1);
-  SaveData::set_Vehicle_Selected(SaveData::Vehicle_index);
+  // Ownership and selection are written without a flush of their own; the coin write then saves
+  // all three in one durable write, so a kill leaves either the old state or the new one.
+  engine::PrefsStore& prefs = SaveData::store();
+  prefs.set_int(pref_keys::vehicle_owned(SaveData::Vehicle_index), 1);
+  prefs.set_int(pref_keys::default_vehicle, SaveData::Vehicle_index);
   SaveData::set_Coins(SaveData::Coins() - price);
 }
 
