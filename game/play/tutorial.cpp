@@ -25,7 +25,11 @@ void tutorial::on_update() {
   const float step = 2.0f * engine().time().delta;
   scale = distance <= step || distance == 0.0f ? full : scale + to_go / distance * step;
   // The UI draws a panel at its UiRect's scale; it follows the object's.
-  if (auto* rect = completePanel->get_component<engine::UiRect>()) rect->scale = glm::vec2(scale.x, scale.y);
+  if (panel_of_rect_ != completePanel) {
+    panel_of_rect_ = completePanel;
+    panel_rect_ = completePanel->get_component<engine::UiRect>();
+  }
+  if (panel_rect_) panel_rect_->scale = glm::vec2(scale.x, scale.y);
 }
 
 }  // namespace game

@@ -9,6 +9,7 @@
 namespace engine {
 class SceneObject;
 class Text;
+class UiRect;
 }  // namespace engine
 
 namespace game {
@@ -31,6 +32,10 @@ class tutorial : public engine::Component {
 
   void on_create() override;
   void on_update() override;
+
+ private:
+  engine::UiRect* panel_rect_ = nullptr;
+  const engine::SceneObject* panel_of_rect_ = nullptr;
 };
 
 }  // namespace game

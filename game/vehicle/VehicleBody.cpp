@@ -36,6 +36,7 @@ void VehicleBody::on_start() {
   }
   rigid = object().get_component<engine::RigidBody>();
   if (rigid) currentDrag = rigid->drag;
+  chase_ = chase_camera();
 }
 
 kit::VehicleCamera* VehicleBody::chase_camera() const {
@@ -64,8 +65,7 @@ void VehicleBody::on_update() {
       camera.set_position(c + (t - c) * std::clamp(2.0f * dt, 0.0f, 1.0f));
       camera.look_at(vec);
     } else if (SaveData::is_game_completed) {
-      kit::VehicleCamera* chase = chase_camera();
-      kit::VehicleController* followed = chase ? chase->target.get() : carController;
+      kit::VehicleController* followed = chase_ ? chase_->target.get() : carController;
       const glm::vec3 p = followed ? followed->transform().position() : transform().position();
       const glm::vec3 t = p + glm::vec3(0.0f, 5.0f, -5.0f);
       camera.set_position(c + (t - c) * std::clamp(dt, 0.0f, 1.0f));

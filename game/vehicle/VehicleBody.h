@@ -74,6 +74,7 @@ class VehicleBody : public engine::Component {
   void set_spot_colour(engine::SceneObject& corner, const glm::vec4& colour);
   float& corner_field(int corner);
   kit::VehicleCamera* chase_camera() const;
+  kit::VehicleCamera* chase_ = nullptr;  // found at set-up
 
   // Car colliders inside each trigger volume: a car made of several colliders enters a volume
   // once, when the first one arrives, and leaves it when the last one is gone.
