@@ -63,7 +63,9 @@ TEST_P(AutopilotOutcome, WonLevelShowsItsPanelPaysAndRecords) {
   EXPECT_EQ(game::SaveData::level(), level);
   EXPECT_EQ(game::SaveData::store().get_int("levelStar" + std::to_string(level), 0), 3);
   // Every fifth level asks for a rating first; "later" lets the tally go on.
-  if (engine::is_visible(eng, "RateUsPanel")) EXPECT_EQ(engine::tap(eng, "LaterButton"), engine::TapOutcome::done);
+  if (engine::is_visible(eng, "RateUsPanel")) {
+    EXPECT_EQ(engine::tap(eng, "LaterButton"), engine::TapOutcome::done);
+  }
   // The tally's count-up then shows the same numbers that were paid.
   for (int i = 0; i < 60 * 12; ++i) runtime_->step(runtime_->fixed_frame_seconds());
   EXPECT_EQ(engine::text_of(eng, "TotalCoins").value_or(""), std::to_string(level * 50 + 300));
