@@ -7,6 +7,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
@@ -142,6 +143,30 @@ TEST_F(Hud, StoredPartsAreFittedToTheSelectedVehicle) {
   EXPECT_TRUE(car->wheels[1].model->child(5)->active_self());
   EXPECT_FALSE(car->wheels[1].model->child(0)->active_self());
   EXPECT_TRUE(gm()._vehicles->find("ParkingSensor")->active_self());
+}
+
+TEST_F(Hud, KeyboardStartsDrivesAndPauses) {
+  start_level(1);
+  engine::Input& input = runtime_->input();
+  input.set_key(engine::Key::enter, true);
+  frames(1);
+  input.set_key(engine::Key::enter, false);
+  EXPECT_FALSE(shown("MissionPanel")) << "Enter pressed the briefing's button";
+  for (int i = 0; i < 60 * 30 && !chain().opening_done(); ++i) frames(1);
+  const glm::vec3 start = gm()._vehicles->transform().position();
+  input.set_key(engine::Key::up, true);
+  seconds(2.0f);
+  input.set_key(engine::Key::up, false);
+  const glm::vec3 moved = gm()._vehicles->transform().position() - start;
+  EXPECT_GT(glm::dot(moved, gm()._vehicles->transform().forward()), 2.0f) << "the car drove forward";
+  input.set_key(engine::Key::p, true);
+  frames(1);
+  input.set_key(engine::Key::p, false);
+  EXPECT_TRUE(shown("PausePanel"));
+  input.set_key(engine::Key::enter, true);
+  frames(1);
+  input.set_key(engine::Key::enter, false);
+  EXPECT_FALSE(shown("PausePanel")) << "Enter resumed";
 }
 
 class Tutorial : public PlayFixture {};
