@@ -204,7 +204,7 @@ void BM_CityFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CityFrame)->ArgNames({"scale_pct", "shadows"})->Args({100, 1})->Args({100, 0})->Args({75, 1})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CityFrame)->ArgNames({"scale_pct", "shadows"})->Args({100, 1})->Args({100, 0})->Args({75, 1})->Args({75, 0})->Args({50, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // Clear and swap alone: what any frame costs on this display before drawing anything.
 void BM_BareFrame(benchmark::State& state) {
