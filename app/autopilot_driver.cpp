@@ -14,6 +14,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr float kStopDecel = 1.2f;    // m/s^2 planned for a stop at a leg's end
 constexpr float kCornerDecel = 2.5f;  // m/s^2 planned when slowing for a corner
+constexpr float kLateralAccel = 3.5f; // m/s^2 allowed in a bend
 constexpr float kCrawl = 0.5f;        // m/s kept until the stop point is this close
 constexpr float kReverseCap = 2.5f;   // m/s
 constexpr float kBayCap = 2.2f;       // m/s on the last metres into a bay
@@ -97,7 +98,9 @@ float AutopilotDriver::target_speed(const Leg& leg, const Track& t, float remain
     const glm::vec2 a = p[i] - p[i - 1], b = p[i + 1] - p[i];
     if (glm::length(a) < 1e-3f || glm::length(b) < 1e-3f) continue;
     const float angle = std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
-    const float vc = corner_speed(angle);
+    // The bend's radius from the turn at this vertex over the length around it.
+    const float radius = angle > 1e-3f ? 0.5f * (glm::length(a) + glm::length(b)) / angle : 1e6f;
+    const float vc = std::min(corner_speed(angle), std::sqrt(kLateralAccel * radius));
     v = std::min(v, std::sqrt(vc * vc + 2.0f * kCornerDecel * std::max(0.0f, ahead)));
   }
   if (leg.stop) {

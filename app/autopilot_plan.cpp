@@ -63,7 +63,7 @@ std::vector<glm::vec2> round_corners(const std::vector<glm::vec2>& p, float radi
     if (len_in < 1e-3f || len_out < 1e-3f) continue;
     const glm::vec2 a = in / len_in, b = next / len_out;
     const float angle = std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f));
-    if (angle < 0.02f) {
+    if (angle < 0.02f || angle > 3.0f) {
       out.push_back(p[i]);
       continue;
     }
@@ -99,7 +99,7 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
   // Points the car stands on, or has just driven past, belong to the way here.
   while (first < element.route.size()) {
     const glm::vec2 d = element.route[first].xz_m - from;
-    const bool behind = glm::dot(d, heading) < 0.0f && glm::length(d) < 15.0f && !element.route[first].reverse;
+    const bool behind = glm::dot(d, heading) < 0.0f && !element.route[first].reverse;
     if (glm::length(d) > 3.0f && !behind) break;
     ++first;
   }
