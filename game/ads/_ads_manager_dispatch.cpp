@@ -9,6 +9,7 @@
 #include "game/ads/_ads_manager.h"
 #include "game/menu/MainMenu.h"
 #include "game/play/GameManager.h"
+#include "game/play/level_payout.h"
 #include "game/progress/SaveData.h"
 
 namespace game {
@@ -36,7 +37,7 @@ void _ads_manager::HandleShowResult(services::ShowResult result) {
 
 void _ads_manager::GetReward() {
   if (engine().active_scene().name() == "MainMenu") {
-    SaveData::set_Coins(SaveData::Coins() + 250);
+    SaveData::set_Coins(add_coins(SaveData::Coins(), 250));
     return;
   }
   GameManager* gm = GameManager::_instance.get();

@@ -1,6 +1,7 @@
 #include "game/garage/CustomsAppliedToCar.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/configurable_joint.h"
@@ -36,6 +37,8 @@ void CustomsAppliedToCar::init() {
     FrontCambers = static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle_), 0));
     RearCambers = static_cast<float>(prefs.get_int(pref_keys::rearCamber(vehicle_), 0));
     dropLevel = prefs.get_float(pref_keys::dropLevel(vehicle_), pref_keys::kDropLevelDefault);
+    // An edited save can hold a non-finite height; it would throw the body to infinity.
+    if (!std::isfinite(dropLevel)) dropLevel = pref_keys::kDropLevelDefault;
     SpoilerValue = prefs.get_int(pref_keys::spoiler(vehicle_), 0);
     RimValue = prefs.get_int(pref_keys::rim(vehicle_), 0);
   } else {

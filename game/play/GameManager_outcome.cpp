@@ -96,7 +96,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
   _level_complete_bonus = payout.level_bonus;
   if (payout.raise_level) SaveData::set_level(level_);
   if (payout.new_best) prefs.set_int(pref_keys::levelStar(level_), totalStars);
-  SaveData::set_Coins(balance_before + payout.total());
+  SaveData::set_Coins(add_coins(balance_before, payout.total()));
 
   set(TotalCointText, grouped(balance_before));
   co_await engine::wait_seconds(1.0f);
@@ -218,7 +218,7 @@ void GameManager::Reward2() {
   show(adButton, false);
   show(skip_btn_complete, false);
   set(LevelCoinsText, grouped(2 * _level_complete_bonus));
-  SaveData::set_Coins(SaveData::Coins() + _level_complete_bonus);
+  SaveData::set_Coins(add_coins(SaveData::Coins(), _level_complete_bonus));
   set(TotalCointText, grouped(SaveData::Coins()));
 }
 

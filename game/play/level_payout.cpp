@@ -1,6 +1,13 @@
 #include "game/play/level_payout.h"
 
+#include <climits>
+
 namespace game {
+
+int add_coins(int balance, int amount) {
+  const long long sum = static_cast<long long>(balance) + amount;
+  return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
+}
 
 int star_bonus_after(int shown, int stars, int best) { return (stars > best ? 100 : 25) * shown; }
 

@@ -19,4 +19,8 @@ LevelPayout level_payout(int level, int stored_level, int level_count, int stars
 // The star bonus as the reveal shows it after `shown` of the run's stars.
 int star_bonus_after(int shown, int stars, int best);
 
+// A balance after a payout, held at the largest int instead of wrapping (an edited save can hold
+// a balance near the limit).
+int add_coins(int balance, int amount);
+
 }  // namespace game

@@ -161,7 +161,8 @@ void VehicleBody::count_park_spot() {
 void VehicleBody::OnCompleteVehicleBehavior(bool isRace) {
   GameManager* gm = GameManager::_instance.get();
   if (!gm) return;
-  const bool normal = SaveData::tutorial() == 1;
+  // Any stored value but 0 plays as a normal level, as the level's set-up decided.
+  const bool normal = SaveData::tutorial() != 0;
   gm->ShowLevelText(normal ? "LEVEL COMPLETE" : "WELL DONE");
   if (gm->audio() && gm->CompleteClip) gm->audio()->play_one_shot(gm->CompleteClip);
   if (kit::VehicleCamera* chase = chase_camera()) chase->set_enabled(false);

@@ -1,5 +1,7 @@
 // The pure rules under the vehicle and the tally: damage points, the damage read-out, payouts, and
 // the follow camera's smoothing.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "game/cameras/_smooth_cam_follow.h"
@@ -67,6 +69,13 @@ TEST(LevelPayout, FirstTimeReplayAndRecords) {
     EXPECT_EQ(p.raise_level, c.raise) << "level " << c.level << " stored " << c.stored;
     EXPECT_EQ(p.new_best, c.best_up) << "level " << c.level << " stored " << c.stored;
   }
+}
+
+TEST(LevelPayout, BalanceHoldsAtTheLimits) {
+  EXPECT_EQ(game::add_coins(200, 350), 550);
+  EXPECT_EQ(game::add_coins(INT_MAX, 350), INT_MAX);
+  EXPECT_EQ(game::add_coins(INT_MAX - 10, 10), INT_MAX);
+  EXPECT_EQ(game::add_coins(INT_MIN, 350), INT_MIN + 350);
 }
 
 TEST(SmoothDamp, ReachesTheTargetWithoutOvershoot) {
