@@ -107,6 +107,16 @@ TEST_F(Orbit, PitchStopsAtTheLimitsAndEasesBackIntoTheLowBand) {
   EXPECT_NEAR(orbit->rotationXAxis, 20.0f, 0.01f);
 }
 
+TEST_F(Orbit, GamepadRightStickTurnsTheViewLikeADrag) {
+  open();
+  input.set_pad_connected(true);
+  input.set_pad_axis(engine::PadAxis::right_x, 1.0f);
+  const float yaw = orbit->rotationYAxis;
+  for (int i = 0; i < 30; ++i) frame();
+  EXPECT_FALSE(orbit->isRotate);
+  EXPECT_GT(orbit->rotationYAxis - yaw, 5.0f);  // far more than half a second of idle turning
+}
+
 TEST_F(Orbit, ViewIsRememberedBetweenVisits) {
   open();
   orbit->isDrag(true);

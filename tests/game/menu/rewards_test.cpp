@@ -62,6 +62,22 @@ TEST_F(Rewards, SharePaysOnceOnReturnAndHidesTheBadge) {
   EXPECT_EQ(bridge.started().size(), 2u);
 }
 
+TEST_F(Rewards, ShareWithoutLosingTheFocusPaysAtOnceAndWithoutTheSettingNothing) {
+  returning_player();
+  open_menu();
+  auto* sharer = engine::find_element(eng(), "ShareButton")->get_component<game::ShareApp>();
+  sharer->giveReward = false;
+  tap_ok("ShareButton");
+  frames(2);
+  EXPECT_FALSE(sharer->processing());
+  EXPECT_EQ(game::SaveData::Coins(), 200);
+  EXPECT_EQ(prefs().get_int(keys::share), 0);
+  sharer->giveReward = true;
+  tap_ok("ShareButton");
+  frames(2);
+  EXPECT_EQ(game::SaveData::Coins(), 700);
+}
+
 TEST_F(Rewards, NoMessengerNoShare) {
   returning_player();
   open_menu();
