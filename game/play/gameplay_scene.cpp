@@ -69,7 +69,7 @@ GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& 
   }
 
   // Player settings and driving aids (game/assists, owned by the settings work).
-  //HOOKOFF scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
   return {&gm, hud.keys};
