@@ -8,6 +8,7 @@
 #include "content/data/vehicle_loader.h"
 #include "content/menu/menu_build.h"
 #include "content/menu/menu_widgets.h"
+#include "content/settings/settings_panel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -22,6 +23,7 @@
 #include "game/ads/oneDayReward.h"
 #include "game/garage/Customs.h"
 #include "game/menu/MainMenu.h"
+#include "game/settings/SettingsPanel.h"
 
 namespace content {
 
@@ -359,6 +361,12 @@ void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogu
   build_free_coins(b);
   build_top_bar(b);
   build_dialogs(b);
+  // The settings screen and its button (content/settings, owned by the settings work).
+  game::SettingsPanel& settings_panel = build_settings_panel(canvas.object(), menu.MenuPanel.get());
+  big_button(*menu.MenuPanel, "SettingsButton", {0.0f, 1.0f}, {190.0f, 70.0f}, {270.0f, -30.0f}, "SETTINGS",
+             colour::kGrey)
+      .on_click.add([&settings_panel] { settings_panel.Open(); });
+  menu.back_handler = [&settings_panel] { return settings_panel.HandleBack(); };
   root.set_active(true);
 }
 

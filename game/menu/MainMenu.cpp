@@ -89,6 +89,7 @@ void MainMenu::on_update() {
 // The device back key (Escape, the gamepad's B) closes an open dialog first, and otherwise does what
 // the shown panel's back button does.
 void MainMenu::back_key() {
+  if (back_handler && back_handler()) return;
   if (loading_panel && loading_panel->active_self()) return;
   auto* customs = object().get_component<Customs>();
   if (lock_Panel && lock_Panel->active_self()) {

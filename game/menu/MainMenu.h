@@ -8,6 +8,7 @@
 // Ownership: every reference below is set by the scene builder and points into the menu scene; the
 // component owns nothing but the panel stack. `instance` is a weak reference, so other scenes can
 // test whether the menu is loaded.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,9 @@ class MainMenu : public engine::Component {
   std::vector<ObjectRef> buy_tutorial, customize_tutorial, subCustom_Tutorial, itemSelect_Tutorial,
       itemBuy_Tutorial;
   MenuLinks links;
+  // A screen over the menu that takes the back key first (the settings screen); returns true when
+  // it used the key.
+  std::function<bool()> back_handler;
 
   void on_create() override;
   void on_start() override;

@@ -1,0 +1,29 @@
+#pragma once
+// The settings screen of the menu, built in code under a canvas:
+//   "SettingsPanel" (inactive until opened; covers the menu)
+//     sliders "MusicVolume", "EffectsVolume", "SteerSensitivity", "SteerDeadZone"
+//     cycle buttons "ControlScheme", "SteerDevice", "CameraPreset", "Quality", "SpeedUnits"
+//     switches "ShadowsSwitch", "TopViewSwitch", "BeepSwitch", "CornersSwitch", "GhostSwitch",
+//              "TrafficSirenSwitch", "RumbleSwitch" (label "ON"/"OFF")
+//     "RemapButton" -> "RemapPanel": "Key_<action>", "Pad_<action>" per drive action ("throttle",
+//              "brake", "steer_left", "steer_right", "handbrake"), "RemapHint", "RemapStandard",
+//              "RemapBack"
+//     "ResetProgressButton" -> "ResetConfirm": "ResetYes", "ResetNo"
+//     "SettingsClose"
+//   "SchemeChooser" under `chooser_parent` (the main menu panel), shown until the player has
+//     chosen: "ChooseButtons", "ChooseTilt", "ChooseJoystick", "ChooseWheel"
+// and a root object "Settings" with the scene's game::SettingsApplier (which applies the stored
+// settings as the scene opens, the stored control scheme included) and the game::SettingsPanel.
+namespace engine {
+class SceneObject;
+}
+namespace game {
+class SettingsPanel;
+}
+
+namespace content {
+
+game::SettingsPanel& build_settings_panel(engine::SceneObject& canvas_root,
+                                          engine::SceneObject* chooser_parent = nullptr);
+
+}  // namespace content
