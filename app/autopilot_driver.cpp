@@ -162,7 +162,7 @@ void AutopilotDriver::on_fixed_update() {
   const int gear = leg.reverse ? -1 : 1;
   const float travel = speed * static_cast<float>(gear);
   const float lookahead = leg.reverse ? std::clamp(2.5f + 0.4f * std::abs(speed), 2.5f, 5.0f)
-                                      : std::clamp(3.0f + 0.6f * std::abs(speed), 3.5f, 12.0f);
+                                      : std::clamp(1.5f + 0.6f * std::abs(speed), 2.5f, 12.0f);
   const Track t = track(leg, centre, lookahead);
   const float remaining = leg.into_bay ? glm::dot(leg.bay_centre - centre, leg.bay_axis) : t.total_m - t.along_m;
 

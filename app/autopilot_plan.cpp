@@ -117,6 +117,9 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
       turn_gear(plan, leg, false);
       glm::vec2 dir = centre - leg.points.back();
       dir = glm::length(dir) > 0.5f ? glm::normalize(dir) : facing;
+      // Out of a gate straight on through it, when the car comes at it roughly head on.
+      const float across = glm::dot(dir, facing);
+      if (std::abs(across) > 0.5f) dir = across > 0.0f ? facing : -facing;
       add_point(leg, centre);
       leg.points.push_back(centre + dir * 10.0f);
       plan.legs.push_back(leg);
@@ -133,6 +136,44 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
           add_point(leg, centre - facing * lane);
         }
         finish_into_bay(plan, leg, centre, facing);
+      } else if (element.size_m.y >= 7.5f && !leg.reverse) {
+        // Parallel: on along the lane past the bay, then back in with an S of two equal arcs.
+        const glm::vec2 last = leg.points.back();
+        const glm::vec2 side = glm::vec2(facing.y, -facing.x);
+        const float offset = glm::dot(last - centre, side);
+        const float r = kPlanTurnRadius_m;
+        const float phi = std::acos(std::clamp(1.0f - std::abs(offset) / (2.0f * r), -1.0f, 1.0f));
+        const float run = 2.0f * r * std::sin(phi);
+        const glm::vec2 start = centre + facing * run + side * offset;
+        add_point(leg, start - facing * 3.0f);
+        add_point(leg, start);
+        add_point(leg, start + facing * 0.5f);
+        plan.legs.push_back(Leg{leg});
+        plan.legs.back().stop = true;
+        Leg back{{start}, true, false, false, {}, {0.0f, 1.0f}, leg.cruise_ms};
+        // Sample both arcs: the tail first swings toward the kerb, then straightens.
+        const int steps = 12;
+        for (int k = 1; k <= steps; ++k) {
+          const float u = static_cast<float>(k) / steps;
+          const float a = u <= 0.5f ? phi * (2.0f * u) : phi * (2.0f - 2.0f * u);
+          float along, lateral;
+          if (u <= 0.5f) {
+            along = r * std::sin(a);
+            lateral = r * (1.0f - std::cos(a));
+          } else {
+            along = run - r * std::sin(a);
+            lateral = std::abs(offset) - r * (1.0f - std::cos(a));
+          }
+          const float toward = offset > 0.0f ? -1.0f : 1.0f;
+          back.points.push_back(start - facing * along + side * (toward * lateral));
+        }
+        Plan only_bay;
+        finish_into_bay(only_bay, back, centre, -facing);
+        plan.legs.push_back(only_bay.legs.back());
+        for (Leg& l : plan.legs) {
+          if (l.points.size() > 3 && !l.reverse) l.points = round_corners(l.points, kPlanTurnRadius_m);
+        }
+        return plan;
       } else if (leg.reverse) {
         // The route already reverses toward the bay (parallel parking): back in along its axis.
         finish_into_bay(plan, leg, centre, -facing);
