@@ -22,6 +22,7 @@
 #include "game/ads/ShareApp.h"
 #include "game/ads/oneDayReward.h"
 #include "game/garage/Customs.h"
+#include "game/ghost/ghost_run.h"
 #include "game/menu/MainMenu.h"
 #include "game/settings/SettingsPanel.h"
 
@@ -223,6 +224,10 @@ void level_button(SceneObject& grid, int index) {
     star.object().set_active(false);
   }
   label(holder, "Number", {0.5f, 0.5f}, {120.0f, 60.0f}, {0, -20.0f}, std::to_string(index + 1), 52.0f, true).raycast_target = false;
+  // The best completed run (game/ghost, owned by the settings work); empty when none is kept.
+  engine::Text& best = label(o, "BestTime", {0.5f, 0.0f}, {132.0f, 26.0f}, {0, 6.0f}, game::best_time_text(index + 1), 18.0f, true);
+  best.color = colour::kGold;
+  best.raycast_target = false;
 }
 
 void build_level_select(MenuBuild& b) {

@@ -152,6 +152,18 @@ TEST_F(SettingsScreen, RemappingWaitsOutADriftingStickAndTakesTheNextPress) {
   EXPECT_TRUE(visible("MenuPanel"));
 }
 
+TEST_F(SettingsScreen, TheLevelGridShowsTheBestTimeOfEachLevel) {
+  returning_player();
+  game::SaveData::set_level(3);
+  game::GhostRun run;
+  run.level = 2;
+  run.frames.resize(100);
+  ASSERT_TRUE(game::save_best_run(game::ghost_dir(prefs()), run));
+  open_menu();
+  EXPECT_EQ(text("2/BestTime"), "BEST 0:01.66");
+  EXPECT_EQ(text("1/BestTime"), "");
+}
+
 TEST_F(SettingsScreen, ResetAsksFirstThenForgetsProgressButKeepsSettings) {
   returning_player(5000);
   game::SaveData::set_level(7);
