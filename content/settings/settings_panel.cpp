@@ -28,7 +28,7 @@ constexpr glm::vec4 kRed{0.82f, 0.2f, 0.2f, 1.0f};
 constexpr glm::vec4 kGreen{0.16f, 0.66f, 0.32f, 1.0f};
 constexpr glm::vec4 kGold{1.0f, 0.8f, 0.15f, 1.0f};
 
-constexpr float kRowHeight = 58.0f;
+constexpr float kRowHeight = 56.0f;
 constexpr float kFirstRow = 96.0f;
 constexpr float kLabelWidth = 290.0f;
 constexpr float kControlWidth = 230.0f;
@@ -191,7 +191,10 @@ SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* choos
                                                  engine::ImageShape::rounded_rect);
   card_image.corner_radius = 26.0f;
   SceneObject& card = card_image.object();
-  text(card, "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 14.0f}, "SETTINGS", 48.0f, true).color = kGold;
+  // Left-aligned, clear of the banner the menu shows at the top centre.
+  engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", 48.0f, true);
+  title.color = kGold;
+  title.h_align = engine::HAlign::left;
 
   using game::SettingSwitch;
   auto flip = [&logic](SettingSwitch s) { return [&logic, s] { logic.Flip(s); }; };

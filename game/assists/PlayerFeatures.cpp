@@ -56,8 +56,9 @@ void PlayerFeatures::on_create() {
   engine::Canvas& canvas = engine::make_canvas(object().scene(), "DrivingAids", 15);
   canvas.blocks_input = false;
   canvas_ = &canvas.object();
-  engine::Text& speed = engine::make_text(canvas.object(), "SpeedReadout", {1.0f, 1.0f}, {220.0f, 56.0f},
-                                          {-40.0f, -200.0f}, "", 40.0f);
+  // Under the HUD's round buttons at the top right, clear of the on-screen pedals.
+  engine::Text& speed = engine::make_text(canvas.object(), "SpeedReadout", {1.0f, 0.0f}, {220.0f, 50.0f},
+                                          {-30.0f, 118.0f}, "", 36.0f);
   speed.bold = true;
   speed.h_align = engine::HAlign::right;
   speed.raycast_target = false;
