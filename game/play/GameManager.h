@@ -141,6 +141,13 @@ class GameManager : public engine::Component {
   int level_complete_bonus() const { return _level_complete_bonus; }
 
   // Lighting, headlights and siren.
+  // Guards a step waiting behind an interstitial (`flag` is the SaveData flag the show raised): an
+  // ad that goes away without its close event (dismissed, or a close lost by the network) would
+  // leave the level stuck, so once the app has its focus back and the close has had
+  // kAdCloseGrace_s to arrive, the waiting step runs here instead.
+  void WatchAd(bool* flag);
+  static constexpr float kAdCloseGrace_s = 3.0f;
+
   // Lights the level as day or night at once (the set-up's own pick, or a scenario's).
   void SetDaytime(bool day);
   engine::Sequence NightCycle();
@@ -149,6 +156,7 @@ class GameManager : public engine::Component {
   void Siren();
 
  private:
+  engine::Sequence AdWatch(bool* flag);
   void set_up_level();
   void spawn_vehicle(int index);
   void apply_lighting(bool day);

@@ -97,7 +97,11 @@ void GameManager::pause_game() {
     ads->SmallBannerShow2(services::AdPosition::bottom_left);
     ads->LargeBannerShow();
   }
-  if (!show_interstitial(ads, &SaveData::is_pause_ad)) set_time_scale(0.0f);
+  if (show_interstitial(ads, &SaveData::is_pause_ad)) {
+    WatchAd(&SaveData::is_pause_ad);
+  } else {
+    set_time_scale(0.0f);
+  }
 }
 
 void GameManager::resume_game() {

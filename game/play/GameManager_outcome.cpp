@@ -204,6 +204,28 @@ engine::Sequence GameManager::MissionFailEnum(float time) {
   show(skip_btn_fail, rewarded_video_available());
 }
 
+void GameManager::WatchAd(bool* flag) {
+  if (flag) start_sequence(AdWatch(flag));
+}
+
+engine::Sequence GameManager::AdWatch(bool* flag) {
+  // Real seconds throughout: the time scale is 0 while the ad covers the game.
+  co_await engine::wait_unscaled(0.5f);
+  co_await engine::wait_until([this] { return engine().has_focus(); });
+  co_await engine::wait_unscaled(kAdCloseGrace_s);
+  if (!*flag) co_return;
+  *flag = false;
+  if (flag == &SaveData::is_pause_ad) {
+    if (active(_level_pause_panel)) GamePaused();
+  } else if (flag == &SaveData::is_fail_ad) {
+    MissionFail(0.025f);
+  } else if (flag == &SaveData::is_complete_ad) {
+    MissionComplete(0.025f);
+  }
+  // As after a close: the next interstitial starts loading.
+  if (_ads_manager* ads = _ads_manager::Instance()) ads->RequestInterstitial();
+}
+
 void GameManager::Reward1() {
   // Pays once, for the failure of this attempt, and only when this attempt asked for the video.
   if (reward1_paid_ || !reward_requested_ || leaving_ || SaveData::is_game_completed) return;

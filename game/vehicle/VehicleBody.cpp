@@ -148,8 +148,12 @@ void VehicleBody::volume_failure(bool move_camera_target) {
 }
 
 void VehicleBody::_failed() {
-  if (show_interstitial(_ads_manager::Instance(), &SaveData::is_fail_ad)) return;
-  if (GameManager* gm = GameManager::_instance.get()) gm->MissionFail(0.25f);
+  GameManager* gm = GameManager::_instance.get();
+  if (show_interstitial(_ads_manager::Instance(), &SaveData::is_fail_ad)) {
+    if (gm) gm->WatchAd(&SaveData::is_fail_ad);
+    return;
+  }
+  if (gm) gm->MissionFail(0.25f);
 }
 
 void VehicleBody::stop_car_sounds() {

@@ -200,7 +200,7 @@ void VehicleBody::_completed() {
   const bool interstitial_ready = ads && ads->interstitial && ads->interstitial->is_loaded();
   const bool video_ready = video && video->is_ready(kCompletionVideoPlacement);
   if (interstitial_ready) {
-    show_interstitial(ads, &SaveData::is_complete_ad);
+    if (show_interstitial(ads, &SaveData::is_complete_ad)) gm->WatchAd(&SaveData::is_complete_ad);
     return;
   }
   if (video_ready) {

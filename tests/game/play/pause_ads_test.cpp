@@ -321,6 +321,30 @@ TEST_F(WithAds, ARewardArrivingAfterTheLevelWasLeftPaysNothing) {
   EXPECT_EQ(coins(), 200);
 }
 
+TEST_F(WithAds, AnAdThatGoesAwayWithoutItsCloseDoesNotStickTheLevel) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  back();
+  frames(2);
+  ASSERT_TRUE(ads().showing_full_screen());
+  game::_ads_manager::Instance()->interstitial->destroy();  // dismissed, no close event
+  seconds(1.0f);
+  EXPECT_TRUE(SaveData::is_pause_ad);
+  seconds(3.5f);
+  EXPECT_FALSE(SaveData::is_pause_ad);
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f) << "the pause took hold";
+  back();
+  wait_for_ads();
+  place_in_current_spot();
+  seconds(6.5f);
+  ASSERT_TRUE(ads().showing_full_screen()) << "the completion interstitial";
+  game::_ads_manager::Instance()->interstitial->destroy();
+  for (int i = 0; i < 60 * 8 && !shown("CompletePanel"); ++i) frames(1);
+  EXPECT_TRUE(shown("CompletePanel"));
+  EXPECT_EQ(coins(), 550);
+}
+
 TEST_F(WithAds, AnInterstitialClosingTwiceOpensTheResultOnce) {
   start_level(1);
   close_briefing_and_wait_intro();
