@@ -91,6 +91,13 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
     const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
     engine::SceneObject& visual = build_ghost_visual(object().scene(), car, arrow);
     ghost_ = &visual.add_component<GhostPlayer>(std::move(*best));
+    if (engine::SceneObject* canvas = canvas_.get()) {
+      engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 168.0f},
+                                              "", 26.0f);
+      clock.h_align = engine::HAlign::right;
+      clock.raycast_target = false;
+      race_clock_ = &clock;
+    }
   }
 }
 
@@ -110,7 +117,20 @@ void PlayerFeatures::on_late_update() {
   engine::SceneObject* car = car_.get();
   const bool hud_up = car && gm && gm->_HUD && gm->_HUD->active_in_hierarchy();
   if (engine::SceneObject* canvas = canvas_.get(); canvas && canvas->active_self() != hud_up) canvas->set_active(hud_up);
-  if (hud_up) update_speed(*car);
+  if (!hud_up) return;
+  update_speed(*car);
+  update_race_clock();
+}
+
+void PlayerFeatures::update_race_clock() {
+  engine::Text* text = race_clock_.get();
+  const GhostPlayer* ghost = ghost_.get();
+  const GhostRecorder* recorder = recorder_.get();
+  if (!text || !ghost || !recorder) return;
+  const GhostRun& mine = recorder->run();
+  std::string value = format_run_time(static_cast<float>(mine.frames.size()) * mine.step_s) + "  BEST " +
+                      format_run_time(ghost->run().time_s());
+  if (text->text != value) text->text = std::move(value);
 }
 
 void PlayerFeatures::update_speed(const engine::SceneObject& car) {

@@ -5,7 +5,7 @@
 // parking beep, the four-corner indicator, the run recorder and, when asked for, the ghost of the
 // level's best run. Every frame it shows the speed in the chosen unit while the HUD is up, turns
 // the camera to the top view near a park spot (parking aid) and tells the traffic whether the
-// siren is on.
+// siren is on. While racing the ghost, "RaceClock" shows this run's time beside the best one.
 //
 // Ownership: the aids' canvas "DrivingAids", the ghost and the components it adds to the car belong
 // to the scene; this component keeps weak references only.
@@ -54,12 +54,14 @@ class PlayerFeatures : public engine::Component {
   void update_top_view(const engine::SceneObject& car);
   void update_traffic(engine::SceneObject& car);
   void update_speed(const engine::SceneObject& car);
+  void update_race_clock();
 
   GameSettings settings_;
   bool fitted_ = false;
   engine::Ref<engine::SceneObject> car_;
   engine::Ref<engine::SceneObject> canvas_;
   engine::Ref<engine::Text> speed_text_;
+  engine::Ref<engine::Text> race_clock_;  // this run's time against the ghost's, while racing it
   engine::Ref<kit::VehicleCamera> camera_;
   CameraFraming chase_framing_;
   engine::Ref<kit::Traffic> traffic_;

@@ -190,6 +190,9 @@ TEST_F(GhostRuns, ACompletedRunBecomesTheBestAndItsGhostRetracesIt) {
     frames(1);
   }
   EXPECT_TRUE(ghost->playing());
+  const std::string clock = text("RaceClock");
+  EXPECT_EQ(clock.rfind("0:02.0", 0), 0u) << clock;  // two seconds into this run
+  EXPECT_NE(clock.find("BEST " + game::format_run_time(recorded.time_s())), std::string::npos) << clock;
   // The player's car is not where the ghost is: they are separate.
   EXPECT_GT(glm::distance(ghost->transform().position(), gm()._vehicles->transform().position()), 1.0f);
 }
