@@ -164,7 +164,13 @@ void AutopilotDriver::on_fixed_update() {
   const float lookahead = leg.reverse ? std::clamp(2.5f + 0.4f * std::abs(speed), 2.5f, 5.0f)
                                       : std::clamp(1.5f + 0.6f * std::abs(speed), 2.5f, 12.0f);
   const Track t = track(leg, centre, lookahead);
-  const float remaining = leg.into_bay ? glm::dot(leg.bay_centre - centre, leg.bay_axis) : t.total_m - t.along_m;
+  float remaining = t.total_m - t.along_m;
+  if (leg.into_bay && leg.points.size() >= 2) {
+    // Along the path until the car is on the bay's own straight, then along the bay's axis.
+    const auto& p = leg.points;
+    const float to_centre = remaining - glm::length(p.back() - p[p.size() - 2]);
+    remaining = to_centre > 6.0f ? to_centre : glm::dot(leg.bay_centre - centre, leg.bay_axis);
+  }
 
   if (!leg.stop && remaining < 1.0f) {
     ++leg_;

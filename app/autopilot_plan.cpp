@@ -10,6 +10,7 @@ namespace {
 constexpr float kPi = 3.14159265f;
 // Past the bay's centre the path runs on this far, so the aim point stays on the bay's axis.
 constexpr float kBayExtension_m = 4.0f;
+constexpr float kParallelTurnRadius_m = 4.3f;
 
 glm::vec2 xz(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -141,7 +142,8 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
         const glm::vec2 last = leg.points.back();
         const glm::vec2 side = glm::vec2(facing.y, -facing.x);
         const float offset = glm::dot(last - centre, side);
-        const float r = kPlanTurnRadius_m;
+        // Tighter than other turns: the tail has to clear the car in front of the bay.
+        const float r = kParallelTurnRadius_m;
         const float phi = std::acos(std::clamp(1.0f - std::abs(offset) / (2.0f * r), -1.0f, 1.0f));
         const float run = 2.0f * r * std::sin(phi);
         const glm::vec2 start = centre + facing * run + side * offset;
