@@ -9,6 +9,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/physics/rigid_body.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
 #include "game/cameras/_smooth_cam_follow.h"
@@ -167,6 +168,40 @@ TEST_F(Hud, KeyboardStartsDrivesAndPauses) {
   frames(1);
   input.set_key(engine::Key::enter, false);
   EXPECT_FALSE(shown("PausePanel")) << "Enter resumed";
+}
+
+TEST_F(Hud, PedalsDriveTheLightsAndTheDrag) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  engine::Input& input = runtime_->input();
+  auto* rigid = body().rigid;
+  const float pedal_drag = body().currentDrag;
+  frames(2);
+  EXPECT_FLOAT_EQ(rigid->drag, 0.5f) << "no pedal: coasting drag";
+  EXPECT_FALSE(body().brakeFlare->active_self());
+  input.set_key(engine::Key::up, true);
+  frames(5);
+  EXPECT_FLOAT_EQ(rigid->drag, pedal_drag);
+  input.set_key(engine::Key::up, false);
+  input.set_key(engine::Key::down, true);
+  frames(5);
+  EXPECT_TRUE(body().brakeFlare->active_self()) << "braking";
+  seconds(3.0f);  // held at a standstill the brake engages reverse
+  EXPECT_TRUE(body().reverseFlare->active_self());
+  input.set_key(engine::Key::down, false);
+}
+
+TEST_F(Hud, TheCurrentCheckpointAndTheArrowTurnTowardTheCar) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  place_car({-30.0f, 0.05f, 0.0f});
+  frames(2);
+  engine::Transform& gate = *chain().currentTarget;
+  const glm::vec3 to_car = gm()._vehicles->transform().position() - gate.position();
+  const glm::vec3 flat = glm::normalize(glm::vec3(to_car.x, 0.0f, to_car.z));
+  EXPECT_GT(glm::dot(gate.forward(), flat), 0.99f) << "far away: the checkpoint faces the car";
+  const glm::vec3 to_target = gate.position() - gm().arrow->position();
+  EXPECT_GT(glm::dot(gm().arrow->forward(), glm::normalize(glm::vec3(to_target.x, 0.0f, to_target.z))), 0.99f);
 }
 
 class Tutorial : public PlayFixture {};

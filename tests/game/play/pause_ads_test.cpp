@@ -345,6 +345,32 @@ TEST_F(WithAds, AnAdThatGoesAwayWithoutItsCloseDoesNotStickTheLevel) {
   EXPECT_EQ(coins(), 550);
 }
 
+TEST_F(WithAds, ResultBannersFollowTheLevelNumber) {
+  using services::AdPosition;
+  struct Case {
+    bool complete;
+    int level;
+    std::vector<AdPosition> positions;
+  };
+  const AdPosition tl = AdPosition::top_left, bl = AdPosition::bottom_left, br = AdPosition::bottom_right;
+  for (const Case& c : {Case{false, 3, {tl, bl, br}}, Case{false, 4, {AdPosition::top, AdPosition::bottom}},
+                        Case{true, 3, {AdPosition::top, AdPosition::bottom}}, Case{true, 4, {tl, bl, br}}}) {
+    SCOPED_TRACE((c.complete ? "complete " : "fail ") + std::to_string(c.level));
+    start_level(c.level);
+    seconds(1.0f);
+    EXPECT_TRUE(ads().views().banners.empty()) << "a level starts without banners";
+    if (c.complete) {
+      gm().MissionComplete(10.0f);
+    } else {
+      gm().MissionFail(10.0f);
+    }
+    seconds(1.0f);
+    std::vector<AdPosition> shown_at;
+    for (const auto& b : ads().views().banners) shown_at.push_back(b.position);
+    EXPECT_EQ(shown_at, c.positions);
+  }
+}
+
 TEST_F(WithAds, AnInterstitialClosingTwiceOpensTheResultOnce) {
   start_level(1);
   close_briefing_and_wait_intro();
