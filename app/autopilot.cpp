@@ -268,7 +268,9 @@ void Run::drive() {
             fail("could not park in " + element.name);
             break;
           }
-          drive_plan(plan_bay_retry(element, xz_of(driver_->object()), 4.0f));
+          // Between cars at each end (a kerbside bay) there is only a little room to shuffle.
+          const float room = element.size_m.y >= 7.5f ? 1.5f : 4.0f;
+          drive_plan(plan_bay_retry(element, xz_of(driver_->object()), room));
         }
       }
     } else {
