@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/ads/ad_ids.h"
+#include "game/garage/CustomsAppliedToCar.h"
 #include "game/play/gameplay_scene.h"
 #include "game/play/hud_keys.h"
 #include "kit/onscreen/onscreen_controls.h"
@@ -27,6 +28,11 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
     gameplay.cars.push_back([data, i](engine::Scene& s) -> engine::SceneObject& {
       engine::SceneObject& car = build_vehicle_model(s, data->catalogue, i, VehicleRole::player);
       if (!car.get_component<kit::PlayerVehicleInput>()) car.add_component<kit::PlayerVehicleInput>();
+      if (auto* customs = car.get_component<game::CustomsAppliedToCar>()) {
+        const CustomisationSettings& shop = data->settings.customs;
+        customs->CamberLimits = {shop.camber_deg.min, shop.camber_deg.max};
+        customs->DropLevelLimits = {shop.drop_level_m.min, shop.drop_level_m.max};
+      }
       return car;
     });
   }

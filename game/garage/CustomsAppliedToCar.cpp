@@ -37,8 +37,11 @@ void CustomsAppliedToCar::init() {
     FrontCambers = static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle_), 0));
     RearCambers = static_cast<float>(prefs.get_int(pref_keys::rearCamber(vehicle_), 0));
     dropLevel = prefs.get_float(pref_keys::dropLevel(vehicle_), pref_keys::kDropLevelDefault);
-    // An edited save can hold a non-finite height; it would throw the body to infinity.
+    // An edited save can hold any number; out of the shop's range it would throw the body away.
     if (!std::isfinite(dropLevel)) dropLevel = pref_keys::kDropLevelDefault;
+    dropLevel = std::clamp(dropLevel, DropLevelLimits.x, DropLevelLimits.y);
+    FrontCambers = std::clamp(FrontCambers, CamberLimits.x, CamberLimits.y);
+    RearCambers = std::clamp(RearCambers, CamberLimits.x, CamberLimits.y);
     SpoilerValue = prefs.get_int(pref_keys::spoiler(vehicle_), 0);
     RimValue = prefs.get_int(pref_keys::rim(vehicle_), 0);
   } else {

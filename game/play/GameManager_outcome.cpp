@@ -94,7 +94,9 @@ engine::Sequence GameManager::UnlockNextLevel() {
   const int best = prefs.get_int(pref_keys::levelStar(level_), 0);
   const LevelPayout payout = level_payout(level_, SaveData::level(), level_count(), totalStars, best);
   _level_complete_bonus = payout.level_bonus;
-  if (payout.raise_level) SaveData::set_level(level_);
+  // One flush for all three (set_Coins flushes), so a kill never keeps the record without the
+  // first-time bonus it paid.
+  if (payout.raise_level) prefs.set_int(pref_keys::LevelsUnlocked, level_);
   if (payout.new_best) prefs.set_int(pref_keys::levelStar(level_), totalStars);
   SaveData::set_Coins(add_coins(balance_before, payout.total()));
 

@@ -77,7 +77,7 @@ class PlayFixture : public ::testing::Test {
 
   std::unique_ptr<app::Runtime> runtime_;
   RecordingAnalytics analytics_;
-  std::vector<LevelSpec> levels_ = default_levels();
+  std::vector<LevelLayout> levels_ = default_levels();
   std::string data_dir_;
   std::string ad_mode_ = "nofill";  // how the test ads fill, set before SetUp
 };

@@ -59,7 +59,7 @@ void add_checkpoint(engine::SceneObject& chain, int n, glm::vec3 at) {
   cp.set_active(false);
 }
 
-void add_level(engine::SceneObject& levels, int n, const LevelSpec& spec) {
+void add_level(engine::SceneObject& levels, int n, const LevelLayout& layout) {
   engine::SceneObject& level = levels.create_child("Level" + std::to_string(n));
   auto& chain_cp = level.add_component<game::CityLevelCP>();
   engine::SceneObject& spawn = level.create_child("SpawnPoint");
@@ -67,29 +67,29 @@ void add_level(engine::SceneObject& levels, int n, const LevelSpec& spec) {
   spawn.add_component<engine::Camera>().depth = -1.0f;
   engine::SceneObject& chain = level.create_child("Chain");
   int k = 0;
-  for (const glm::vec3& at : spec.checkpoints) add_checkpoint(chain, ++k, at);
+  for (const glm::vec3& at : layout.checkpoints) add_checkpoint(chain, ++k, at);
   int s = 0;
-  for (const glm::vec3& at : spec.spots) add_spot(chain, ++s, at);
-  if (spec.race) {
+  for (const glm::vec3& at : layout.spots) add_spot(chain, ++s, at);
+  if (layout.race) {
     engine::SceneObject& finish = chain.create_child("Finish");
     finish.transform().local_position = {0.0f, 0.0f, 60.0f};
     trigger(finish, "Line", "RaceFinish", {0.0f, 1.0f, 0.0f}, {12.0f, 2.0f, 1.0f});
     finish.set_active(false);
   }
-  if (spec.fail_volume) trigger(level, "Water", "Fail", kFailVolumeAt, {8.0f, 1.0f, 4.0f});
+  if (layout.fail_volume) trigger(level, "Water", "Fail", kFailVolumeAt, {8.0f, 1.0f, 4.0f});
   chain_cp.CheckPointParent = &chain.transform();
   chain_cp.spawnPos = &spawn.transform();
-  chain_cp.ParkSpots = spec.park_spots;
+  chain_cp.ParkSpots = layout.park_spots;
   chain_cp.missions = "Park the car in spot " + std::to_string(n);
-  chain_cp.isAI = spec.race;
+  chain_cp.isAI = layout.race;
   chain_cp.isTraffic = false;
   level.set_active(false);
 }
 
 }  // namespace
 
-std::vector<LevelSpec> default_levels() {
-  std::vector<LevelSpec> levels(6);
+std::vector<LevelLayout> default_levels() {
+  std::vector<LevelLayout> levels(6);
   levels[0].checkpoints = {{0.0f, 0.0f, 15.0f}};
   levels[0].spots = {{0.0f, 0.0f, 30.0f}};
   levels[1].spots = {{0.0f, 0.0f, 20.0f}};
@@ -103,7 +103,7 @@ std::vector<LevelSpec> default_levels() {
   return levels;
 }
 
-game::ObjectTemplate city_template(std::vector<LevelSpec> levels) {
+game::ObjectTemplate city_template(std::vector<LevelLayout> levels) {
   return [levels](engine::Scene& scene) -> engine::SceneObject& {
     engine::SceneObject& city = scene.create_object("City");
     engine::SceneObject& container = city.create_child("Levels");

@@ -11,11 +11,7 @@
 
 namespace play_test {
 
-struct SpotSpec {
-  glm::vec3 centre{0.0f};
-};
-
-struct LevelSpec {
+struct LevelLayout {
   int park_spots = 0;  // ParkSpots
   bool race = false;
   bool fail_volume = false;
@@ -25,9 +21,9 @@ struct LevelSpec {
 
 // Level 0 tutorial (one checkpoint, one spot), 1 straight park, 2 two spots (ParkSpots 1),
 // 3 a checkpoint then a spot with a fail volume on the way, 4 a race, 5 a straight park (rate-us).
-std::vector<LevelSpec> default_levels();
+std::vector<LevelLayout> default_levels();
 
-game::ObjectTemplate city_template(std::vector<LevelSpec> levels);
+game::ObjectTemplate city_template(std::vector<LevelLayout> levels);
 game::ObjectTemplate car_template(int index);
 game::ObjectTemplate arrow_template();
 
