@@ -4,14 +4,15 @@
 #
 # A scenario file declares, in comment lines:
 #   # kill-seed: KEY TYPE VALUE     stored before the run (by `prefs set`, not killed)
+#   # kill-args: OPTION...          extra options of the game for every run (e.g. --ads nofill)
 #   # kill-keys: KEY...             the keys whose values must agree
 #   # kill-before: V...             allowed states, one value per key: a value, "-" missing,
 #   # kill-between: V...            "*" any value, alternatives joined with "|"
 #   # kill-after: V...              (the state a clean run must end in)
 #
-# Kills: just after each file sync the run makes (every durable save ends in one, so this stops
-# the game between any two saves; counted by the preloaded kill_at_sync library), and at a few
-# random moments.
+# Kills: just after each file sync the run makes and just after each write to the store's log
+# (every save ends in one, so this stops the game between any two saves and inside each; counted
+# by the preloaded kill_at_sync library), and at a few random moments.
 # Usage: kill_test.sh PARVELLO KILL_AT_SYNC_LIB RANDOM_KILLS SCENARIO...
 set -uo pipefail
 game=${1:?parvello}
@@ -78,13 +79,14 @@ seed() {
 for scenario in "$@"; do
   name=$(basename "$scenario" .scn)
   read -ra keys <<<"$(declared "$scenario" kill-keys)"
+  read -ra args <<<"$(declared "$scenario" kill-args)"
   after=$(declared "$scenario" kill-after)
   dir="$work/$name"
 
   # A clean run: the scenario passes and ends in the declared state; its syncs are counted.
   seed "$dir" "$scenario" || { failures=$((failures + 1)); continue; }
   PARVELLO_SYNC_COUNT_FILE="$work/syncs" LD_PRELOAD="$shim" \
-    "$game" --headless --data-dir "$dir" --scenario "$scenario" >"$work/report.json" 2>"$work/stderr"
+    "$game" --headless "${args[@]}" --data-dir "$dir" --scenario "$scenario" >"$work/report.json" 2>"$work/stderr"
   rc=$?
   state=$(state_of "$dir" "${keys[@]}")
   if [[ $rc -ne 0 ]] || ! matches "$state" "$after"; then
@@ -94,7 +96,7 @@ for scenario in "$@"; do
     failures=$((failures + 1))
     continue
   fi
-  syncs=$(cat "$work/syncs" 2>/dev/null || echo 0)
+  read -r syncs wal_writes <"$work/syncs" || { syncs=0; wal_writes=0; }
 
   kills=0 bad=0
   # $1: how it was killed (for the message); the rest: the command that runs the game, to which
@@ -102,7 +104,8 @@ for scenario in "$@"; do
   run_killed() {
     local how=$1; shift
     seed "$dir" "$scenario" || return
-    ("$@" --headless --data-dir "$dir" --scenario "$scenario") >/dev/null 2>&1
+    # In a subshell of its own, so the "Killed" notice goes with the game's output.
+    ("$@" --headless "${args[@]}" --data-dir "$dir" --scenario "$scenario"; exit $?) >/dev/null 2>&1
     kills=$((kills + 1))
     local s
     s=$(state_of "$dir" "${keys[@]}")
@@ -114,16 +117,19 @@ for scenario in "$@"; do
   for ((n = 1; n <= syncs; n++)); do
     run_killed "after sync $n of $syncs" env LD_PRELOAD="$shim" PARVELLO_KILL_AT_SYNC=$n "$game"
   done
+  for ((n = 1; n <= wal_writes; n++)); do
+    run_killed "after log write $n of $wal_writes" env LD_PRELOAD="$shim" PARVELLO_KILL_AT_WAL_WRITE=$n "$game"
+  done
   # Random moments over the length of a clean run.
   start=$(date +%s%N)
-  seed "$dir" "$scenario" && "$game" --headless --data-dir "$dir" --scenario "$scenario" >/dev/null 2>&1
+  seed "$dir" "$scenario" && "$game" --headless "${args[@]}" --data-dir "$dir" --scenario "$scenario" >/dev/null 2>&1
   length_ms=$(( ($(date +%s%N) - start) / 1000000 + 1 ))
   for ((k = 0; k < random_kills; k++)); do
     delay_ms=$(( (RANDOM * 32768 + RANDOM) % length_ms ))
     run_killed "after $delay_ms ms of $length_ms" \
       timeout -s KILL "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))" "$game"
   done
-  echo "$name: $kills kills ($syncs at syncs, $random_kills at random), $bad inconsistent"
+  echo "$name: $kills kills ($syncs at syncs, $wal_writes at log writes, $random_kills at random), $bad inconsistent"
   failures=$((failures + bad))
 done
 [[ $failures -eq 0 ]]
