@@ -16,6 +16,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/platform/window.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
 #include "game/levels/CityLevelCP.h"
@@ -74,7 +75,12 @@ class Run {
   AutopilotResult go();
 
  private:
-  void frame() { runtime_.step(runtime_.fixed_frame_seconds()); }
+  void frame() {
+    runtime_.step(runtime_.fixed_frame_seconds());
+    take_screenshot();
+  }
+  void take_screenshot();
+  void finish_screenshot();
   bool open_level();
   bool hand_over();
   void drive();
@@ -108,7 +114,22 @@ class Run {
   int index_ = -1;
   float still_s_ = 0.0f;
   long frames_ = 0;
+  bool shot_requested_ = false;
 };
+
+void Run::take_screenshot() {
+  engine::Window* window = runtime_.window();
+  if (!window || options_.screenshot.empty() || shot_requested_ || clock_ < options_.screenshot_after_s) return;
+  window->request_screenshot(options_.screenshot);
+  shot_requested_ = true;
+}
+
+void Run::finish_screenshot() {
+  engine::Window* window = runtime_.window();
+  if (!window || !shot_requested_) return;
+  for (int i = 0; i < 10 && window->screenshot_pending(); ++i) runtime_.step(runtime_.fixed_frame_seconds());
+  out_ << (window->last_screenshot_ok() ? "  wrote " : "  could not write ") << options_.screenshot << "\n";
+}
 
 bool Run::open_level() {
   const int n = result_.level;
@@ -355,6 +376,7 @@ AutopilotResult Run::go() {
     read_outcome();
   }
   print();
+  finish_screenshot();
   return result_;
 }
 
@@ -373,7 +395,10 @@ AutopilotResult run_autopilot(Runtime& runtime, int level, std::ostream& report,
 }
 
 int run_autopilot_command(Runtime& runtime, int level, std::ostream& out) {
-  const AutopilotResult r = run_autopilot(runtime, level, out);
+  AutopilotOptions options;
+  options.screenshot = runtime.options().screenshot;
+  options.screenshot_after_s = runtime.options().screenshot_after_s;
+  const AutopilotResult r = run_autopilot(runtime, level, out, options);
   return r.won() && r.collisions.empty() ? 0 : 1;
 }
 

@@ -24,6 +24,9 @@ struct AutopilotOptions {
   // When set, a line-based log for plotting a run: the static boxes near the level ("box"), each
   // plan ("leg"), the car twice a second ("car") and every impact ("hit").
   std::ostream* trace = nullptr;
+  // With a window: a PNG of the view this many seconds into the drive (empty: none).
+  std::string screenshot;
+  float screenshot_after_s = 1.0f;
 };
 
 struct ElementReport {
@@ -67,7 +70,8 @@ AutopilotResult run_autopilot(Runtime& runtime, int level, std::ostream& report,
                               const AutopilotOptions& options = {});
 
 // `parvello --headless --autopilot --level N`: the run above; 0 when the level was won with no
-// collision, 1 otherwise.
+// collision, 1 otherwise. With a window, --screenshot FILE --after SECONDS takes the picture that
+// many seconds into the drive.
 int run_autopilot_command(Runtime& runtime, int level, std::ostream& out);
 
 }  // namespace app
