@@ -10,8 +10,9 @@
 //              "RemapBack"
 //     "ResetProgressButton" -> "ResetConfirm": "ResetYes", "ResetNo"
 //     "SettingsClose"
-//   "SchemeChooser" under `chooser_parent` (the main menu panel), shown until the player has
-//     chosen: "ChooseButtons", "ChooseTilt", "ChooseJoystick", "ChooseWheel"
+//   "SchemeChooser" under `chooser_parent` (the main menu panel), shown at the first start after the
+//     guided first run until the player has chosen (game::wants_scheme_choice): "ChooseButtons",
+//     "ChooseTilt", "ChooseJoystick", "ChooseWheel"
 // and a root object "Settings" with the scene's game::SettingsApplier (which applies the stored
 // settings as the scene opens, the stored control scheme included) and the game::SettingsPanel.
 namespace engine {

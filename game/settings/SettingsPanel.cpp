@@ -50,10 +50,14 @@ const char* control_scheme_label(kit::ControlScheme scheme) {
   return "BUTTONS";
 }
 
+bool wants_scheme_choice(const GameSettings& settings) {
+  return !settings.control_scheme_chosen && SaveData::tutorial() != 0 && SaveData::level() == 0;
+}
+
 void SettingsPanel::on_start() {
   if (SettingsApplier* a = applier.get()) settings_ = a->settings();
   else settings_ = load_game_settings(SaveData::store());
-  if (chooser) chooser->set_active(!settings_.control_scheme_chosen);
+  if (chooser) chooser->set_active(wants_scheme_choice(settings_));
   refresh();
 }
 

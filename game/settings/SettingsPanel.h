@@ -95,6 +95,10 @@ class SettingsPanel : public engine::Component {
   bool refreshing_ = false;
 };
 
+// The first-start control chooser is shown to a player who has finished the guided first run and
+// not yet completed a level, until they answer it (here or in the settings screen).
+bool wants_scheme_choice(const GameSettings& settings);
+
 const char* camera_preset_label(CameraPreset preset);  // "CHASE", "NEAR", "TOP-DOWN"
 const char* control_scheme_label(kit::ControlScheme scheme);  // "BUTTONS", "TILT", ...
 // The quality steps the panel offers, as render scales.

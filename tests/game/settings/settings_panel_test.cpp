@@ -44,6 +44,15 @@ TEST_F(SettingsScreen, TheChooserGreetsAFirstStartAndItsAnswerIsKept) {
   EXPECT_EQ(kit::control_scheme(), kit::ControlScheme::joystick);
 }
 
+TEST_F(SettingsScreen, TheChooserWaitsForTheGuidedFirstRunAndIsNotForcedOnLaterPlayers) {
+  open_menu();  // the first-run path: straight to the tutorial
+  EXPECT_FALSE(visible("SchemeChooser"));
+  returning_player();
+  game::SaveData::set_level(4);
+  open_menu();
+  EXPECT_FALSE(visible("SchemeChooser"));
+}
+
 TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
   returning_player();
   open_menu();
