@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/settings/menu_music.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -183,6 +184,7 @@ SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* choos
   auto& applier = holder.add_component<game::SettingsApplier>(true);
   auto& logic = holder.add_component<SettingsPanel>();
   logic.applier = &applier;
+  start_menu_music(holder);
 
   SceneObject& shade = engine::make_image(canvas_root, "SettingsPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, kShade)
                            .object();

@@ -14,7 +14,8 @@
 //     guided first run until the player has chosen (game::wants_scheme_choice): "ChooseButtons",
 //     "ChooseTilt", "ChooseJoystick", "ChooseWheel"
 // and a root object "Settings" with the scene's game::SettingsApplier (which applies the stored
-// settings as the scene opens, the stored control scheme included) and the game::SettingsPanel.
+// settings as the scene opens, the stored control scheme included), the game::SettingsPanel and the
+// menu music (content/settings/menu_music.h, on the music bus).
 namespace engine {
 class SceneObject;
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/slider.h"
@@ -105,6 +110,15 @@ TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
 TEST_F(SettingsScreen, TheMenuSoundSwitchStillSilencesEverything) {
   returning_player();
   open_menu();
+  const auto sources = eng().active_scene().find("Settings")->get_components_in_children<engine::AudioSource>();
+  ASSERT_EQ(sources.size(), 1u);
+  EXPECT_EQ(sources[0]->bus, engine::AudioBus::music);
+  EXPECT_TRUE(sources[0]->is_playing());
+  const engine::AudioClip& music = *sources[0]->clip;
+  int peak = 0;
+  for (std::int16_t v : music.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
+  EXPECT_LT(peak, 30000);  // no clipping
+  EXPECT_LT(std::abs(music.samples.front() - music.samples.back()), 1500);  // a seamless loop
   open_settings();
   engine::find_element(eng(), "MusicVolume")->get_component<engine::Slider>()->set_value(1.0f);
   tap_ok("SettingsClose");
