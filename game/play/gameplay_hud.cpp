@@ -118,28 +118,37 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   command_button(h, "PauseButton", {0.0f, 0.0f}, {84.0f, 84.0f}, {24.0f, 24.0f}, "II", kGrey, gm, "Pause")
       .object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
 
-  // Damage bar and the run's stars, top left beside the pause button.
-  engine::Image& bar_back = engine::make_image(h, "DamageBar", {0.0f, 0.0f}, {300.0f, 26.0f}, {128.0f, 30.0f},
-                                               {0.0f, 0.0f, 0.0f, 0.6f}, engine::ImageShape::rounded_rect);
-  bar_back.corner_radius = 13.0f;
-  engine::Image& bar = engine::make_image(bar_back.object(), "Damage", {0.0f, 0.0f}, {292.0f, 18.0f}, {4.0f, 4.0f},
+  // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
+  // over bright buildings too.
+  engine::Image& status = engine::make_image(h, "StatusCard", {0.0f, 0.0f}, {250.0f, 104.0f}, {120.0f, 20.0f},
+                                             kPanel, engine::ImageShape::rounded_rect);
+  status.corner_radius = 20.0f;
+  label(status.object(), "DamageLabel", {0.0f, 0.0f}, {120.0f, 22.0f}, {16.0f, 8.0f}, "DAMAGE", 17.0f,
+        {1, 1, 1, 0.85f}).h_align = engine::HAlign::left;
+  engine::Image& bar_back = engine::make_image(status.object(), "DamageBar", {0.0f, 0.0f}, {218.0f, 22.0f},
+                                               {16.0f, 32.0f}, {0.0f, 0.0f, 0.0f, 0.6f}, engine::ImageShape::rounded_rect);
+  bar_back.corner_radius = 11.0f;
+  engine::Image& bar = engine::make_image(bar_back.object(), "Damage", {0.0f, 0.0f}, {210.0f, 14.0f}, {4.0f, 4.0f},
                                           {0.0f, 1.0f, 0.0f, 1.0f}, engine::ImageShape::rounded_rect);
-  bar.corner_radius = 9.0f;
+  bar.corner_radius = 7.0f;
   bar.fill_method = engine::FillMethod::horizontal;
   bar.fill_amount = 1.0f;
   gm.Damage = &bar;
-  label(h, "DamageLabel", {0.0f, 0.0f}, {300.0f, 24.0f}, {128.0f, 60.0f}, "DAMAGE", 18.0f, {1, 1, 1, 0.85f});
   gm.Stars.clear();
-  star_row(h, "Stars", {0.0f, 0.0f}, {128.0f, 86.0f}, 40.0f, gm.Stars);
+  star_row(status.object(), "Stars", {0.5f, 0.0f}, {0.0f, 60.0f}, 36.0f, gm.Stars);
 
   // Level caption and spots left, top centre.
-  engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {300.0f, 56.0f}, {0.0f, 20.0f},
+  engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {250.0f, 56.0f}, {0.0f, 20.0f},
                                                    kPanel, engine::ImageShape::rounded_rect);
   caption_back.corner_radius = 28.0f;
-  engine::Text& caption = label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {280.0f, 50.0f}, {0.0f, 0.0f},
+  engine::Text& caption = label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f},
                                 "LEVEL", 30.0f);
   gm._current_level_info = &caption.object();
-  gm.ParkingLeft = &label(h, "ParkingLeft", {0.5f, 0.0f}, {360.0f, 36.0f}, {0.0f, 82.0f}, "PARKING LEFT: 1", 24.0f, kGold);
+  engine::Image& left_back = engine::make_image(h, "ParkingLeftBack", {0.5f, 0.0f}, {250.0f, 38.0f}, {0.0f, 82.0f},
+                                                kPanel, engine::ImageShape::rounded_rect);
+  left_back.corner_radius = 19.0f;
+  gm.ParkingLeft = &label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
+                          "PARKING LEFT: 1", 22.0f, kGold);
 
   // Siren, headlights and control scheme, top right.
   engine::Button& siren = round_button(h, "SirenButton", {1.0f, 0.0f}, {-24.0f, 24.0f}, "SIREN", kRed);
@@ -152,7 +161,7 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
       .on_click.add([manager] { manager->Change_control(); });
 
   // The park gauge: child 0 holds the fill.
-  engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 130.0f});
+  engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
   gauge.object().set_active(false);
   engine::Image& fill = engine::make_image(gauge.object(), "Fill", {0.5f, 0.5f}, {140.0f, 140.0f}, {0.0f, 0.0f},
                                            kGo, engine::ImageShape::ring);
