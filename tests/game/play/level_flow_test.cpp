@@ -176,6 +176,40 @@ TEST_F(LevelFlow, RaceWonAtTheFinishAndLostWhenTheOpponentWasFirst) {
   }
 }
 
+TEST_F(LevelFlow, RaceHoldsBothCarsUntilThreeSecondsAfterTheBriefing) {
+  start_level(4);
+  auto* car = gm()._vehicles->get_component<kit::VehicleController>();
+  EXPECT_TRUE(shown("HUD")) << "a race shows its HUD at once";
+  seconds(5.0f);
+  EXPECT_FALSE(car->player_control) << "held while the briefing is open";
+  ASSERT_TRUE(tap("StartButton"));
+  seconds(0.2f);  // the briefing is looked at every 0.1 s
+  EXPECT_TRUE(shown("CountDown"));
+  seconds(2.5f);
+  EXPECT_FALSE(car->player_control);
+  seconds(0.5f);
+  EXPECT_TRUE(car->player_control);
+  seconds(0.5f);
+  EXPECT_FALSE(shown("CountDown")) << "3, 2, 1, GO! and gone";
+}
+
+TEST_F(LevelFlow, SensorBeepsInAnyVolumeButAPlayerOneAndStopsOnAnyExit) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  engine::SceneObject& root = *gm().City;
+  engine::SceneObject& player_volume = root.create_child("PlayerVolume");
+  player_volume.tag = "Player";
+  engine::SceneObject& other_volume = root.create_child("OtherVolume");
+  auto& a = player_volume.add_component<engine::Component>();
+  auto& b = other_volume.add_component<engine::Component>();
+  body().on_trigger_enter({&player_volume, &a, nullptr});
+  EXPECT_FALSE(body().sensorAduio->enabled());
+  body().on_trigger_enter({&other_volume, &b, nullptr});
+  EXPECT_TRUE(body().sensorAduio->enabled());
+  body().on_trigger_exit({&player_volume, &a, nullptr});
+  EXPECT_FALSE(body().sensorAduio->enabled()) << "any exit stops it, another volume still occupied";
+}
+
 TEST_F(LevelFlow, ReplayPaysTheReplayBonus) {
   set_progress(1, 1000, 1);
   store_best(1, 3);
