@@ -77,6 +77,7 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
     chase_framing_ = {camera->distance_m, camera->height_m};
     apply_camera_preset(*camera, settings_.camera, chase_framing_);
   }
+  if (gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
   if (settings_.rumble) car.add_component<CollisionRumble>();
   if (settings_.parking_beep) sensor_ = &car.add_component<ParkingSensor>();
   if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
@@ -135,7 +136,8 @@ void PlayerFeatures::update_race_clock() {
 
 void PlayerFeatures::update_speed(const engine::SceneObject& car) {
   engine::Text* text = speed_text_.get();
-  const auto* controller = car.get_component<kit::VehicleController>();
+  if (!controller_) controller_ = car.get_component<kit::VehicleController>();
+  const kit::VehicleController* controller = controller_.get();
   if (!text || !controller) return;
   const long shown = std::lround(std::abs(speed_in_unit(controller->speed_kmh(), settings_.speed_unit)));
   std::string value = std::to_string(shown) + " " + speed_unit_label(settings_.speed_unit);
@@ -165,7 +167,10 @@ void PlayerFeatures::update_top_view(const engine::SceneObject& car) {
 
 void PlayerFeatures::update_traffic(engine::SceneObject& car) {
   GameManager* gm = GameManager::_instance.get();
-  if (!traffic_ && gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
+  // Looked up again now and then (not every step) in case the group gets its traffic late.
+  if (!traffic_ && gm && gm->Traffic && ++traffic_lookup_steps_ % 60 == 1) {
+    traffic_ = gm->Traffic->get_component<kit::Traffic>();
+  }
   kit::Traffic* traffic = traffic_.get();
   if (!traffic) return;
   if (!traffic->player) traffic->player = &car;

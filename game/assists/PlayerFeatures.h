@@ -22,6 +22,7 @@ class Text;
 }  // namespace engine
 namespace kit {
 class VehicleCamera;
+class VehicleController;
 class Traffic;
 }  // namespace kit
 
@@ -59,12 +60,14 @@ class PlayerFeatures : public engine::Component {
   GameSettings settings_;
   bool fitted_ = false;
   engine::Ref<engine::SceneObject> car_;
+  engine::Ref<kit::VehicleController> controller_;
   engine::Ref<engine::SceneObject> canvas_;
   engine::Ref<engine::Text> speed_text_;
   engine::Ref<engine::Text> race_clock_;  // this run's time against the ghost's, while racing it
   engine::Ref<kit::VehicleCamera> camera_;
   CameraFraming chase_framing_;
   engine::Ref<kit::Traffic> traffic_;
+  int traffic_lookup_steps_ = 0;
   engine::Ref<GhostPlayer> ghost_;
   engine::Ref<GhostRecorder> recorder_;
   engine::Ref<ParkingSensor> sensor_;

@@ -184,7 +184,7 @@ TEST_F(FeaturesFixture, TrafficPullsAsideWhileTheSirenIsOnUnlessThePlayerTurnsTh
     game::SaveData::store().set_int("siren", 0);  // on, as on a fresh install
     play(1, s);
     kit::Traffic& traffic = add_traffic(gm());
-    frames(3);
+    seconds(1.1f);  // a traffic group that gets its traffic late is found within a second
     ASSERT_EQ(traffic.cars().size(), 1u);
     kit::AiDriver* driver = traffic.cars()[0]->object().get_component<kit::AiDriver>();
     ASSERT_NE(driver, nullptr);
