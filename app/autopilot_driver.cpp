@@ -37,6 +37,7 @@ void AutopilotDriver::drive(Plan plan) {
   plan_ = std::move(plan);
   leg_ = 0;
   segment_ = 0;
+  phase_ = 0;
   stuck_s_ = 0.0f;
 }
 
@@ -141,6 +142,44 @@ void AutopilotDriver::pedals(int gear, float travel_speed, float target) {
   c.brake = gear > 0 ? brake : drive;
 }
 
+void AutopilotDriver::steer_parallel(const Leg& leg, glm::vec2 rear, glm::vec2 fwd) {
+  const kit::VehicleSettings& s = car->settings;
+  const glm::vec2 facing = -leg.bay_axis;
+  const glm::vec2 side(facing.y, -facing.x);
+  // The rear axle's offset from the bay's axis, and the heading off the bay's (positive: right).
+  const float y = glm::dot(rear - leg.bay_centre, side);
+  const float heading = std::atan2(glm::dot(fwd, side), glm::dot(fwd, facing));
+  const float wheelbase = std::max(1.0f, s.wheel_positions[0].z - s.wheel_positions[2].z);
+  const float r = leg.parallel_radius_m;
+  const float lock = std::atan(wheelbase / r) * 180.0f / kPi / std::max(1.0f, s.max_steer_deg);
+  const float dir = y < 0.0f ? 1.0f : -1.0f;  // toward +side when the tail is on the -side
+  const float left = -dir * y;  // lateral still to go
+  if (phase_ == 0) {
+    // Swing the tail toward the kerb until a second arc a little wider than the first would bring it
+    // onto the axis; the straightening arc then picks its own radius.
+    const float after = r * 1.25f * (1.0f - std::cos(heading));
+    if (std::abs(y) < 0.02f || after >= left || std::abs(heading) > 1.2f) phase_ = 1;
+  }
+  if (phase_ == 1 && std::abs(heading) < 0.01f) phase_ = 2;
+  // Reversing, a right lock turns the nose left (the tail right); the straightening arc steers to
+  // the side the nose points, with the radius that lands the tail on the axis as it straightens.
+  float steer = 0.0f;
+  if (phase_ == 0) {
+    steer = dir * lock;
+  } else if (phase_ == 1) {
+    const float bend = 1.0f - std::cos(heading);
+    float amount = 1.0f;
+    if (left > 0.0f && bend > 1e-4f) {
+      const float needed = left / bend;
+      amount = std::min(1.0f, std::atan(wheelbase / needed) * 180.0f / kPi / std::max(1.0f, s.max_steer_deg));
+    }
+    steer = (heading < 0.0f ? -1.0f : 1.0f) * amount;
+  } else {
+    steer = std::clamp(heading * 3.0f, -0.3f, 0.3f);
+  }
+  car->controls.steer = std::clamp(steer, -1.0f, 1.0f);
+}
+
 void AutopilotDriver::on_fixed_update() {
   if (!car) return;
   const float dt = engine().time().fixed_delta;
@@ -182,7 +221,14 @@ void AutopilotDriver::on_fixed_update() {
     if (std::abs(speed) < kStillSpeed) {
       ++leg_;
       segment_ = 0;
+      phase_ = 0;
     }
+    return;
+  }
+  if (leg.parallel) {
+    steer_parallel(leg, rear, fwd);
+    pedals(gear, travel, std::min(1.0f, target_speed(leg, t, remaining)));
+    stuck_s_ = 0.0f;
     return;
   }
 

@@ -40,11 +40,13 @@ class AutopilotDriver : public engine::Component {
   float target_speed(const Leg& leg, const Track& t, float remaining_m) const;
   void hold();
   void pedals(int gear, float travel_speed, float target);
+  void steer_parallel(const Leg& leg, glm::vec2 rear, glm::vec2 fwd);
 
   Plan plan_;
   std::size_t leg_ = 0;
   std::size_t segment_ = 0;
   float stuck_s_ = 0.0f;
+  int phase_ = 0;  // parallel legs: 0 swing the tail in, 1 straighten, 2 straight back
 };
 
 }  // namespace app

@@ -153,28 +153,12 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
         plan.legs.push_back(Leg{leg});
         plan.legs.back().stop = true;
         Leg back{{start}, true, false, false, {}, {0.0f, 1.0f}, leg.cruise_ms};
-        // Sample both arcs: the tail first swings toward the kerb, then straightens.
-        const int steps = 12;
-        for (int k = 1; k <= steps; ++k) {
-          const float u = static_cast<float>(k) / steps;
-          const float a = u <= 0.5f ? phi * (2.0f * u) : phi * (2.0f - 2.0f * u);
-          float along, lateral;
-          if (u <= 0.5f) {
-            along = r * std::sin(a);
-            lateral = r * (1.0f - std::cos(a));
-          } else {
-            along = run - r * std::sin(a);
-            lateral = std::abs(offset) - r * (1.0f - std::cos(a));
-          }
-          const float toward = offset > 0.0f ? -1.0f : 1.0f;
-          back.points.push_back(start - facing * along + side * (toward * lateral));
-        }
+        back.parallel = true;
+        back.parallel_radius_m = r;
         Plan only_bay;
         finish_into_bay(only_bay, back, centre, -facing);
         plan.legs.push_back(only_bay.legs.back());
-        for (Leg& l : plan.legs) {
-          if (l.points.size() > 3 && !l.reverse) l.points = round_corners(l.points, kPlanTurnRadius_m);
-        }
+        plan.legs.front().points = round_corners(plan.legs.front().points, kPlanTurnRadius_m);
         return plan;
       } else if (leg.reverse) {
         // The route already reverses toward the bay (parallel parking): back in along its axis.
