@@ -6,6 +6,7 @@
 
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/pref_keys.h"
+#include "game/settings/remap.h"
 
 namespace game {
 
@@ -83,7 +84,10 @@ int encode_key_binding(engine::Key key) {
 
 engine::Key decode_key_binding(int code, engine::Key fallback) {
   if (code == keys::kBindingNone) return engine::Key::count;
-  if (code >= 0 && code < static_cast<int>(engine::Key::count)) return static_cast<engine::Key>(code);
+  // A reserved key (the level's own desktop keys) would drive and pause at once: not taken.
+  if (code >= 0 && code < static_cast<int>(engine::Key::count) && !is_reserved_key(static_cast<engine::Key>(code))) {
+    return static_cast<engine::Key>(code);
+  }
   return fallback;
 }
 

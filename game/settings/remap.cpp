@@ -33,6 +33,21 @@ std::string pad_text(const kit::PadBinding& b) {
 
 }  // namespace
 
+bool is_reserved_key(engine::Key key) {
+  using engine::Key;
+  switch (key) {
+    case Key::enter: case Key::p: case Key::h: case Key::l: case Key::m: case Key::c: case Key::tab:
+    case Key::escape: case Key::f11: case Key::q: case Key::e: case Key::count:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool is_reserved_pad_button(engine::PadButton button) {
+  return button == engine::PadButton::b || button == engine::PadButton::start || button == engine::PadButton::count;
+}
+
 void RemapCapture::begin(const engine::Input& input) {
   for (int i = 0; i < kAxes; ++i) {
     const float v = input.pad_axis(static_cast<engine::PadAxis>(i));
@@ -50,7 +65,7 @@ std::optional<CapturedInput> RemapCapture::poll(const engine::Input& input) {
   }
   for (int k = 0; k < kKeys; ++k) {
     const auto key = static_cast<engine::Key>(k);
-    if (key == engine::Key::escape || key == engine::Key::f11) continue;
+    if (is_reserved_key(key)) continue;
     if (input.key_pressed(key)) {
       waiting_ = false;
       return CapturedInput{CapturedInput::Kind::key, key, {}};
@@ -64,7 +79,7 @@ std::optional<CapturedInput> RemapCapture::poll(const engine::Input& input) {
   }
   for (int b = 0; b < kButtons; ++b) {
     const auto button = static_cast<engine::PadButton>(b);
-    if (button == engine::PadButton::b) continue;  // back
+    if (is_reserved_pad_button(button)) continue;
     if (input.pad_button_pressed(button)) {
       waiting_ = false;
       return CapturedInput{CapturedInput::Kind::pad, engine::Key::count, {kit::PadBinding::Kind::button, b}};

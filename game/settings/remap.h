@@ -28,7 +28,7 @@ class RemapCapture {
   void cancel() { waiting_ = false; }
   bool waiting() const { return waiting_; }
   // Call once a frame while waiting: the press that ends the wait, if this frame has one. Escape
-  // (back) is never captured; it cancels the wait.
+  // (back) is never captured; it cancels the wait. Reserved keys and buttons are passed over.
   std::optional<CapturedInput> poll(const engine::Input& input);
 
  private:
@@ -36,6 +36,12 @@ class RemapCapture {
   bool pad_was_connected_ = false;
   bool waiting_ = false;
 };
+
+// Keys and pad buttons the game already gives a meaning (the level's desktop keys: Enter, P, H, L,
+// M, C, Tab; Escape and F11; Q and E tilt the stand-in phone; the pad's B is back and Start pauses),
+// which a drive action may not take.
+bool is_reserved_key(engine::Key key);
+bool is_reserved_pad_button(engine::PadButton button);
 
 // Binds the captured input to `action` as its only key (or only pad binding) and takes it away
 // from any other action that had it, so one press never drives two actions.

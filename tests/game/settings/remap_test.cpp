@@ -71,6 +71,26 @@ TEST(Remap, ATriggerRestingFullyOutIsNotAPressAndButtonsAreCaptured) {
   EXPECT_EQ(got->pad.index, static_cast<int>(PadButton::x));
 }
 
+TEST(Remap, KeysAndButtonsTheGameAlreadyUsesArePassedOver) {
+  engine::Input in;
+  in.set_pad_connected(true);
+  RemapCapture capture;
+  capture.begin(in);
+  for (engine::Key k : {engine::Key::p, engine::Key::m, engine::Key::tab, engine::Key::e, engine::Key::enter}) {
+    in.begin_frame();
+    in.set_key(k, true);
+    EXPECT_FALSE(capture.poll(in).has_value());
+    in.set_key(k, false);
+  }
+  in.begin_frame();
+  in.set_pad_button(PadButton::start, true);
+  EXPECT_FALSE(capture.poll(in).has_value());
+  EXPECT_TRUE(capture.waiting());
+  in.begin_frame();
+  in.set_key(engine::Key::n, true);
+  ASSERT_TRUE(capture.poll(in).has_value());
+}
+
 TEST(Remap, BackCancelsTheWaitAndIsNeverBound) {
   engine::Input in;
   RemapCapture capture;

@@ -151,11 +151,11 @@ TEST_F(SettingsScreen, RemappingWaitsOutADriftingStickAndTakesTheNextPress) {
   EXPECT_EQ(text("Pad_handbrake"), "Y");
 
   tap_ok("Key_throttle");
-  in.set_key(engine::Key::e, true);
+  in.set_key(engine::Key::n, true);
   frames(1);
-  in.set_key(engine::Key::e, false);
-  EXPECT_EQ(text("Key_throttle"), "E");
-  EXPECT_EQ(stored().bindings[kit::DriveAction::throttle].key, engine::Key::e);
+  in.set_key(engine::Key::n, false);
+  EXPECT_EQ(text("Key_throttle"), "N");
+  EXPECT_EQ(stored().bindings[kit::DriveAction::throttle].key, engine::Key::n);
   EXPECT_EQ(stored().bindings[kit::DriveAction::handbrake].pad.index, static_cast<int>(engine::PadButton::y));
 
   // Back during a wait only ends the wait; the next back closes the page, then the screen.

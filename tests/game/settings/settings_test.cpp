@@ -106,6 +106,7 @@ TEST(GameSettings, OutOfRangeValuesReadAsTheirDefaults) {
   store.set_float(keys::steer_sensitivity("gamepad"), 99.0f);
   store.set_float(keys::steer_dead_zone("tilt"), 0.95f);
   store.set_int(keys::binding_key("brake"), 4000);
+  store.set_int(keys::binding_key("throttle"), static_cast<int>(engine::Key::p));  // the pause key
   store.set_int(keys::binding_pad("brake"), 777);
   store.set_int(keys::ghost, 2);
   expect_same(game::load_game_settings(store), GameSettings{});
