@@ -11,6 +11,7 @@ constexpr float kPi = 3.14159265f;
 // Past the bay's centre the path runs on this far, so the aim point stays on the bay's axis.
 constexpr float kBayExtension_m = 4.0f;
 constexpr float kParallelTurnRadius_m = 4.3f;
+constexpr float kParallelDeep_m = 1.0f;
 
 glm::vec2 xz(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -146,7 +147,10 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
         const float r = kParallelTurnRadius_m;
         const float phi = std::acos(std::clamp(1.0f - std::abs(offset) / (2.0f * r), -1.0f, 1.0f));
         const float run = 2.0f * r * std::sin(phi);
-        const glm::vec2 start = centre + facing * run + side * offset;
+        // The S ends a metre deep, away from the car in front of the bay, and the car then pulls
+        // forward onto the centre.
+        const glm::vec2 deep = centre - facing * kParallelDeep_m;
+        const glm::vec2 start = deep + facing * run + side * offset;
         add_point(leg, start - facing * 3.0f);
         add_point(leg, start);
         add_point(leg, start + facing * 0.5f);
@@ -156,8 +160,10 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
         back.parallel = true;
         back.parallel_radius_m = r;
         Plan only_bay;
-        finish_into_bay(only_bay, back, centre, -facing);
-        plan.legs.push_back(only_bay.legs.back());
+        finish_into_bay(only_bay, back, deep, -facing);
+        Leg up{{deep}, false, false, false, {}, {0.0f, 1.0f}, 1.0f};
+        finish_into_bay(only_bay, up, centre, facing);
+        plan.legs.insert(plan.legs.end(), only_bay.legs.begin(), only_bay.legs.end());
         plan.legs.front().points = round_corners(plan.legs.front().points, kPlanTurnRadius_m);
         return plan;
       } else if (leg.reverse) {
