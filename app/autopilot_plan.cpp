@@ -121,8 +121,11 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
       dir = glm::length(dir) > 0.5f ? glm::normalize(dir) : facing;
       // Out of a gate straight on through it, when the car comes at it roughly head on.
       const float across = glm::dot(dir, facing);
-      if (std::abs(across) > 0.5f) dir = across > 0.0f ? facing : -facing;
-      add_point(leg, centre);
+      if (std::abs(across) > 0.5f) {
+        dir = across > 0.0f ? facing : -facing;
+        add_point(leg, centre);
+      }
+      // Otherwise the way on is the line through the gate's centre, with no corner there.
       leg.points.push_back(centre + dir * 10.0f);
       plan.legs.push_back(leg);
       break;
