@@ -231,7 +231,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   engine::UiRect& ad = engine::make_rect(card, "AdButton", {0.5f, 0.0f}, {420.0f, 70.0f}, {0.0f, 400.0f});
   gm.adButton = &ad.object();
   engine::Button& video = command_button(ad.object(), "DoubleButton", {0.5f, 0.5f}, {420.0f, 70.0f}, {0.0f, 0.0f},
-                                         "\u25B6  x2 COINS", kBlue, gm, "skip");
+                                         "WATCH VIDEO: x2 COINS", kBlue, gm, "skip");
   gm.skip_btn_complete = &video.object();
   video.object().set_active(false);
 
@@ -247,7 +247,7 @@ void build_fail(engine::SceneObject& root, GameManager& gm) {
   label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 104.0f}, "Try again, or watch a video to skip this level.",
         24.0f, {1, 1, 1, 0.8f}, false);
   engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 196.0f},
-                                        "\u25B6  SKIP LEVEL", kBlue, gm, "skip");
+                                        "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
   gm.skip_btn_fail = &skip.object();
   skip.object().set_active(false);
   command_button(card, "HomeButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "HOME", kGrey, gm, "home");
