@@ -153,24 +153,25 @@ void build_reset_confirm(SceneObject& panel_root, SettingsPanel& logic) {
       .on_click.add([&logic] { logic.ConfirmReset(); });
 }
 
+// A compact card at the top of the main menu, clear of its buttons and of the car on show.
 void build_chooser(SceneObject& parent, SettingsPanel& logic) {
-  engine::Image& card = engine::make_image(parent, "SchemeChooser", {0.5f, 0.0f}, {380.0f, 300.0f}, {70.0f, 236.0f},
+  engine::Image& card = engine::make_image(parent, "SchemeChooser", {0.0f, 0.0f}, {290.0f, 152.0f}, {615.0f, 92.0f},
                                            kCard, engine::ImageShape::rounded_rect);
-  card.corner_radius = 20.0f;
+  card.corner_radius = 16.0f;
   SceneObject& o = card.object();
-  text(o, "Title", {0.5f, 0.0f}, {360.0f, 70.0f}, {0, 10.0f}, "HOW DO YOU\nWANT TO STEER?", 26.0f, true).color = kGold;
+  text(o, "Title", {0.5f, 0.0f}, {270.0f, 30.0f}, {0, 6.0f}, "HOW DO YOU STEER?", 20.0f, true).color = kGold;
   struct Choice {
     const char* name;
     const char* label;
     kit::ControlScheme scheme;
     glm::vec2 pos;
   };
-  for (const Choice& c : {Choice{"ChooseButtons", "BUTTONS", kit::ControlScheme::touch_buttons, {-88.0f, 96.0f}},
-                          Choice{"ChooseTilt", "TILT", kit::ControlScheme::tilt, {88.0f, 96.0f}},
-                          Choice{"ChooseJoystick", "JOYSTICK", kit::ControlScheme::joystick, {-88.0f, 186.0f}},
-                          Choice{"ChooseWheel", "WHEEL", kit::ControlScheme::steering_wheel, {88.0f, 186.0f}}}) {
+  for (const Choice& c : {Choice{"ChooseButtons", "BUTTONS", kit::ControlScheme::touch_buttons, {10.0f, 42.0f}},
+                          Choice{"ChooseTilt", "TILT", kit::ControlScheme::tilt, {150.0f, 42.0f}},
+                          Choice{"ChooseJoystick", "JOYSTICK", kit::ControlScheme::joystick, {10.0f, 96.0f}},
+                          Choice{"ChooseWheel", "WHEEL", kit::ControlScheme::steering_wheel, {150.0f, 96.0f}}}) {
     const kit::ControlScheme scheme = c.scheme;
-    button(o, c.name, {0.5f, 0.0f}, {166.0f, 76.0f}, c.pos, c.label, kBlue)
+    button(o, c.name, {0.0f, 0.0f}, {130.0f, 46.0f}, c.pos, c.label, kBlue)
         .on_click.add([&logic, scheme] { logic.ChooseScheme(scheme); });
   }
   o.set_active(false);

@@ -10,9 +10,9 @@
 //              "RemapBack"
 //     "ResetProgressButton" -> "ResetConfirm": "ResetYes", "ResetNo"
 //     "SettingsClose"
-//   "SchemeChooser" under `chooser_parent` (the main menu panel), shown at the first start after the
-//     guided first run until the player has chosen (game::wants_scheme_choice): "ChooseButtons",
-//     "ChooseTilt", "ChooseJoystick", "ChooseWheel"
+//   "SchemeChooser" under `chooser_parent` (the main menu panel; a small card at the top, x 615..905,
+//     y 92..244), shown after the guided first run until the player has chosen
+//     (game::wants_scheme_choice): "ChooseButtons", "ChooseTilt", "ChooseJoystick", "ChooseWheel"
 // and a root object "Settings" with the scene's game::SettingsApplier (which applies the stored
 // settings as the scene opens, the stored control scheme included), the game::SettingsPanel and the
 // menu music (content/settings/menu_music.h, on the music bus).

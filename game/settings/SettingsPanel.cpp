@@ -51,7 +51,7 @@ const char* control_scheme_label(kit::ControlScheme scheme) {
 }
 
 bool wants_scheme_choice(const GameSettings& settings) {
-  return !settings.control_scheme_chosen && SaveData::tutorial() != 0 && SaveData::level() == 0;
+  return !settings.control_scheme_chosen && SaveData::tutorial() != 0;
 }
 
 void SettingsPanel::on_start() {

@@ -95,8 +95,9 @@ class SettingsPanel : public engine::Component {
   bool refreshing_ = false;
 };
 
-// The first-start control chooser is shown to a player who has finished the guided first run and
-// not yet completed a level, until they answer it (here or in the settings screen).
+// The first-start control chooser is shown on the main menu once the guided first run is over (so
+// it never interrupts the redirect to the tutorial or the garage hints), until the player answers it
+// there or picks a scheme in the settings screen.
 bool wants_scheme_choice(const GameSettings& settings);
 
 const char* camera_preset_label(CameraPreset preset);  // "CHASE", "NEAR", "TOP-DOWN"

@@ -49,13 +49,18 @@ TEST_F(SettingsScreen, TheChooserGreetsAFirstStartAndItsAnswerIsKept) {
   EXPECT_EQ(kit::control_scheme(), kit::ControlScheme::joystick);
 }
 
-TEST_F(SettingsScreen, TheChooserWaitsForTheGuidedFirstRunAndIsNotForcedOnLaterPlayers) {
+TEST_F(SettingsScreen, TheChooserWaitsForTheEndOfTheGuidedFirstRun) {
   open_menu();  // the first-run path: straight to the tutorial
   EXPECT_FALSE(visible("SchemeChooser"));
+  // Picking a scheme in the settings screen answers it too.
   returning_player();
-  game::SaveData::set_level(4);
   open_menu();
+  ASSERT_TRUE(visible("SchemeChooser"));
+  open_settings();
+  tap_ok("ControlScheme");
+  tap_ok("SettingsClose");
   EXPECT_FALSE(visible("SchemeChooser"));
+  EXPECT_EQ(stored().control_scheme, kit::ControlScheme::tilt);
 }
 
 TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
