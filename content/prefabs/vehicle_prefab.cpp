@@ -183,11 +183,30 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   shell.transform().local_position = joint.connected_anchor;
 
   auto paint = lit("Paint " + v.name, v.body_colour);
-  add_part(shell, "Paint", engine::make_box({w, h, l}), paint, {0.0f, base_y + h * 0.5f, 0.0f});
+  // Above the wheel tops the body is full width; below, it is cut back round each wheel (the arches),
+  // so the tyres and rims show from the side.
+  const float sill = std::min(0.26f, h * 0.35f);
+  const float arch = v.wheel_radius_m + 0.08f;
+  const float axle = v.wheel_base_m * 0.5f;
+  add_part(shell, "Paint", engine::make_box({w, h - sill, l}), paint, {0.0f, base_y + sill + (h - sill) * 0.5f, 0.0f});
+  engine::Mesh lower = engine::make_box({std::max(0.4f, v.track_m - v.wheel_width_m - 0.12f), sill, l});
+  const float overhang = l * 0.5f - axle - arch;
+  if (overhang > 0.05f) {
+    for (float end : {-1.0f, 1.0f}) {
+      engine::append(lower, engine::make_box({w, sill, overhang}),
+                     glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, end * (l * 0.5f - overhang * 0.5f)}));
+    }
+  }
+  const float between = 2.0f * (axle - arch);
+  if (between > 0.05f) engine::append(lower, engine::make_box({w, sill, between}));
+  add_part(shell, "Sills", std::move(lower), paint, {0.0f, base_y + sill * 0.5f, 0.0f});
   add_part(shell, "Stripe", engine::make_box({w + 0.02f, h * 0.18f, l * 0.7f}), lit("Stripe", v.stripe_colour),
-           {0.0f, base_y + h * 0.55f, 0.0f});
-  add_part(shell, "Bumpers", engine::make_box({w + 0.04f, 0.16f, l + 0.06f}), lit("Bumper", {0.1f, 0.1f, 0.11f}),
-           {0.0f, base_y + 0.12f, 0.0f});
+           {0.0f, base_y + std::max(h * 0.55f, sill + h * 0.1f), 0.0f});
+  auto bumper = lit("Bumper", {0.1f, 0.1f, 0.11f});
+  for (float end : {-1.0f, 1.0f}) {
+    add_part(shell, end < 0 ? "BumperRear" : "BumperFront", engine::make_box({w + 0.04f, 0.16f, 0.2f}), bumper,
+             {0.0f, base_y + 0.12f, end * (l * 0.5f - 0.07f)});
+  }
   float roof_y = top_y;
   float roof_z = 0.0f;
   if (sil.cabin_length > 0.0f && v.cabin_height_m > 0.0f) {
@@ -210,8 +229,14 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   auto bar_mat = std::make_shared<engine::Material>("LightBar " + v.name);
   bar_mat->set_color({0.9f, 0.9f, 0.95f, 1.0f});
   bar_mat->set_color("_EmissionColor", {1.0f, 1.0f, 1.0f, 1.0f});
-  engine::SceneObject& bar = add_part(shell, "LightBar", engine::make_box({std::min(1.2f, w * 0.7f), 0.11f, 0.26f}),
+  const float bar_w = std::min(1.2f, w * 0.7f);
+  engine::SceneObject& bar = add_part(shell, "LightBar", engine::make_box({bar_w, 0.11f, 0.26f}),
                                       bar_mat, {0.0f, roof_y + 0.055f, roof_z});
+  // Coloured lenses at the ends, so the bar reads as a police bar while it is dark.
+  add_part(bar, "LensRed", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensRed", {0.7f, 0.05f, 0.04f}),
+           {-(bar_w * 0.5f - 0.1f), 0.0f, 0.0f});
+  add_part(bar, "LensBlue", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensBlue", {0.05f, 0.15f, 0.75f}),
+           {bar_w * 0.5f - 0.1f, 0.0f, 0.0f});
   engine::SceneObject& red = add_part(bar, "RedFlare", engine::make_sphere(0.16f, 6, 10), glow("RedFlare", {1.0f, 0.1f, 0.08f}),
                                       {-0.35f, 0.06f, 0.0f});
   engine::SceneObject& blue = add_part(bar, "BlueFlare", engine::make_sphere(0.16f, 6, 10), glow("BlueFlare", {0.1f, 0.25f, 1.0f}),
