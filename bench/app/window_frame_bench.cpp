@@ -1,0 +1,145 @@
+// The whole game in its window (under Xvfb and Mesa's software renderer in CI): one frame of the
+// menu and of the busiest levels as the player sees them (events, game, physics, drawing, present),
+// the switch from the menu to a level (the gameplay scene built and its first frame drawn), and the
+// process's peak memory. Needs a display; without one every benchmark is skipped.
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "app/runtime.h"
+#include "content/gameplay/gameplay_scene.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "game/levels/CityLevelCP.h"
+#include "game/play/GameManager.h"
+#include "game/progress/SaveData.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+double peak_rss_mb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  }
+  return 0.0;
+}
+
+// One windowed run of the game on a fresh player folder, as after the first session.
+struct Game {
+  std::unique_ptr<app::Runtime> runtime;
+
+  Game() {
+    engine::set_log_quiet(true);
+    const auto dir = std::filesystem::temp_directory_path() / "parvello_window_bench";
+    std::filesystem::remove_all(dir);
+    app::Options options;
+    options.ads = "nofill";  // no test ad covering the picture
+    options.data_dir = dir.string();
+    runtime = std::make_unique<app::Runtime>(options);
+    if (!runtime->window()) {
+      runtime.reset();
+      return;
+    }
+    runtime->register_game_scenes();
+    engine::Engine& eng = runtime->engine();
+    if (eng.scene_index("GamePlay") < 0) {
+      const std::string data = runtime->game_data().string();
+      eng.register_scene("GamePlay", [data](engine::Scene& s) { content::build_gameplay_scene(s, data); });
+    }
+    game::SaveData::set_tutorial(1);
+  }
+  explicit operator bool() const { return runtime != nullptr; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) runtime->step(kFrame);
+  }
+  // Builds the level and draws its first frame; the briefing is closed and the intro flown.
+  double open_level(int n) {
+    game::SaveData::_current_level_selected = n;
+    const auto t0 = Clock::now();
+    runtime->engine().load_scene("GamePlay");
+    runtime->step(kFrame);
+    const double load_ms = ms_since(t0);
+    game::GameManager* gm = game::GameManager::_instance.get();
+    if (gm && gm->mission_panel) gm->mission_panel->set_active(false);
+    for (int i = 0; i < 60 * 30; ++i) {
+      game::CityLevelCP* chain = game::CityLevelCP::instance.get();
+      if (chain && chain->opening_done()) break;
+      runtime->step(kFrame);
+    }
+    // The car drives a circle so the camera, the car and the traffic move every frame.
+    runtime->input().set_key(engine::Key::up, true);
+    runtime->input().set_key(engine::Key::right, true);
+    frames(60);
+    return load_ms;
+  }
+};
+
+void report(benchmark::State& state, std::vector<double>& ms) {
+  if (ms.empty()) return;
+  std::sort(ms.begin(), ms.end());
+  state.counters["median_ms"] = ms[ms.size() / 2];
+  state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
+  state.counters["peak_rss_mb"] = peak_rss_mb();
+}
+
+void time_frames(benchmark::State& state, Game& game) {
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    game.runtime->step(kFrame);
+    ms.push_back(ms_since(t0));
+  }
+  report(state, ms);
+}
+
+void BM_MenuFrame(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  game.runtime->engine().load_scene("MainMenu");
+  game.frames(120);
+  time_frames(state, game);
+}
+
+void BM_LevelFrame(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  game.open_level(static_cast<int>(state.range(0)));
+  time_frames(state, game);
+}
+
+// From the menu on screen to the level's first frame on screen (the loading screen's own waits
+// left out: they are settings, not work).
+void BM_MenuToLevel(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  std::vector<double> ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.runtime->engine().load_scene("MainMenu");
+    game.frames(30);
+    state.ResumeTiming();
+    ms.push_back(game.open_level(static_cast<int>(state.range(0))));
+  }
+  report(state, ms);
+}
+
+BENCHMARK(BM_MenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(27)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
