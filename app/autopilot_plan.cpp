@@ -49,6 +49,21 @@ bool lined_up(glm::vec2 p, glm::vec2 centre, glm::vec2 axis, float min_m) {
   return along >= min_m && side < 0.4f;
 }
 
+// True when the segment a-b passes through the gate's volume (its width, and a metre either side
+// of its line).
+bool crosses_gate(glm::vec2 a, glm::vec2 b, const content::ChainElement& gate) {
+  const glm::vec2 centre = xz(gate.pose.position_m);
+  const glm::vec2 facing = heading_xz(gate.pose.yaw_deg);
+  const glm::vec2 side(facing.y, -facing.x);
+  const float len = glm::length(b - a);
+  const int steps = std::max(1, static_cast<int>(len / 0.25f));
+  for (int k = 0; k <= steps; ++k) {
+    const glm::vec2 p = a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps)) - centre;
+    if (std::abs(glm::dot(p, side)) < gate.size_m.x * 0.5f - 0.5f && std::abs(glm::dot(p, facing)) < 1.0f) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 glm::vec2 heading_xz(float yaw_deg) {
@@ -117,6 +132,14 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
     case content::ElementKind::checkpoint:
     case content::ElementKind::race_finish: {
       turn_gear(plan, leg, false);
+      const std::size_t n = leg.points.size();
+      if (n >= 2 && crosses_gate(leg.points[n - 2], leg.points[n - 1], element)) {
+        // The route itself runs through the gate: keep going the same way.
+        const glm::vec2 on = glm::normalize(leg.points[n - 1] - leg.points[n - 2]);
+        leg.points.push_back(leg.points.back() + on * 10.0f);
+        plan.legs.push_back(leg);
+        break;
+      }
       glm::vec2 dir = centre - leg.points.back();
       dir = glm::length(dir) > 0.5f ? glm::normalize(dir) : facing;
       // Out of a gate straight on through it, when the car comes at it roughly head on.
