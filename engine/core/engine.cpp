@@ -25,6 +25,8 @@ void Engine::shutdown() {
   }
   destroy_queue_.clear();
   start_queue_.clear();
+  frame_components_.clear();
+  frame_list_dirty_ = true;
 }
 
 void Engine::add_system(System* system) {
@@ -115,6 +117,8 @@ void Engine::for_each_active_component(const std::function<void(Component&)>& vi
 }
 
 void Engine::collect_frame_components() {
+  if (!frame_list_dirty_) return;
+  frame_list_dirty_ = false;
   frame_components_.clear();
   for (const auto& r : persistent_->roots()) collect(*r, frame_components_);
   for (const auto& r : active_->roots()) collect(*r, frame_components_);
@@ -173,7 +177,6 @@ void Engine::tick(float real_delta_seconds) {
   }
   for (System* s : systems_) s->after_update();
 
-  frame_components_.clear();
   destroy_pending();
   in_frame_ = false;
   if (pending_load_ >= 0) {
@@ -214,6 +217,7 @@ void Engine::apply_pending_load() {
   pending_load_ = -1;
   std::shared_ptr<LoadProgress> progress = std::move(pending_progress_);
   unload_active();
+  frame_list_dirty_ = true;
   active_ = std::make_unique<Scene>(*this, entries_[index].name, index);
   accumulator_ = 0.0f;
   entries_[index].build(*active_);

@@ -97,6 +97,9 @@ class Engine {
 
   // Called by scene objects.
   void queue_start(Component& component);
+  // Something changed which components are active (activation, a component added, reparenting, a
+  // destruction, a load): the frame's component list is rebuilt before the next frame uses it.
+  void mark_hierarchy_changed() { frame_list_dirty_ = true; }
   void queue_destroy(SceneObject& object);
 
   // Every component of active objects, in hierarchy order (persistent objects first).
@@ -118,7 +121,8 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   std::vector<Ref<Component>> start_queue_;
   std::vector<Ref<SceneObject>> destroy_queue_;
-  std::vector<Component*> frame_components_;
+  std::vector<Component*> frame_components_;  // kept across frames while nothing changes
+  bool frame_list_dirty_ = true;
   int pending_load_ = -1;
   std::shared_ptr<LoadProgress> pending_progress_;
   bool async_full_shown_ = false;

@@ -65,12 +65,14 @@ std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
 }
 
 void Scene::adopt_root(std::unique_ptr<SceneObject> object) {
+  engine_->mark_hierarchy_changed();
   object->set_scene_recursive(*this);
   object->parent_ = nullptr;
   roots_.push_back(std::move(object));
 }
 
 std::unique_ptr<SceneObject> Scene::release_root(SceneObject& object) {
+  engine_->mark_hierarchy_changed();
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& p) { return p.get() == &object; });
   if (it == roots_.end()) return nullptr;
   std::unique_ptr<SceneObject> out = std::move(*it);

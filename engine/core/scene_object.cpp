@@ -78,6 +78,7 @@ void SceneObject::refresh_activation(bool parent_active) {
   const bool now = parent_active && active_self_;
   if (now == active_in_hierarchy_) return;
   active_in_hierarchy_ = now;
+  engine().mark_hierarchy_changed();
   if (now) {
     for (std::size_t i = 0; i < components_.size(); ++i) activate_component(*components_[i]);
   } else {
@@ -114,6 +115,7 @@ void SceneObject::deactivate_component(Component& c) {
 }
 
 void SceneObject::attach(std::unique_ptr<Component> component) {
+  engine().mark_hierarchy_changed();
   component->object_ = this;
   components_.push_back(std::move(component));
   Component& c = *components_.back();
@@ -125,6 +127,7 @@ void SceneObject::set_parent(SceneObject* new_parent, bool keep_world_pose) {
   if (new_parent && new_parent->is_descendant_of(*this)) return;  // would make a cycle
   const glm::vec3 world_position = transform_.position();
   const glm::quat world_rotation = transform_.rotation();
+  engine().mark_hierarchy_changed();
   std::unique_ptr<SceneObject> self = detach();
   SceneObject* raw = self.get();
   if (new_parent) {
@@ -164,6 +167,7 @@ void SceneObject::destroy() {
 void SceneObject::destroy_now() {
   if (destroyed_) return;
   destroyed_ = true;
+  engine().mark_hierarchy_changed();
   for (auto& c : children_) c->destroy_now();
   for (auto& c : components_) {
     c->end_deferred();
