@@ -40,8 +40,9 @@ options:
   --headless             no window and no sound; fixed frame time, seeded
   --demo                 headless demo: the autopilot plays a level, then the game exits
   --data-dir DIR         the player's data folder (default: $XDG_DATA_HOME/parvello)
-  --level N              start level N directly (0 is the tutorial level)
-  --vehicle I            drive vehicle I (with --level)
+  --level N              start level N directly (0 is the tutorial level; N > 0 marks the
+                         guided first run as done)
+  --vehicle I            drive vehicle I (with --level; stored as the selected vehicle)
   --autopilot            the car drives and parks by itself; prints the outcome
   --scenario FILE        run a scenario script; prints a JSON report; exit 1 on a failed step
   --screenshot FILE      write a PNG of the window, then exit (see --after)
