@@ -59,6 +59,11 @@ void ParkingSensor::on_fixed_update() {
   nearest_m_ = parking ? nearest_obstacle_m(*world, *car, settings) : std::numeric_limits<float>::infinity();
 }
 
+void ParkingSensor::on_disable() {
+  nearest_m_ = std::numeric_limits<float>::infinity();
+  until_next_s_ = 0.0f;
+}
+
 void ParkingSensor::on_update() {
   const std::optional<float> interval = interval_s();
   if (!interval) {

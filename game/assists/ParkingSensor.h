@@ -44,6 +44,7 @@ class ParkingSensor : public engine::Component {
   void on_create() override;
   void on_fixed_update() override;
   void on_update() override;
+  void on_disable() override;
 
  private:
   engine::Ref<kit::VehicleController> car_;

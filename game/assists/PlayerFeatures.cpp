@@ -5,9 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_build.h"
+#include "game/ads/_ads_manager.h"
 #include "game/assists/CornerIndicator.h"
 #include "game/assists/ParkingSensor.h"
 #include "game/assists/rumble.h"
@@ -18,6 +21,8 @@
 #include "game/play/gyro.h"
 #include "game/progress/SaveData.h"
 #include "game/settings/SettingsApplier.h"
+#include "game/settings/SettingsPanel.h"
+#include "game/settings/settings_screen.h"
 #include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/traffic.h"
@@ -48,8 +53,8 @@ bool is_park_spot(const engine::SceneObject& element) {
 }
 
 void PlayerFeatures::on_create() {
-  object().add_component<SettingsApplier>(false);
-  settings_ = load_game_settings(SaveData::store());
+  auto& applier = object().add_component<SettingsApplier>(false);
+  settings_ = applier.settings();
 
   // Drawn under the level's own UI (briefing, pause and result panels cover it) and never catches
   // a touch.
@@ -63,42 +68,102 @@ void PlayerFeatures::on_create() {
   speed.h_align = engine::HAlign::right;
   speed.raycast_target = false;
   speed_text_ = &speed;
-  if (settings_.corner_indicator) corners_ = &build_corner_indicator(canvas.object());
+  corners_ = &build_corner_indicator(canvas.object());
+  corners_->object().set_active(settings_.corner_indicator);
   canvas.object().set_active(false);
+
+  // Over the pause panel.
+  engine::Canvas& settings_canvas = engine::make_canvas(object().scene(), "LevelSettings", 30);
+  SettingsScreenOptions options;
+  options.with_reset = false;
+  screen_ = &build_settings_screen(settings_canvas.object(), applier, options);
+  applier.on_changed.push_back([this](const GameSettings& next) { apply(next); });
 }
 
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;
   car_ = &car;
   GameManager* gm = GameManager::_instance.get();
-  if (auto* input = car.get_component<kit::PlayerVehicleInput>()) apply_player_input(*input, settings_);
   if (kit::VehicleCamera* camera = gm ? chase_camera(*gm) : nullptr) {
     camera_ = camera;
     chase_framing_ = {camera->distance_m, camera->height_m};
-    apply_camera_preset(*camera, settings_.camera, chase_framing_);
   }
   if (gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
-  if (settings_.rumble) car.add_component<CollisionRumble>();
-  if (settings_.parking_beep) sensor_ = &car.add_component<ParkingSensor>();
+  rumble_ = &car.add_component<CollisionRumble>();
+  sensor_ = &car.add_component<ParkingSensor>();
   if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
+  if (gm && gm->_level_pause_panel) {
+    pause_panel_ = gm->_level_pause_panel;
+    engine::Button& open = engine::make_button(*gm->_level_pause_panel, "PauseSettingsButton", {0.5f, 1.0f},
+                                               {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", {0.35f, 0.38f, 0.45f, 1.0f});
+    if (auto* face = open.object().get_component<engine::Image>()) {
+      face->shape = engine::ImageShape::rounded_rect;
+      face->corner_radius = 18.0f;
+    }
+    open.on_click.add([this] { open_settings(); });
+  }
 
   const bool tutorial_level = SaveData::tutorial() == 0;
   const int level = gm ? gm->level_number() : SaveData::_current_level_selected;
-  if (tutorial_level || level <= 0) return;
-  const std::filesystem::path dir = ghost_dir(SaveData::store());
-  recorder_ = &car.add_component<GhostRecorder>(dir, level, SaveData::Vehicle_Selected());
-  if (!settings_.ghost) return;
-  if (std::optional<GhostRun> best = load_best_run(dir, level)) {
-    const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
-    engine::SceneObject& visual = build_ghost_visual(object().scene(), car, arrow);
-    ghost_ = &visual.add_component<GhostPlayer>(std::move(*best));
-    if (engine::SceneObject* canvas = canvas_.get()) {
-      engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 168.0f},
-                                              "", 26.0f);
-      clock.h_align = engine::HAlign::right;
-      clock.raycast_target = false;
-      race_clock_ = &clock;
-    }
+  if (!tutorial_level && level > 0) {
+    recorder_ = &car.add_component<GhostRecorder>(ghost_dir(SaveData::store()), level, SaveData::Vehicle_Selected());
+  }
+  apply(settings_);
+}
+
+// The pause panel's banners would cover half of the screen, so they are away while it is open.
+void PlayerFeatures::open_settings() {
+  SettingsPanel* screen = screen_.get();
+  if (!screen) return;
+  screen->Open();
+  screen_open_ = true;
+  if (_ads_manager* ads = _ads_manager::Instance()) {
+    ads->HideSmallBanner();
+    ads->HideSmallBanner2();
+    ads->HideLargeBanner();
+  }
+}
+
+// Puts the settings on the fitted car; called at fitting and after every change in the pause menu.
+void PlayerFeatures::apply(const GameSettings& next) {
+  settings_ = next;
+  engine::SceneObject* car = car_.get();
+  if (!car) return;
+  if (auto* input = car->get_component<kit::PlayerVehicleInput>()) apply_player_input(*input, settings_);
+  if (kit::VehicleCamera* camera = camera_.get()) {
+    apply_camera_preset(*camera, settings_.camera, chase_framing_);
+    top_view_on_ = false;  // the parking view takes over again next frame if the car is near a spot
+  }
+  if (CollisionRumble* r = rumble_.get()) r->set_enabled(settings_.rumble);
+  if (ParkingSensor* p = sensor_.get()) p->set_enabled(settings_.parking_beep);
+  if (CornerIndicator* c = corners_.get()) c->object().set_active(settings_.corner_indicator);
+  show_ghost(settings_.ghost);
+}
+
+void PlayerFeatures::show_ghost(bool on) {
+  if (!on) {
+    if (GhostPlayer* ghost = ghost_.get()) ghost->object().destroy();
+    if (engine::Text* clock = race_clock_.get()) clock->object().destroy();
+    return;
+  }
+  GhostRecorder* recorder = recorder_.get();
+  engine::SceneObject* car = car_.get();
+  if (ghost_ || !recorder || !car || !recorder->run_open()) return;
+  std::optional<GhostRun> best = load_best_run(ghost_dir(SaveData::store()), recorder->run().level);
+  if (!best) return;
+  GameManager* gm = GameManager::_instance.get();
+  const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
+  engine::SceneObject& visual = build_ghost_visual(object().scene(), *car, arrow);
+  GhostPlayer& ghost = visual.add_component<GhostPlayer>(std::move(*best));
+  // Switched on half-way through a run: the ghost is where its run was at this moment.
+  if (recorder->recording() && !recorder->run().frames.empty()) ghost.join_at(recorder->run().frames.size() - 1);
+  ghost_ = &ghost;
+  if (engine::SceneObject* canvas = canvas_.get()) {
+    engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 168.0f},
+                                            "", 26.0f);
+    clock.h_align = engine::HAlign::right;
+    clock.raycast_target = false;
+    race_clock_ = &clock;
   }
 }
 
@@ -109,6 +174,23 @@ void PlayerFeatures::on_fixed_update() {
 void PlayerFeatures::on_update() {
   GameManager* gm = GameManager::_instance.get();
   if (!fitted_ && gm && gm->_vehicles) fit_car(*gm->_vehicles);
+  // The level's settings screen belongs to the pause menu: it goes when the pause panel goes.
+  SettingsPanel* screen = screen_.get();
+  const engine::SceneObject* pause = pause_panel_.get();
+  const bool paused = pause && pause->active_in_hierarchy();
+  const bool open = screen && screen->panel && screen->panel->active_self();
+  if (open && !paused) screen->Close();
+  if (screen_open_ && !(open && paused)) {
+    screen_open_ = false;
+    // Back on the pause panel: its banners return as the pause showed them.
+    if (paused) {
+      if (_ads_manager* ads = _ads_manager::Instance()) {
+        ads->SmallBannerShow(services::AdPosition::top_left);
+        ads->SmallBannerShow2(services::AdPosition::bottom_left);
+        ads->LargeBannerShow();
+      }
+    }
+  }
   if (engine::SceneObject* car = car_.get()) update_top_view(*car);
 }
 

@@ -7,8 +7,14 @@
 // the camera to the top view near a park spot (parking aid) and tells the traffic whether the
 // siren is on. While racing the ghost, "RaceClock" shows this run's time beside the best one.
 //
-// Ownership: the aids' canvas "DrivingAids", the ghost and the components it adds to the car belong
-// to the scene; this component keeps weak references only.
+// The pause panel gets a "PauseSettingsButton" that opens the settings screen (without the reset of
+// progress) on a canvas of its own; a change made there is applied to the car at once, and the
+// screen closes whenever the pause panel does (resume, back key). The pause panel's banners are
+// hidden while the screen is open (they would cover it) and shown again when it closes onto the
+// pause panel.
+//
+// Ownership: the canvases "DrivingAids" and "LevelSettings", the ghost and the components it adds
+// to the car belong to the scene; this component keeps weak references only.
 #include <string>
 
 #include "engine/core/component.h"
@@ -28,10 +34,12 @@ class Traffic;
 
 namespace game {
 
+class CollisionRumble;
 class CornerIndicator;
 class GhostPlayer;
 class GhostRecorder;
 class ParkingSensor;
+class SettingsPanel;
 
 class PlayerFeatures : public engine::Component {
  public:
@@ -41,8 +49,11 @@ class PlayerFeatures : public engine::Component {
   bool car_fitted() const { return fitted_; }
   GhostPlayer* ghost() const { return ghost_.get(); }
   GhostRecorder* recorder() const { return recorder_.get(); }
+  // The aids' components exist once the car is fitted; each is enabled while its setting is on.
   ParkingSensor* sensor() const { return sensor_.get(); }
   CornerIndicator* corners() const { return corners_.get(); }
+  CollisionRumble* rumble() const { return rumble_.get(); }
+  SettingsPanel* settings_screen() const { return screen_.get(); }
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;
@@ -52,6 +63,9 @@ class PlayerFeatures : public engine::Component {
 
  private:
   void fit_car(engine::SceneObject& car);
+  void open_settings();
+  void apply(const GameSettings& settings);
+  void show_ghost(bool on);
   void update_top_view(const engine::SceneObject& car);
   void update_traffic(engine::SceneObject& car);
   void update_speed(const engine::SceneObject& car);
@@ -72,6 +86,10 @@ class PlayerFeatures : public engine::Component {
   engine::Ref<GhostRecorder> recorder_;
   engine::Ref<ParkingSensor> sensor_;
   engine::Ref<CornerIndicator> corners_;
+  engine::Ref<CollisionRumble> rumble_;
+  engine::Ref<SettingsPanel> screen_;
+  engine::Ref<engine::SceneObject> pause_panel_;
+  bool screen_open_ = false;
   bool top_view_on_ = false;
   int view_before_top_ = 0;
 };

@@ -22,7 +22,7 @@ std::optional<RumblePulse> rumble_for_impact(float speed, const RumbleSettings& 
 
 void CollisionRumble::on_collision_begin(const engine::CollisionInfo& collision) {
   RumbleOutput* out = engine().get<RumbleOutput>();
-  if (!out) return;
+  if (!out || !enabled()) return;
   // Landing on the road (a contact whose normal points up) is not a collision the player feels.
   if (!collision.contacts.empty() && std::abs(collision.contacts.front().normal_ws.y) > 0.7f) return;
   if (std::optional<RumblePulse> p = rumble_for_impact(glm::length(collision.relative_velocity), settings)) {

@@ -60,6 +60,12 @@ void GhostPlayer::on_fixed_update() {
   step_ = std::min(step_ + 1, run_.frames.size() - 1);
 }
 
+void GhostPlayer::join_at(std::size_t step) {
+  if (run_.frames.empty()) return;
+  started_ = true;
+  step_ = std::min(step, run_.frames.size() - 1);
+}
+
 void GhostPlayer::on_late_update() { pose(started_ ? engine().interpolation_alpha() : 0.0f); }
 
 void GhostPlayer::pose(float alpha) {

@@ -28,6 +28,8 @@ class GhostPlayer : public engine::Component {
   const GhostRun& run() const { return run_; }
   std::size_t step() const { return step_; }
   bool playing() const { return started_ && step_ + 1 < run_.frames.size(); }
+  // Starts at `step` of the run at once (a ghost switched on while the run is under way).
+  void join_at(std::size_t step);
 
   void on_start() override;
   void on_fixed_update() override;

@@ -24,6 +24,8 @@ class GhostRecorder : public engine::Component {
   }
 
   bool recording() const { return started_ && !finished_; }
+  // Not yet ended (still waiting for the start, or recording).
+  bool run_open() const { return !finished_; }
   bool kept() const { return kept_; }
   const GhostRun& run() const { return run_; }
 

@@ -17,6 +17,7 @@ void SettingsApplier::changed(const GameSettings& next) {
   save_game_settings(SaveData::store(), settings_);
   apply_engine_settings(engine(), settings_);
   if (scheme_changed) apply_control_scheme(settings_);
+  for (const auto& listener : on_changed) listener(settings_);
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
-#include "content/settings/settings_panel.h"
+#include "game/settings/settings_screen.h"
 
+#include <cctype>
+#include <functional>
 #include <string>
 
-#include "content/settings/menu_music.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -14,12 +15,11 @@
 #include "game/settings/SettingsApplier.h"
 #include "game/settings/SettingsPanel.h"
 
-namespace content {
+namespace game {
 
 namespace {
 
 using engine::SceneObject;
-using game::SettingsPanel;
 
 constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.7f};
 constexpr glm::vec4 kCard{0.1f, 0.14f, 0.24f, 0.97f};
@@ -124,7 +124,7 @@ void build_remap(SceneObject& panel_root, SettingsPanel& logic) {
     std::string caption_text = kit::drive_action_name(action);
     for (char& c : caption_text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     text(card, "Action", {0.0f, 0.0f}, {300.0f, 54.0f}, {60.0f, y}, caption_text, 26.0f).h_align = engine::HAlign::left;
-    const std::string key = game::drive_action_key_name(action);
+    const std::string key = drive_action_key_name(action);
     engine::Button& k = button(card, "Key_" + key, {0.0f, 0.0f}, {280.0f, 54.0f}, {380.0f, y}, "-", kBlue);
     k.on_click.add([&logic, action] { logic.BeginRemap(action, false); });
     logic.key_texts[static_cast<std::size_t>(a)] = &button_label(k);
@@ -180,12 +180,10 @@ void build_chooser(SceneObject& parent, SettingsPanel& logic) {
 
 }  // namespace
 
-SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* chooser_parent) {
-  SceneObject& holder = canvas_root.scene().create_object("Settings");
-  auto& applier = holder.add_component<game::SettingsApplier>(true);
-  auto& logic = holder.add_component<SettingsPanel>();
+SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& applier,
+                                     const SettingsScreenOptions& options) {
+  auto& logic = applier.object().add_component<SettingsPanel>();
   logic.applier = &applier;
-  start_menu_music(holder);
 
   SceneObject& shade = engine::make_image(canvas_root, "SettingsPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, kShade)
                            .object();
@@ -199,7 +197,6 @@ SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* choos
   title.color = kGold;
   title.h_align = engine::HAlign::left;
 
-  using game::SettingSwitch;
   auto flip = [&logic](SettingSwitch s) { return [&logic, s] { logic.Flip(s); }; };
   auto keep_switch = [&logic](engine::Button& b, SettingSwitch s) {
     logic.switch_texts[static_cast<std::size_t>(s)] = &button_label(b);
@@ -210,9 +207,9 @@ SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* choos
   logic.effects = &row_slider(card, 0, 1, "EFFECTS", "EffectsVolume", 0.0f, 1.0f, [&logic](float v) { logic.SetEffects(v); });
   logic.scheme_text = &button_label(row_button(card, 0, 2, "ON-SCREEN CONTROLS", "ControlScheme", [&logic] { logic.CycleScheme(); }));
   logic.device_text = &button_label(row_button(card, 0, 3, "STEERING OF", "SteerDevice", [&logic] { logic.CycleDevice(); }, kGrey));
-  logic.sensitivity = &row_slider(card, 0, 4, "  SENSITIVITY", "SteerSensitivity", game::kMinSteerSensitivity,
-                                  game::kMaxSteerSensitivity, [&logic](float v) { logic.SetSensitivity(v); });
-  logic.dead_zone = &row_slider(card, 0, 5, "  DEAD ZONE", "SteerDeadZone", 0.0f, game::kMaxSteerDeadZone,
+  logic.sensitivity = &row_slider(card, 0, 4, "  SENSITIVITY", "SteerSensitivity", kMinSteerSensitivity,
+                                  kMaxSteerSensitivity, [&logic](float v) { logic.SetSensitivity(v); });
+  logic.dead_zone = &row_slider(card, 0, 5, "  DEAD ZONE", "SteerDeadZone", 0.0f, kMaxSteerDeadZone,
                                 [&logic](float v) { logic.SetDeadZone(v); });
   logic.camera_text = &button_label(row_button(card, 0, 6, "CAMERA", "CameraPreset", [&logic] { logic.CycleCamera(); }));
   logic.quality_text = &button_label(row_button(card, 0, 7, "RESOLUTION", "Quality", [&logic] { logic.CycleQuality(); }));
@@ -233,16 +230,19 @@ SettingsPanel& build_settings_panel(SceneObject& canvas_root, SceneObject* choos
   keep_switch(row_button(card, 1, 6, "GAMEPAD RUMBLE", "RumbleSwitch", flip(SettingSwitch::rumble)),
               SettingSwitch::rumble);
   button_label(row_button(card, 1, 7, "KEYS & GAMEPAD", "RemapButton", [&logic] { logic.OpenRemap(); }, kGrey)).text = "CHANGE";
-  button_label(row_button(card, 1, 8, "PROGRESS", "ResetProgressButton", [&logic] { logic.AskReset(); }, kRed)).text = "RESET";
+  if (options.with_reset) {
+    button_label(row_button(card, 1, 8, "PROGRESS", "ResetProgressButton", [&logic] { logic.AskReset(); }, kRed)).text =
+        "RESET";
+  }
 
   button(card, "SettingsClose", {0.5f, 1.0f}, {260.0f, 64.0f}, {0.0f, -18.0f}, "DONE", kGreen)
       .on_click.add([&logic] { logic.Close(); });
 
   build_remap(shade, logic);
-  build_reset_confirm(shade, logic);
+  if (options.with_reset) build_reset_confirm(shade, logic);
   shade.set_active(false);
-  build_chooser(chooser_parent ? *chooser_parent : canvas_root, logic);
+  if (options.chooser_parent) build_chooser(*options.chooser_parent, logic);
   return logic;
 }
 
-}  // namespace content
+}  // namespace game

@@ -46,8 +46,9 @@ GameSettings with_aids() {
 TEST_F(FeaturesFixture, TheAidsStayOffUntilThePlayerSwitchesThemOn) {
   play(1, GameSettings{});
   EXPECT_TRUE(features().car_fitted());
-  EXPECT_EQ(features().sensor(), nullptr);
-  EXPECT_EQ(features().corners(), nullptr);
+  ASSERT_NE(features().sensor(), nullptr);
+  EXPECT_FALSE(features().sensor()->enabled());
+  EXPECT_FALSE(shown("CornerIndicator"));
   EXPECT_EQ(features().ghost(), nullptr);
   place_in_current_spot();
   EXPECT_FALSE(features().top_view_active());
@@ -57,6 +58,7 @@ TEST_F(FeaturesFixture, TheBeepFollowsTheDistanceToAWallFromTheBumper) {
   play(1, with_aids());
   game::ParkingSensor* sensor = features().sensor();
   ASSERT_NE(sensor, nullptr);
+  ASSERT_TRUE(sensor->enabled());
   auto& car = *gm()._vehicles->get_component<kit::VehicleController>();
   const float bumper = car.settings.body_center.z + car.settings.body_size.z * 0.5f;
   place_car({-40.0f, 0.05f, -40.0f});
@@ -153,6 +155,31 @@ TEST_F(FeaturesFixture, AHardHitRumblesThePadAndTheSettingSilencesIt) {
       EXPECT_TRUE(rumble.pulses.empty());
     }
   }
+}
+
+TEST_F(FeaturesFixture, ThePauseMenuOpensTheSettingsAndAChangeReachesTheCarAtOnce) {
+  play(1, GameSettings{});
+  gm()._buttons("Pause");
+  frames(1);
+  ASSERT_TRUE(tap("PauseSettingsButton"));
+  ASSERT_TRUE(shown("SettingsPanel"));
+  EXPECT_EQ(engine::find_element(eng(), "ResetProgressButton"), nullptr);  // progress stays out of a level
+  ASSERT_TRUE(tap("BeepSwitch"));
+  ASSERT_TRUE(tap("CornersSwitch"));
+  ASSERT_TRUE(tap("CameraPreset"));
+  ASSERT_TRUE(tap("RumbleSwitch"));
+  EXPECT_TRUE(features().sensor()->enabled());
+  EXPECT_FALSE(features().rumble()->enabled());
+  auto* camera = gm()._camera->owner().parent()->get_component<kit::VehicleCamera>();
+  EXPECT_LT(camera->distance_m, 6.0f);
+  EXPECT_TRUE(game::load_game_settings(game::SaveData::store()).parking_beep);
+
+  // Resuming (here by the back key) takes the settings screen away with the pause panel.
+  runtime_->input().press_back();
+  frames(2);
+  EXPECT_FALSE(shown("SettingsPanel"));
+  EXPECT_FALSE(shown("PausePanel"));
+  EXPECT_TRUE(shown("CornerIndicator"));
 }
 
 TEST(Rumble, PulsesGrowWithTheImpact) {

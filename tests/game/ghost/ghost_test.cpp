@@ -12,6 +12,7 @@
 #include "game/ghost/GhostRecorder.h"
 #include "game/ghost/ghost_run.h"
 #include "game/play/GameManager.h"
+#include "game/settings/SettingsApplier.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_controller.h"
 #include "tests/game/assists/features_fixture.h"
@@ -195,6 +196,30 @@ TEST_F(GhostRuns, ACompletedRunBecomesTheBestAndItsGhostRetracesIt) {
   EXPECT_NE(clock.find("BEST " + game::format_run_time(recorded.time_s())), std::string::npos) << clock;
   // The player's car is not where the ghost is: they are separate.
   EXPECT_GT(glm::distance(ghost->transform().position(), gm()._vehicles->transform().position()), 1.0f);
+}
+
+TEST_F(GhostRuns, AGhostSwitchedOnMidRunIsWhereItsRunWasThen) {
+  play(1, game::GameSettings{});
+  drive(90);
+  park_and_complete();
+  const game::GhostRun recorded = recorder().run();
+
+  play(1, game::GameSettings{});
+  frames(45);
+  EXPECT_EQ(features().ghost(), nullptr);
+  game::GameSettings s;
+  s.ghost = true;
+  eng().active_scene().find("PlayerFeatures")->get_component<game::SettingsApplier>()->changed(s);
+  game::GhostPlayer* ghost = features().ghost();
+  ASSERT_NE(ghost, nullptr);
+  EXPECT_EQ(ghost->step() + 1, recorder().run().frames.size());
+  frames(1);
+  EXPECT_LT(glm::distance(ghost->transform().position(), recorded.frames[ghost->step()].position_ws), 1e-3f);
+
+  s.ghost = false;
+  eng().active_scene().find("PlayerFeatures")->get_component<game::SettingsApplier>()->changed(s);
+  frames(1);
+  EXPECT_EQ(features().ghost(), nullptr);
 }
 
 TEST_F(GhostRuns, ASlowerRunDoesNotReplaceTheBest) {
