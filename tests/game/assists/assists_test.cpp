@@ -4,6 +4,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_find.h"
+#include "services/ads/test_ad_backend.h"
 #include "game/assists/CornerIndicator.h"
 #include "game/assists/ParkingSensor.h"
 #include "game/levels/CityLevelCP.h"
@@ -180,6 +181,32 @@ TEST_F(FeaturesFixture, ThePauseMenuOpensTheSettingsAndAChangeReachesTheCarAtOnc
   EXPECT_FALSE(shown("SettingsPanel"));
   EXPECT_FALSE(shown("PausePanel"));
   EXPECT_TRUE(shown("CornerIndicator"));
+}
+
+class FeaturesWithAds : public FeaturesFixture {
+ protected:
+  FeaturesWithAds() { ad_mode_ = "fill"; }
+};
+
+TEST_F(FeaturesWithAds, ThePauseBannersStepAsideForTheSettingsAndComeBackAfter) {
+  play(1, GameSettings{});
+  seconds(3.0f);  // the interstitial loads
+  gm()._buttons("Pause");
+  frames(2);
+  if (ads().showing_full_screen()) {
+    ads().close_ad();
+    seconds(0.5f);
+  }
+  seconds(1.0f);
+  const std::size_t banners = ads().views().banners.size();
+  ASSERT_GT(banners, 0u);
+  ASSERT_TRUE(tap("PauseSettingsButton"));
+  frames(2);
+  EXPECT_TRUE(ads().views().banners.empty());
+  ASSERT_TRUE(tap("SettingsClose"));
+  seconds(1.0f);
+  EXPECT_EQ(ads().views().banners.size(), banners);
+  EXPECT_TRUE(shown("PausePanel"));
 }
 
 TEST(Rumble, PulsesGrowWithTheImpact) {
