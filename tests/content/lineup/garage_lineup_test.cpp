@@ -61,7 +61,7 @@ void build_yard(engine::Scene& s, engine::Renderer& r, const content::VehicleCat
   }
 }
 
-TEST(GarageLineup, FifteenDistinctCarsInOnePicture) {
+TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
   const auto cars = content::load_vehicles(content::default_data_dir());
   ASSERT_TRUE(cars.ok());
   ASSERT_EQ(cars.value->vehicles.size(), 15u);
