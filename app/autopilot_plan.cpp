@@ -100,7 +100,9 @@ std::vector<glm::vec2> round_corners(const std::vector<glm::vec2>& p, float radi
     for (int k = 0; k <= steps; ++k) {
       const float phi = angle * static_cast<float>(k) / static_cast<float>(steps) * (turn > 0.0f ? 1.0f : -1.0f);
       const float c = std::cos(phi), s = std::sin(phi);
-      out.push_back(centre + glm::vec2(from.x * c - from.y * s, from.x * s + from.y * c));
+      const glm::vec2 q = centre + glm::vec2(from.x * c - from.y * s, from.x * s + from.y * c);
+      // Two arcs that meet half-way along a short segment share that point once.
+      if (glm::length(q - out.back()) > 1e-3f) out.push_back(q);
     }
   }
   out.push_back(p.back());
@@ -179,7 +181,6 @@ Plan plan_element(const content::ChainElement& element, glm::vec2 from, glm::vec
         const glm::vec2 start = deep + facing * run + side * offset;
         add_point(leg, start - facing * 3.0f);
         add_point(leg, start);
-        add_point(leg, start + facing * 0.5f);
         plan.legs.push_back(Leg{leg});
         plan.legs.back().stop = true;
         Leg back{{start}, true, false, false, {}, {0.0f, 1.0f}, leg.cruise_ms};
