@@ -12,6 +12,7 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/ui.h"
+#include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
@@ -39,6 +40,8 @@ Runtime::Runtime(const Options& options) : options_(options) {
   }
   if (window_) {
     window_->renderer().install(eng);
+    rumble_ = std::make_unique<game::WindowRumble>(*window_);
+    eng.provide<game::RumbleOutput>(rumble_.get());
   } else {
     null_renderer_ = std::make_unique<engine::NullRenderer>();
     null_renderer_->install(eng);
@@ -69,6 +72,7 @@ Runtime::~Runtime() {
   audio_.reset();
   physics_.reset();
   null_renderer_.reset();
+  rumble_.reset();
   window_.reset();
   engine_.reset();
   prefs_->flush();

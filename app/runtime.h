@@ -29,6 +29,9 @@ class Window;
 namespace services {
 class DesktopServices;
 }
+namespace game {
+class RumbleOutput;
+}
 
 namespace app {
 
@@ -68,6 +71,7 @@ class Runtime {
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<game::RumbleOutput> rumble_;
   std::unique_ptr<engine::Renderer> null_renderer_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::AudioSystem> audio_;
