@@ -70,8 +70,8 @@ AutopilotResult run_autopilot(Runtime& runtime, int level, std::ostream& report,
                               const AutopilotOptions& options = {});
 
 // `parvello --headless --autopilot --level N`: the run above; 0 when the level was won with no
-// collision, 1 otherwise. With a window, --screenshot FILE --after SECONDS takes the picture that
-// many seconds into the drive.
+// collision, 1 otherwise. --vehicle I drives garage car I; with a window, --screenshot FILE --after
+// SECONDS takes the picture that many seconds into the drive.
 int run_autopilot_command(Runtime& runtime, int level, std::ostream& out);
 
 }  // namespace app
