@@ -1,8 +1,8 @@
 // Steps every scenario can use: scenes, time, preferences, the log and raw input.
-#include <charconv>
 #include <cmath>
 
 #include "app/runtime.h"
+#include "app/scenario/step_args.h"
 #include "app/scenario/steps.h"
 #include "engine/core/log.h"
 
@@ -10,21 +10,13 @@ namespace app {
 namespace {
 
 std::optional<float> to_float(const std::string& s) {
-  try {
-    std::size_t used = 0;
-    float v = std::stof(s, &used);
-    if (used != s.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-  } catch (...) {
-    return std::nullopt;
-  }
+  float v = 0.0f;
+  return parse_float(s, v) ? std::optional<float>(v) : std::nullopt;
 }
 
 std::optional<int> to_int(const std::string& s) {
   int v = 0;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
-  return v;
+  return parse_int(s, v) ? std::optional<int>(v) : std::nullopt;
 }
 
 std::optional<engine::Key> key_named(const std::string& name) {

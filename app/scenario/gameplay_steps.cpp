@@ -20,6 +20,7 @@
 
 #include "app/autopilot.h"
 #include "app/runtime.h"
+#include "app/scenario/step_args.h"
 #include "app/scenario/steps.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -38,25 +39,7 @@
 namespace app {
 namespace {
 
-bool parse_int(const std::string& text, int& value) {
-  try {
-    std::size_t used = 0;
-    value = std::stoi(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
-}
 
-bool parse_float(const std::string& text, float& value) {
-  try {
-    std::size_t used = 0;
-    value = std::stof(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
-  }
-}
 
 game::GameManager* level(StepContext& c) {
   game::GameManager* gm = game::GameManager::_instance.get();

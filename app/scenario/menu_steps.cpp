@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/runtime.h"
+#include "app/scenario/step_args.h"
 #include "app/scenario/steps.h"
 #include "engine/core/culture.h"
 #include "engine/core/engine.h"
@@ -16,15 +17,6 @@
 namespace app {
 namespace {
 
-bool parse_int(const std::string& text, int& value) {
-  try {
-    std::size_t used = 0;
-    value = std::stoi(text, &used);
-    return used == text.size();
-  } catch (...) {
-    return false;
-  }
-}
 
 }  // namespace
 
