@@ -135,6 +135,7 @@ class TamperedSaveTest : public ::testing::TestWithParam<TamperedSave> {
     game::MainMenu::isMusic = true;
     app::Options options;
     options.headless = true;
+    options.ads = "nofill";  // no interstitial between the level and its tally
     options.data_dir = dir_.path.string();
     runtime_ = std::make_unique<app::Runtime>(options);
     runtime_->register_game_scenes();
