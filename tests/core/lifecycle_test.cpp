@@ -95,16 +95,19 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesDescendantsAndReactivationEnable
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
+  // The count lives outside the component: the component is gone when it is checked.
   struct SelfDestroy : Component {
+    explicit SelfDestroy(int& updates) : updates(updates) {}
     void on_update() override { object().destroy(); ++updates; }
-    int updates = 0;
+    int& updates;
   };
+  int updates = 0;
   SceneObject& victim = root->create_child("victim");
-  auto& sd = victim.add_component<SelfDestroy>();
+  victim.add_component<SelfDestroy>(updates);
   victim.add_component<Recorder>(journal, "v");
   engine::Ref<SceneObject> ref(&victim);
   eng.tick(0.016f);
-  EXPECT_EQ(sd.updates, 1) ;
+  EXPECT_EQ(updates, 1);
   EXPECT_FALSE(ref);
   // The recorder on the same object still got its update in the frame of the destroy call.
   EXPECT_NE(std::find(journal.begin(), journal.end(), "v:update"), journal.end());
