@@ -43,7 +43,8 @@ options:
   --level N              start level N directly (0 is the tutorial level; N > 0 marks the
                          guided first run as done)
   --vehicle I            drive vehicle I (with --level; stored as the selected vehicle)
-  --autopilot            the car drives and parks by itself; prints the outcome
+  --autopilot            the car drives and parks in --level N by itself; prints the outcome
+                         (progress is kept in the data folder, as in a played level)
   --scenario FILE        run a scenario script; prints a JSON report; exit 1 on a failed step
   --screenshot FILE      write a PNG of the window, then exit (see --after)
   --after SECONDS        when to take the screenshot (default 1)
