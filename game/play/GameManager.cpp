@@ -92,7 +92,13 @@ void GameManager::set_up_level() {
   level->set_active(true);
   cityLevelCP = level->get_component<CityLevelCP>();
   if (!cityLevelCP) {
-    engine::log_error("level " + std::to_string(level_) + " has no checkpoint chain");
+    // The level's data was refused at load (the problems are in the log): say so and go back to
+    // the menu rather than leave the player in an empty street.
+    engine::log_error("level " + std::to_string(level_) + " has no checkpoint chain; back to the menu");
+    ShowLevelText("LEVEL UNAVAILABLE");
+    engine().time().time_scale = 1.0f;
+    const int menu = object().scene().build_index() - 1;
+    invoke("back_to_menu", 2.0f, [this, menu] { engine().load_scene(menu); });
     return;
   }
   // The tutorial shows off vehicle 3 without storing it as the player's choice, so nothing is left
