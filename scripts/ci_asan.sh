@@ -94,5 +94,6 @@ run "demo-flaky" --demo --ads flaky
 run "splash-to-menu-nofill" --ads nofill --run-for 20
 wait
 failed=$(find "$soak" -maxdepth 1 -name '*.failed' | wc -l)
-echo "soak: ${SECONDS}s, $failed failure(s)"
+runs=$(find "$soak" -maxdepth 1 -name '*.log' | wc -l)
+echo "soak: $runs runs in ${SECONDS}s, $failed failure(s)"
 [[ $failed -eq 0 ]]
