@@ -1,5 +1,6 @@
 #include "game/ghost/ghost_run.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -150,7 +151,15 @@ std::optional<GhostRun> decode_ghost(const std::vector<std::uint8_t>& bytes, std
     GhostFrame& f = run.frames[i];
     f.controls = kit::sanitized({v[0], v[1], v[2], v[3]});
     f.position_ws = {v[4], v[5], v[6]};
-    f.rotation_ws = glm::normalize(glm::quat(v[7], v[8], v[9], v[10]));
+    // The length is taken in double: four huge but finite floats would overflow a float length and
+    // normalise to a zero rotation.
+    const glm::dquat q(v[7], v[8], v[9], v[10]);
+    const double length = glm::length(q);
+    if (!std::isfinite(length) || length < 1e-6) {
+      if (why) *why = "a frame holds a rotation that is not one";
+      return std::nullopt;
+    }
+    f.rotation_ws = glm::quat(q / length);
   }
   return run;
 }
@@ -251,7 +260,9 @@ void delete_all_ghosts(const std::filesystem::path& dir) {
 }
 
 std::string format_run_time(float seconds) {
+  // A day is far beyond any run; the clamp also keeps the conversion below defined.
   if (!std::isfinite(seconds) || seconds < 0.0f) seconds = 0.0f;
+  seconds = std::min(seconds, 86400.0f);
   const long long hundredths = static_cast<long long>(std::floor(static_cast<double>(seconds) * 100.0 + 1e-6));
   const long long minutes = hundredths / 6000;
   const long long rest = hundredths % 6000;
