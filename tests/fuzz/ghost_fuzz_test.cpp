@@ -95,7 +95,9 @@ TEST(CraftedGhostFile, HostileValuesBehindValidChecksumsAreRefusedOrMadeSafe) {
     std::string why;
     std::optional<game::GhostRun> read;
     ASSERT_NO_THROW(read = game::decode_ghost(game::encode_ghost(run), &why)) << c.name;
-    if (read) EXPECT_EQ(replay_problem(*read), "") << c.name;
+    if (read) {
+      EXPECT_EQ(replay_problem(*read), "") << c.name;
+    }
     // A crafted best time is shown as a time.
     const std::string shown = game::format_run_time(read ? read->time_s() : run.time_s());
     EXPECT_NE(shown.find(':'), std::string::npos) << c.name << ": " << shown;
