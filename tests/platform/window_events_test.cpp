@@ -2,6 +2,8 @@
 // back, gamepad buttons, focus and quit. Events are pushed into SDL's queue as the OS would.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -211,6 +213,9 @@ TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
 namespace {
 
 TEST(WindowOffscreen, TheGameTreatsAnInvisibleWindowAsNoDisplay) {
+  // Only meaningful with no display at all: with one set, a display that is briefly unreachable
+  // would make SDL fall back to its offscreen driver for one window and not the next.
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is set";
   std::string driver;
   {
     auto w = open_window();
