@@ -22,6 +22,13 @@ struct TestAdCore {
     }
     loaded = false;
   }
+  // Stops for good; false when it was already destroyed.
+  bool destroy() {
+    if (destroyed) return false;
+    stop();
+    destroyed = true;
+    return true;
+  }
 
   TestAdBackend* backend;
   std::weak_ptr<char> life;
@@ -87,9 +94,7 @@ class TestBannerView : public BannerView {
   void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
   void destroy() override {
-    if (core_.destroyed) return;
-    core_.stop();
-    core_.destroyed = true;
+    if (!core_.destroy()) return;
     if (TestAdBackend* b = core_.live_backend()) b->unregister_banner(core_.token);
   }
   AdSize size() const override { return size_; }
@@ -113,11 +118,7 @@ class TestInterstitialAd : public InterstitialAd {
   const std::string& unit_id() const override { return core_.unit_id; }
   void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
-  void destroy() override {
-    if (core_.destroyed) return;
-    core_.stop();
-    core_.destroyed = true;
-  }
+  void destroy() override { core_.destroy(); }
   void show() override {
     TestAdBackend::PresentCallbacks callbacks;
     callbacks.opened = [this] { on_opening.emit(*this, AdEventArgs{}); };
@@ -137,11 +138,7 @@ class TestRewardedAd : public RewardedAd {
   const std::string& unit_id() const override { return core_.unit_id; }
   void load(const AdRequest& request) override { start_load(core_, *this, request); }
   bool is_loaded() const override { return core_.loaded; }
-  void destroy() override {
-    if (core_.destroyed) return;
-    core_.stop();
-    core_.destroyed = true;
-  }
+  void destroy() override { core_.destroy(); }
   void show() override {
     TestAdBackend::PresentCallbacks callbacks;
     callbacks.opened = [this] { on_opening.emit(*this, AdEventArgs{}); };
