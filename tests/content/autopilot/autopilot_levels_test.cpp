@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
+#include "tests/support/autopilot_fixture.h"
 #include "app/runtime.h"
 #include "content/data/level_data.h"
 #include "content/data/level_loader.h"
@@ -19,29 +20,9 @@
 
 namespace {
 
-class AutopilotLevel : public ::testing::TestWithParam<int> {
+class AutopilotLevel : public test_support::AutopilotFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("parvello_autopilot_" + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir_);
-    app::Options options;
-    options.headless = true;
-    options.data_dir = dir_.string();
-    runtime_ = std::make_unique<app::Runtime>(options);
-    runtime_->register_game_scenes();
-    game::SaveData::RESET();
-    game::_ads_manager::InterstitalRequested = 0;
-    // A player who has just finished the level before this one.
-    game::SaveData::set_level(std::max(0, GetParam() - 1));
-    game::SaveData::set_Coins(200);
-  }
-  void TearDown() override {
-    runtime_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<app::Runtime> runtime_;
+  void SetUp() override { start("parvello_autopilot_", "fill"); }
 };
 
 TEST_P(AutopilotLevel, IsDrivenToItsEndAndWonWithThreeStars) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
+#include "tests/support/autopilot_fixture.h"
 #include "app/runtime.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui_find.h"
@@ -17,29 +18,10 @@
 
 namespace {
 
-class AutopilotOutcome : public ::testing::TestWithParam<int> {
+// Ads never fill here, so the tally follows the outcome at once.
+class AutopilotOutcome : public test_support::AutopilotFixture {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("parvello_play_autopilot_" + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir_);
-    app::Options options;
-    options.headless = true;
-    options.ads = "nofill";
-    options.data_dir = dir_.string();
-    runtime_ = std::make_unique<app::Runtime>(options);
-    runtime_->register_game_scenes();
-    game::SaveData::RESET();
-    game::_ads_manager::InterstitalRequested = 0;
-    game::SaveData::set_level(std::max(0, GetParam() - 1));
-    game::SaveData::set_Coins(200);
-  }
-  void TearDown() override {
-    runtime_.reset();
-    std::filesystem::remove_all(dir_);
-  }
-
-  std::filesystem::path dir_;
-  std::unique_ptr<app::Runtime> runtime_;
+  void SetUp() override { start("parvello_play_autopilot_", "nofill"); }
 };
 
 TEST_P(AutopilotOutcome, WonLevelShowsItsPanelPaysAndRecords) {
