@@ -94,6 +94,19 @@ void Traffic::spawn_all() {
   }
 }
 
+void Traffic::read_poses() {
+  const std::size_t n = cars_.size();
+  live_.resize(n);
+  position_ws_.resize(n);
+  forward_ws_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    live_[i] = cars_[i].get();
+    if (!live_[i]) continue;
+    position_ws_[i] = live_[i]->transform().position();
+    forward_ws_[i] = live_[i]->transform().forward();
+  }
+}
+
 void Traffic::yield_at_junctions() {
   for (std::size_t i = 0; i < cars_.size(); ++i) {
     if (AiDriver* d = records_[i].driver.get()) d->speed_cap_kmh = -1.0f;
@@ -103,21 +116,19 @@ void Traffic::yield_at_junctions() {
     // The first car inside holds the junction; cars of other lanes approaching it wait.
     int holder_lane = -1;
     for (std::size_t i = 0; i < cars_.size(); ++i) {
-      VehicleController* c = cars_[i].get();
-      if (!c) continue;
-      if (glm::length(flat(c->transform().position() - centre)) < settings.junction_radius_m) {
+      if (!live_[i]) continue;
+      if (glm::length(flat(position_ws_[i] - centre)) < settings.junction_radius_m) {
         holder_lane = records_[i].lane;
         break;
       }
     }
     if (holder_lane < 0) continue;
     for (std::size_t i = 0; i < cars_.size(); ++i) {
-      VehicleController* c = cars_[i].get();
-      if (!c || records_[i].lane == holder_lane) continue;
-      const glm::vec3 to = flat(centre - c->transform().position());
+      if (!live_[i] || records_[i].lane == holder_lane) continue;
+      const glm::vec3 to = flat(centre - position_ws_[i]);
       const float d = glm::length(to);
       if (d < settings.junction_radius_m || d > settings.junction_radius_m + 10.0f) continue;
-      if (glm::dot(to / d, flat(c->transform().forward())) < 0.5f) continue;
+      if (glm::dot(to / d, flat(forward_ws_[i])) < 0.5f) continue;
       if (AiDriver* drv = records_[i].driver.get()) drv->speed_cap_kmh = 0.0f;
     }
   }
@@ -125,14 +136,14 @@ void Traffic::yield_at_junctions() {
 
 void Traffic::apply_siren() {
   engine::SceneObject* p = player.get();
+  const glm::vec3 player_ws = p ? p->transform().position() : glm::vec3(0.0f);
   for (std::size_t i = 0; i < cars_.size(); ++i) {
-    VehicleController* c = cars_[i].get();
-    if (!c) continue;
+    if (!live_[i]) continue;
     AiDriver* d = records_[i].driver.get();
     if (!d) continue;
     d->lateral_offset_m = 0.0f;
     if (!siren_on || !p) continue;
-    const glm::vec3 rel = c->transform().position() - p->transform().position();
+    const glm::vec3 rel = position_ws_[i] - player_ws;
     if (glm::length(rel) > settings.siren_range_m) continue;
     // Cars the police car is coming up behind move to the side and slow down.
     if (glm::dot(rel, p->transform().forward()) <= 0.0f) continue;
@@ -167,8 +178,8 @@ void Traffic::respawn(std::size_t index) {
     if (from_player < settings.respawn_min_distance_m) continue;
     float nearest_car = std::numeric_limits<float>::max();
     for (std::size_t k = 0; k < cars_.size(); ++k) {
-      if (k == index || !cars_[k]) continue;
-      nearest_car = std::min(nearest_car, glm::length(flat(cars_[k]->transform().position() - at)));
+      if (k == index || !live_[k]) continue;
+      nearest_car = std::min(nearest_car, glm::length(flat(position_ws_[k] - at)));
     }
     const float score = std::min(nearest_car, 60.0f) + std::min(from_player, 200.0f) * 0.01f;
     if (nearest_car > 8.0f && score > best_score) best_score = score, best = static_cast<int>(i);
@@ -182,12 +193,14 @@ void Traffic::respawn(std::size_t index) {
   rb->teleport(at + glm::vec3(0, 0.3f, 0), glm::angleAxis(glm::radians(yaw_of(at, next)), glm::vec3(0, 1, 0)));
   rb->set_velocity(glm::vec3(0.0f));
   rb->set_angular_velocity(glm::vec3(0.0f));
+  position_ws_[index] = at + glm::vec3(0, 0.3f, 0);
   if (AiDriver* d = records_[index].driver.get()) d->restart_at(best + 1);
   ++respawns_;
 }
 
 void Traffic::on_fixed_update() {
   if (!spawned_) spawn_all();
+  read_poses();
   yield_at_junctions();
   apply_siren();
   handle_stuck(engine().time().fixed_delta);

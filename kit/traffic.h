@@ -56,6 +56,7 @@ class Traffic : public engine::Component {
     engine::Ref<AiDriver> driver;
   };
   void spawn_all();
+  void read_poses();
   void yield_at_junctions();
   void handle_stuck(float dt);
   void apply_siren();
@@ -63,6 +64,11 @@ class Traffic : public engine::Component {
 
   std::vector<engine::Ref<VehicleController>> cars_;
   std::vector<CarRecord> records_;
+  // Each car's world position and heading, read once per step: every rule below compares every car
+  // with every junction or with the others, and a world pose walks the parent chain.
+  std::vector<VehicleController*> live_;
+  std::vector<glm::vec3> position_ws_;
+  std::vector<glm::vec3> forward_ws_;
   std::vector<std::pair<glm::vec3, int>> junctions_;  // centre, lane-pair id
   int respawns_ = 0;
   bool spawned_ = false;
