@@ -1,21 +1,24 @@
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/autopilot.h"
 #include "app/data_location.h"
 #include "app/options.h"
 #include "app/prefs_command.h"
-#include "app/validate_command.h"
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
+#include "app/validate_command.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
@@ -61,8 +64,17 @@ int play(const app::Options& options) {
   double game_time = 0.0;
   bool screenshot_requested = false;
   while (runtime.running() && g_stop_signal == 0) {
+    const auto frame_start = std::chrono::steady_clock::now();
     const float dt = window ? window->frame_seconds() : runtime.fixed_frame_seconds();
     runtime.step(dt);
+    if (window) {
+      // Vsync normally holds the loop to the display; where it is off or not honoured (virtual
+      // displays, some drivers) the loop would spin a core, so it waits out the target frame time.
+      const int fps = std::max(1, runtime.engine().time().target_frame_rate);
+      const auto budget = std::chrono::microseconds(1000000 / fps);
+      const auto spent = std::chrono::steady_clock::now() - frame_start;
+      if (spent < budget) std::this_thread::sleep_for(budget - spent);
+    }
     game_time += window ? runtime.engine().time().unscaled_delta : dt;
     if (!options.screenshot.empty()) {
       if (!screenshot_requested && game_time >= options.screenshot_after_s) {
