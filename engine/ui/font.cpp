@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int kAtlasSize = 1024;
+constexpr int kAtlasSize = 2048;
 constexpr int kFirstChar = 32;
 constexpr int kLatinCount = 256 - kFirstChar;
 // Symbols the HUD and menus use beyond Latin-1: bullet, ellipsis, euro, arrows, star, check mark.

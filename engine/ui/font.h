@@ -21,7 +21,7 @@ struct Glyph {
 
 class Font {
  public:
-  static constexpr float kBakeSize = 48.0f;
+  static constexpr float kBakeSize = 64.0f;
 
   Font();  // loads the system DejaVu Sans faces
   bool loaded() const { return loaded_; }
