@@ -59,7 +59,7 @@ struct VehicleCatalogue {
   int showcase_vehicle = 3;           // the tutorial level's vehicle
 };
 
-// The four bars of a garage specification card, each 0..1 relative to the best of the catalogue.
+// The four bars of a car's stat card in the garage, each 0..1 relative to the best of the catalogue.
 struct SpecCard {
   float speed = 0.0f;
   float acceleration = 0.0f;

@@ -1,5 +1,5 @@
 // The garage: the 3D stage with the vehicle models and the orbit camera, the garage panel with the
-// specification cards, and the customisation pages.
+// cars' stat cards, and the customisation pages.
 #include <memory>
 #include <string>
 
