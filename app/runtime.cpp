@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/pref_keys.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -99,7 +100,7 @@ bool Runtime::start() {
       return false;
     }
     game::SaveData::_current_level_selected = *options_.level;
-    if (options_.vehicle) game::SaveData::set_Vehicle_Selected(*options_.vehicle);
+    if (options_.vehicle) drive_vehicle(*options_.vehicle);
     // A level other than the tutorial is played as a normal level, as after the first run.
     if (*options_.level > 0 && game::SaveData::tutorial() == 0) game::SaveData::set_tutorial(1);
     return eng.load_scene(gameplay);
@@ -125,6 +126,11 @@ void Runtime::step(float real_delta_seconds) {
     null_renderer_->render(eng, eng.interpolation_alpha(), overlay);
   }
   input_.begin_frame();
+}
+
+void drive_vehicle(int index) {
+  if (index > 0) game::SaveData::store().set_int(game::pref_keys::vehicle_owned(index), 1);
+  game::SaveData::set_Vehicle_Selected(index);
 }
 
 }  // namespace app

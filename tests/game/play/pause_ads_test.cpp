@@ -308,6 +308,18 @@ TEST_F(WithAds, DoubleTheLevelBonusOnceWithAVideo) {
   EXPECT_EQ(text("Balance"), "600");
 }
 
+TEST_F(WithAds, CompletionWithOnlyTheVideoNetworkReadyShowsItsVideo) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  game::_ads_manager::Instance()->interstitial.reset();
+  place_in_current_spot();
+  seconds(6.5f);
+  ASSERT_TRUE(ads().showing_full_screen());
+  EXPECT_EQ(ads().views().full_screen.kind, services::FullScreenKind::rewarded_video);
+  EXPECT_EQ(ads().views().full_screen.unit_id, game::_ads_manager::kVideoPlacement);
+}
+
 TEST_F(WithAds, ARewardArrivingAfterTheLevelWasLeftPaysNothing) {
   start_level(1);
   close_briefing_and_wait_intro();
