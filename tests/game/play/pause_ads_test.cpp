@@ -231,6 +231,25 @@ TEST_F(WithAds, PauseWithAnInterstitialStopsTheGameWhenItCloses) {
   EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
 }
 
+TEST_F(WithAds, BackDuringAFullScreenAdActsOnTheAdOnly) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  back();
+  frames(2);
+  ASSERT_TRUE(ads().showing_full_screen());
+  back();  // before the ad offers its close
+  frames(2);
+  EXPECT_TRUE(ads().showing_full_screen());
+  EXPECT_TRUE(shown("PausePanel")) << "the pause under the ad stays";
+  seconds(2.5f);
+  back();  // the close is offered now
+  seconds(1.0f);
+  EXPECT_FALSE(ads().showing_full_screen());
+  EXPECT_TRUE(shown("PausePanel"));
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f);
+}
+
 TEST_F(WithAds, AnInterstitialThatFailsToShowRunsThePauseAtOnce) {
   start_level(1);
   close_briefing_and_wait_intro();
