@@ -128,13 +128,14 @@ void MainMenu::Back() {
   show(currentPanel, true);
   auto* ads = _ads_manager::Instance(engine());
   if (currentPanel == MenuPanel) {
+    // The main panel's bottom row sits where the second banner would: it goes whichever way back.
+    if (ads) ads->HideSmallBanner2();
     const int selected = SaveData::owned_selection(vehicle_count());
     if (selected == SaveData::Vehicle_index) return;
     hide_vehicle();
     SaveData::Vehicle_index = selected;
     show_vehicle();
     show(lock_Panel, false);
-    if (ads) ads->HideSmallBanner2();
   } else if (currentPanel == modificationPanel) {
     if (ads) ads->HideSmallBanner2();
   } else {

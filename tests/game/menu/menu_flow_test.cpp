@@ -6,6 +6,7 @@
 #include "game/garage/Customs.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
+#include "tests/support/screen_check.h"
 
 namespace menu_test {
 namespace {
@@ -81,6 +82,21 @@ TEST_F(Flow, BackWalksTheStackAndKeepsTheMainPanelAtTheBottom) {
   frames(1);
   EXPECT_TRUE(visible("MenuPanel"));
   EXPECT_EQ(menu().Panels.size(), 1u);
+}
+
+TEST_F(Flow, NoBannerCoversAButtonOnAnyPanel) {
+  add_ads();
+  returning_player();
+  open_menu();
+  seconds(3.0f);  // the test banners load
+  const char* walk[] = {"PlayButton", "LevelSelect/BackButton", "GarageButton", "CustomizeButton",
+                        "ModificationPanel/BackButton", "GaragePanel/BackButton", "FreeCoinsButton",
+                        "FreeCoinsPanel/BackButton"};
+  for (const char* step : walk) {
+    tap_ok(step);
+    seconds(1.0f);
+    EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;
+  }
 }
 
 TEST_F(Flow, OpeningTheShownPanelAgainPushesNothing) {
