@@ -61,7 +61,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
   sc.ads_mode = services::parse_ad_fill_mode(options_.ads);
   services_ = std::make_unique<services::DesktopServices>(eng, sc);
   services_->install();
-  services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+  // Links reach the desktop's browser only from a window a player drives: a headless or scripted
+  // run (tests, CI, scenarios, the autopilot) records each link and logs it instead.
+  const bool scripted = !options_.scenario.empty() || options_.autopilot || options_.demo;
+  if (window_ && !scripted) {
+    services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+  }
 }
 
 Runtime::~Runtime() {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/culture.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "game/garage/Customs.h"
 #include "game/progress/pref_keys.h"
@@ -159,14 +160,19 @@ TEST_F(Flow, CoinLabelUsesTheGroupedForm) {
 TEST_F(Flow, StoreLinksOpenTheirPages) {
   returning_player();
   open_menu();
+  engine::clear_recent_log();
+  tap_ok("RateButton");
+  ASSERT_EQ(services().urls().opened(), std::vector<std::string>{menu().links.rate});
+  EXPECT_TRUE(engine::log_contains("url: would open " + menu().links.rate)) << "recorded and logged";
+  EXPECT_FALSE(engine::log_contains("url: opened")) << "a headless run never hands a link to the desktop";
   tap_ok("MoreButton");
   tap_ok("PromoA");
   tap_ok("PromoB");
   const auto& opened = services().urls().opened();
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], menu().links.more);
-  EXPECT_EQ(opened[1], menu().links.promoA);
-  EXPECT_EQ(opened[2], menu().links.promoB);
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[1], menu().links.more);
+  EXPECT_EQ(opened[2], menu().links.promoA);
+  EXPECT_EQ(opened[3], menu().links.promoB);
 }
 
 }  // namespace
