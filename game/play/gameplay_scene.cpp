@@ -11,12 +11,15 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_build.h"
 #include "game/ads/_ads_manager.h"
 #include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
 #include "game/play/gameplay_hud.h"
 #include "game/play/hud_keys.h"
+#include "game/settings/settings_screen.h"
 #include "kit/vehicle_camera.h"
 
 namespace game {
@@ -69,7 +72,12 @@ GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& 
   }
 
   // Player settings and driving aids (game/assists, owned by the settings work).
-  scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  auto& features = scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  // Over the pause panel.
+  engine::Canvas& settings_canvas = engine::make_canvas(scene, "LevelSettings", 30);
+  SettingsScreenOptions options;
+  options.with_reset = false;
+  features.use_settings_screen(build_settings_screen(settings_canvas.object(), features.applier(), options));
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
   return {&gm, hud.keys};
