@@ -10,7 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "game/ads/ad_ids.h"
 #include "game/garage/CustomsAppliedToCar.h"
-#include "game/play/gameplay_scene.h"
+#include "content/gameplay/level_scene.h"
 #include "game/play/hud_keys.h"
 #include "kit/onscreen/onscreen_controls.h"
 #include "kit/player_input.h"

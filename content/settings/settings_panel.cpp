@@ -4,7 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/settings/SettingsApplier.h"
-#include "game/settings/settings_screen.h"
+#include "content/settings/settings_screen.h"
 
 namespace content {
 

@@ -1,4 +1,4 @@
-#include "game/play/gameplay_scene.h"
+#include "content/gameplay/level_scene.h"
 
 #include <memory>
 
@@ -17,9 +17,9 @@
 #include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
-#include "game/play/gameplay_hud.h"
+#include "content/gameplay/gameplay_hud.h"
 #include "game/play/hud_keys.h"
-#include "game/settings/settings_screen.h"
+#include "content/settings/settings_screen.h"
 #include "kit/vehicle_camera.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-#include "game/settings/settings_screen.h"
+#include "content/settings/settings_screen.h"
 
 #include <cctype>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "game/play/gameplay_hud.h"
+#include "content/gameplay/gameplay_hud.h"
 
 #include <string>
 
