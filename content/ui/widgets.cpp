@@ -1,4 +1,4 @@
-#include "content/menu/menu_widgets.h"
+#include "content/ui/widgets.h"
 
 #include <algorithm>
 
