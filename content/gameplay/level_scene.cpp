@@ -22,9 +22,11 @@
 #include "content/settings/settings_screen.h"
 #include "kit/vehicle_camera.h"
 
-namespace game {
+namespace content {
 
-GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& content) {
+using namespace game;
+
+GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& content) {
   engine::Engine& eng = scene.engine();
   if (!_ads_manager::Instance(eng)) scene.create_object("AdsManager").add_component<_ads_manager>(content.settings.ads);
 
@@ -83,4 +85,4 @@ GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& 
   return {&gm, hud.keys};
 }
 
-}  // namespace game
+}  // namespace content
