@@ -152,6 +152,7 @@ void spec_card(SceneObject& parent, const VehicleCatalogue& catalogue, int i) {
 void build_garage_panel(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = engine::make_panel(b.canvas, "GaragePanel").object();
+  fade_in_when_shown(panel);
   panel.set_active(false);
   menu.garage_panel = &panel;
   label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 60.0f}, "GARAGE", 48.0f, true);
@@ -256,6 +257,7 @@ void build_customs_pages(MenuBuild& b) {
   game::Customs& customs = b.customs;
   const CustomisationSettings& ranges = b.settings.customs;
   SceneObject& modification = engine::make_panel(b.canvas, "ModificationPanel").object();
+  fade_in_when_shown(modification);
   modification.set_active(false);
   menu.modificationPanel = &modification;
   label(modification, "Title", {0.0f, 0.0f}, {300.0f, 60.0f}, {40.0f, 100.0f}, "CUSTOMIZE", 40.0f, true);

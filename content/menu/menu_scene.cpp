@@ -67,6 +67,7 @@ std::unique_ptr<engine::Image2D> promo_picture(int index) {
 
 SceneObject& menu_panel_root(SceneObject& canvas, const std::string& name, bool active) {
   SceneObject& panel = engine::make_panel(canvas, name).object();
+  fade_in_when_shown(panel);
   panel.set_active(active);
   return panel;
 }
@@ -275,6 +276,7 @@ void build_free_coins(MenuBuild& b) {
 
 SceneObject& dialog(SceneObject& canvas, const std::string& name) {
   SceneObject& shade = engine::make_image(canvas, name, {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, colour::kShade).object();
+  fade_in_when_shown(shade);
   shade.set_active(false);
   return shade;
 }
@@ -388,6 +390,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
   build(scene, s, v, data_dir);
+  scene_fade_in(scene);
 }
 
 }  // namespace content

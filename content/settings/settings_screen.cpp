@@ -182,6 +182,7 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
                                                  engine::ImageShape::rounded_rect);
   card_image.corner_radius = shape::kCardCorner;
   SceneObject& card = card_image.object();
+  fade_in_when_shown(card);
   // Left-aligned, clear of the banner the menu shows at the top centre.
   engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
   title.color = kGold;

@@ -44,4 +44,13 @@ inline constexpr float kSmall = 17.0f;
 inline constexpr float kButtonShare = 0.42f;
 }  // namespace font
 
+// How screens move, in seconds of real time.
+namespace motion {
+inline constexpr float kPanelFade = 0.2f;   // a panel or dialog fading in as it is shown
+inline constexpr float kSceneFade = 0.4f;   // the black cover lifting as a scene opens
+inline constexpr float kStarGrow = 0.35f;   // a result star growing in
+inline constexpr float kFadeFrom = 0.25f;   // a fading panel's first alpha
+inline constexpr float kGrowFrom = 0.2f;    // a growing star's first scale
+}  // namespace motion
+
 }  // namespace content

@@ -60,13 +60,6 @@ void PlayerFeatures::on_create() {
   engine::Canvas& canvas = engine::make_canvas(object().scene(), "DrivingAids", 15);
   canvas.blocks_input = false;
   canvas_ = &canvas.object();
-  // Under the HUD's round buttons at the top right, clear of the on-screen pedals.
-  engine::Text& speed = engine::make_text(canvas.object(), "SpeedReadout", {1.0f, 0.0f}, {220.0f, 50.0f},
-                                          {-30.0f, 118.0f}, "", 36.0f);
-  speed.bold = true;
-  speed.h_align = engine::HAlign::right;
-  speed.raycast_target = false;
-  speed_text_ = &speed;
   corners_ = &build_corner_indicator(canvas.object());
   corners_->object().set_active(settings_.corner_indicator);
   canvas.object().set_active(false);
@@ -76,6 +69,8 @@ void PlayerFeatures::on_create() {
 SettingsApplier& PlayerFeatures::applier() const { return *object().get_component<SettingsApplier>(); }
 
 void PlayerFeatures::use_settings_screen(SettingsPanel& screen) { screen_ = &screen; }
+
+void PlayerFeatures::use_speed_readout(engine::Text& readout) { speed_text_ = &readout; }
 
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;
@@ -157,7 +152,7 @@ void PlayerFeatures::show_ghost(bool on) {
   if (recorder->recording() && !recorder->run().frames.empty()) ghost.join_at(recorder->run().frames.size() - 1);
   ghost_ = &ghost;
   if (engine::SceneObject* canvas = canvas_.get()) {
-    engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 168.0f},
+    engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 186.0f},
                                             "", 26.0f);
     clock.h_align = engine::HAlign::right;
     clock.raycast_target = false;

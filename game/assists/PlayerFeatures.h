@@ -58,6 +58,8 @@ class PlayerFeatures : public engine::Component {
   // The applier added beside this component, which the settings screen stores its changes through.
   SettingsApplier& applier() const;
   void use_settings_screen(SettingsPanel& screen);
+  // The HUD's speed read-out (built by the scene in the HUD's look), filled while the HUD is up.
+  void use_speed_readout(engine::Text& readout);
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;

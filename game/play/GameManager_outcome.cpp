@@ -110,6 +110,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
     temp += 1.0f;
     const int shown = static_cast<int>(temp);
     if (shown - 1 < static_cast<int>(StarsOnComplete.size())) show(StarsOnComplete[shown - 1], true);
+    if (onStarShown) onStarShown(shown);
     co_await engine::wait_seconds(0.25f);
     set(starLabelText, std::to_string(shown));
     stars_bonus = star_bonus_after(shown, totalStars, best);
@@ -244,6 +245,10 @@ void GameManager::Reward2() {
   set(LevelCoinsText, grouped(2 * _level_complete_bonus));
   SaveData::set_Coins(add_coins(SaveData::Coins(), _level_complete_bonus));
   set(TotalCointText, grouped(SaveData::Coins()));
+}
+
+void GameManager::ShowFailReason(FailReason reason) {
+  for (std::size_t i = 0; i < failReasons.size(); ++i) show(failReasons[i], i == static_cast<std::size_t>(reason));
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // banner strip covers, a button or text cut off by the window's edge. Names are "Parent/Element"
 // so a failure says where to look.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -63,6 +64,34 @@ inline std::vector<std::string> buttons_under_banners(engine::Engine& eng) {
     }
   });
   return covered;
+}
+
+// The names of the buttons a player can see under the element `root`, in hierarchy order.
+inline std::vector<std::string> buttons_shown_under(engine::Engine& eng, std::string_view root) {
+  std::vector<std::string> names;
+  const engine::SceneObject* top = engine::find_element(eng, root);
+  if (!top) return {"<no " + std::string(root) + ">"};
+  auto walk = [&](auto& self, const engine::SceneObject& o) -> void {
+    for (const auto& child : o.children()) {
+      if (!child->active_self()) continue;
+      if (child->get_component<engine::Button>() && engine::is_visible(eng, *child)) names.push_back(child->name);
+      self(self, *child);
+    }
+  };
+  walk(walk, *top);
+  return names;
+}
+
+// The text of the first visible element whose name starts with `prefix` under `root`, or "".
+inline std::string shown_text_starting(engine::Engine& eng, std::string_view root, std::string_view prefix) {
+  const engine::SceneObject* top = engine::find_element(eng, root);
+  if (!top) return "";
+  for (const auto& child : top->children()) {
+    if (child->name.rfind(prefix, 0) == 0 && engine::is_visible(eng, *child)) {
+      if (const auto* text = child->get_component<engine::Text>()) return text->text;
+    }
+  }
+  return "";
 }
 
 // Visible buttons and non-empty texts that reach past the window's edge.
