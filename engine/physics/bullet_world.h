@@ -1,5 +1,5 @@
 #pragma once
-// Private to engine/physics and kit/: the Bullet side of the world. Game code never includes this.
+// Private to engine/physics: the Bullet side of the world.
 // Each registered component has a state record owned by WorldImpl (stable address until the
 // component unregisters). Collision objects carry an ObjectState* as user pointer; `parts` maps a
 // compound child index (or 0 for a single shape) back to its collider.
@@ -197,7 +197,7 @@ class WorldImpl {
   bool in_step_ = false;
 };
 
-// For the vehicle kit.
+// For the raycast vehicle.
 btRigidBody* bullet_body(RigidBody& body);
 int bullet_body_generation(RigidBody& body);
 
