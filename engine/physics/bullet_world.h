@@ -87,7 +87,7 @@ struct BodyState : ObjectState {
   glm::vec3 prev_pos{0.0f}, cur_pos{0.0f};
   glm::quat prev_rot{1.0f, 0.0f, 0.0f, 0.0f}, cur_rot{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 pre_step_velocity{0.0f};
-  int generation = 0;  // bumped whenever the btRigidBody is re-added (the vehicle kit re-binds)
+  int generation = 0;  // bumped whenever the btRigidBody is re-added (joints re-bind)
 };
 
 struct JointState {
@@ -199,6 +199,5 @@ class WorldImpl {
 
 // For the raycast vehicle.
 btRigidBody* bullet_body(RigidBody& body);
-int bullet_body_generation(RigidBody& body);
 
 }  // namespace engine::detail

@@ -515,6 +515,5 @@ btRigidBody* bullet_body(RigidBody& body) {
   return s && s->in_world ? s->body.get() : nullptr;
 }
 
-int bullet_body_generation(RigidBody& body) { return body.state() ? body.state()->generation : -1; }
 
 }  // namespace engine::detail
