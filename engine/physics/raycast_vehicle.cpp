@@ -3,7 +3,7 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine {
 
