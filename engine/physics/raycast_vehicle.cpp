@@ -22,7 +22,8 @@ class WheelRaycaster : public btVehicleRaycaster {
   WheelRaycaster(btDynamicsWorld& world, const btRigidBody* chassis) : world_(world), chassis_(chassis) {}
   void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& a, const btVector3& b, const btRigidBody* self) : ClosestRayResultCallback(a, b), self(self) {}
+      Callback(const btVector3& a, const btVector3& b, const btRigidBody* self)
+          : ClosestRayResultCallback(a, b), self(self) {}
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (o == self) return false;
@@ -108,7 +109,9 @@ void RaycastVehicle::set_connection(int wheel, glm::vec3 from_centre_of_mass) {
 void RaycastVehicle::set_engine_force(int wheel, float newtons) { rig_->vehicle->applyEngineForce(newtons, wheel); }
 void RaycastVehicle::set_brake_impulse(int wheel, float impulse) { rig_->vehicle->setBrake(impulse, wheel); }
 void RaycastVehicle::set_steering(int wheel, float radians) { rig_->vehicle->setSteeringValue(radians, wheel); }
-void RaycastVehicle::set_friction_slip(int wheel, float grip) { rig_->vehicle->getWheelInfo(wheel).m_frictionSlip = grip; }
+void RaycastVehicle::set_friction_slip(int wheel, float grip) {
+  rig_->vehicle->getWheelInfo(wheel).m_frictionSlip = grip;
+}
 
 WheelContact RaycastVehicle::contact(int wheel) const {
   const btWheelInfo& w = rig_->vehicle->getWheelInfo(wheel);

@@ -20,8 +20,8 @@ struct VehicleRig;
 
 struct VehicleSuspension {
   float stiffness = 20.0f;
-  float compression = 4.4f;   // damping while the spring shortens
-  float damping = 2.3f;       // damping while it lengthens
+  float compression = 4.4f;  // damping while the spring shortens
+  float damping = 2.3f;      // damping while it lengthens
   float travel_m = 0.5f;
   float max_force_n = 6000.0f;
   float friction_slip = 10.5f;  // tyre grip

@@ -515,5 +515,4 @@ btRigidBody* bullet_body(RigidBody& body) {
   return s && s->in_world ? s->body.get() : nullptr;
 }
 
-
 }  // namespace engine::detail

@@ -48,13 +48,13 @@ struct ColliderState {
   Ref<Collider> ref;
   int id = 0;
   enum class Mode { none, body_child, group_child, single } mode = Mode::none;
-  BodyState* body = nullptr;             // owning rigid body (body_child, or a trigger under a body)
-  struct GroupState* group = nullptr;    // merged static group
+  BodyState* body = nullptr;           // owning rigid body (body_child, or a trigger under a body)
+  struct GroupState* group = nullptr;  // merged static group
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<float> mesh_vertices;
   std::vector<int> mesh_indices;
-  std::unique_ptr<ObjectState> single;   // Mode::single
+  std::unique_ptr<ObjectState> single;  // Mode::single
   std::unique_ptr<btCollisionObject> object;
   bool dirty = true;
   bool polled = false;  // pose read from the transform every step (triggers, kinematic parts)
