@@ -46,6 +46,7 @@ class AiDriver : public engine::Component {
   float obstacle_distance_m() const { return obstacle_m_; }
   void restart_at(int waypoint);
 
+  void on_enable() override;
   void on_start() override;
   void on_fixed_update() override;
 
@@ -61,6 +62,7 @@ class AiDriver : public engine::Component {
   float travelled_m_ = 0.0f;
   float obstacle_m_ = 0.0f;
   engine::Ref<VehicleController> car_;
+  engine::PhysicsWorld* world_ = nullptr;  // looked up once, not every step
   glm::vec3 last_pos_{0.0f};
   bool has_last_ = false;
 };
