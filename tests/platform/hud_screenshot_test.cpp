@@ -23,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_build.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -101,10 +102,8 @@ TEST(HudScreenshot, LitStreetWithCarUnderTheHud) {
   engine.load_scene(0);
 
   const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
-  const std::filesystem::path file =
-      (keep ? std::filesystem::path(keep)
-            : std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()))) /
-      "hud.png";
+  const test_support::ScratchDir scratch("parvello-screens");
+  const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path) / "hud.png";
   std::filesystem::remove(file);
   for (int frame = 0; frame < 3; ++frame) {
     window->pump_events(engine, input);

@@ -19,6 +19,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -40,11 +41,12 @@ Png load_png(const std::filesystem::path& file) {
   return png;
 }
 
-// Test runs may overlap (ctest -j, the Xvfb pass): each process writes its own folder unless
-// PARVELLO_SCREENSHOT_DIR names one to keep the pictures in.
+// Test runs may overlap (ctest -j, the Xvfb pass): each process writes a scratch folder of its own
+// unless PARVELLO_SCREENSHOT_DIR names one to keep the pictures in.
 std::filesystem::path screenshot_dir() {
   if (const char* dir = std::getenv("PARVELLO_SCREENSHOT_DIR")) return dir;
-  return std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()));
+  static const test_support::ScratchDir scratch("parvello-screens");
+  return scratch.path;
 }
 
 class WindowScreenshot : public ::testing::Test {

@@ -27,6 +27,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -82,10 +83,8 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
   engine.load_scene(0);
 
   const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
-  const std::filesystem::path file =
-      (keep ? std::filesystem::path(keep)
-            : std::filesystem::temp_directory_path() / ("parvello_lineup_" + std::to_string(getpid()))) /
-      "garage_lineup.png";
+  const test_support::ScratchDir scratch("parvello-lineup");
+  const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path) / "garage_lineup.png";
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::remove(file);
   for (int frame = 0; frame < 4; ++frame) {

@@ -16,6 +16,7 @@
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ bool white(glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
 class MenuPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("parvello_menu_picture_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.path;
     app::Options options;
     options.data_dir = dir_.string();
     runtime_ = std::make_unique<app::Runtime>(options);
@@ -84,6 +84,7 @@ class MenuPicture : public ::testing::Test {
     frames(60);
   }
 
+  test_support::ScratchDir scratch_{"parvello-menu-picture"};
   std::filesystem::path dir_;
   std::unique_ptr<app::Runtime> runtime_;
 };

@@ -35,10 +35,8 @@ int RecordingAnalytics::count(std::string_view name) const {
 
 void PlayFixture::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  data_dir_ = (std::filesystem::temp_directory_path() /
-               ("parvello_play_" + std::string(info->test_suite_name()) + "_" + info->name()))
-                  .string();
-  std::filesystem::remove_all(data_dir_);
+  scratch_ = std::make_unique<test_support::ScratchDir>("parvello-play-" + std::string(info->test_suite_name()));
+  data_dir_ = scratch_->str();
   app::Options options;
   options.headless = true;
   options.data_dir = data_dir_;
@@ -64,7 +62,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
   runtime_.reset();
-  std::filesystem::remove_all(data_dir_);
+  scratch_.reset();
 }
 
 void PlayFixture::set_progress(int tutorial_done, int coins, int levels_unlocked) {
