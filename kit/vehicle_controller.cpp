@@ -41,6 +41,20 @@ float torque_at(const VehicleSettings& s, float rpm) {
   return rpm > s.max_rpm ? 0.0f : c.back().second;
 }
 
+// Below this a moved centre-of-mass marker leaves the body as it is.
+constexpr float kCentreOfMassMoved_m = 1e-3f;
+
+// The marker's origin in the car's frame, composed from the local transforms in between: exact, and
+// the same every step while nothing moves. A marker outside the car goes through world space.
+glm::vec3 marker_in_car_frame(const engine::SceneObject& car, const engine::SceneObject& marker) {
+  glm::vec3 p(0.0f);
+  for (const engine::SceneObject* o = &marker; o; o = o->parent()) {
+    if (o == &car) return p;
+    p = glm::vec3(o->transform().local_matrix() * glm::vec4(p, 1.0f));
+  }
+  return car.transform().inverse_transform_point(marker.transform().position());
+}
+
 bool driven(const VehicleSettings& s, int wheel) {
   if (s.drive == DriveLayout::all) return true;
   return s.drive == DriveLayout::front ? wheel < 2 : wheel >= 2;
@@ -226,8 +240,9 @@ void VehicleController::before_step(float dt) {
   if (!ensure_vehicle()) return;
   engine::RigidBody& rb = *body();
   if (engine::SceneObject* com = centre_of_mass.get()) {
-    const glm::vec3 local = transform().inverse_transform_point(com->transform().position());
-    if (glm::length(local - rb.centre_of_mass()) > 1e-5f) rb.set_centre_of_mass(local);
+    // A change of the centre of mass rebuilds the body, so float noise must not count as one.
+    const glm::vec3 local = marker_in_car_frame(object(), *com);
+    if (glm::length(local - rb.centre_of_mass()) > kCentreOfMassMoved_m) rb.set_centre_of_mass(local);
   }
   if (rb.centre_of_mass() != state_->com) {
     state_->com = rb.centre_of_mass();
