@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/data/settings_loader.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -55,6 +56,8 @@ void PlayFixture::SetUp() {
     content.arrow = arrow_template();
     content.settings.rateUrl = "https://example.org/store/parvello";
     content.settings.ads = game::load_ad_ids(runtime_->game_data() / "ads.json");
+    const auto settings = content::load_settings(runtime_->game_data().string());
+    if (settings.value) content.settings.lighting = settings.value->lighting;
     content::build_level_scene(scene, content);
   });
   set_progress(1);
