@@ -10,11 +10,15 @@
 //   focus loss and when the store is destroyed, so a clean exit never loses a value.
 // - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
-// - The store never fails its caller. A file that cannot be written, a second running copy of the
-//   game on the same folder, or a write error puts the store in memory for the rest of the run
-//   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a
-//   timestamped name and the newest good backup (prefs.db.backup1..3, taken at open) is restored, or
-//   the store starts empty.
+// - The store never fails its caller. A file that cannot be written, a full disk, a second running
+//   copy of the game on the same folder, or a write error puts the store in memory for the rest of
+//   the run (saving() tells why, for the player's notice) after one log line; what the file holds is
+//   still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
+//   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
+//   open) is restored, or the store starts empty. An empty store never pushes a backup out.
+// - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
+//   lock without deleting the store too); a read-only store takes no lock and never writes.
+// - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
 // The store is used from the main thread only.
 #include <filesystem>
 #include <map>
@@ -45,12 +49,25 @@ struct PrefEntry {
 class PrefsDb;
 class FileLock;
 
+// Whether written values reach the file, and if not, why.
+enum class PrefsSaving {
+  to_disk,
+  in_memory,    // a store without a file
+  read_only,    // opened read-only by request (tools that only read)
+  second_copy,  // another running copy of the game holds the store
+  disk_full,
+  cannot_write, // read-only folder or file, not a regular file, or a write error
+};
+
+enum class PrefsAccess { write, read_only };
+
 class PrefsStore {
  public:
   // A store that keeps everything in memory and never touches a file (tests, fallbacks).
   PrefsStore();
-  // Opens or creates the store file, usually <data dir>/prefs.db.
-  explicit PrefsStore(std::filesystem::path file);
+  // Opens or creates the store file, usually <data dir>/prefs.db. read_only never creates, locks or
+  // writes the file.
+  explicit PrefsStore(std::filesystem::path file, PrefsAccess access = PrefsAccess::write);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -80,6 +97,7 @@ class PrefsStore {
 
   // False for an in-memory store and after falling back to memory.
   bool saves_to_disk() const { return db_ != nullptr; }
+  PrefsSaving saving() const { return db_ ? PrefsSaving::to_disk : saving_; }
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
@@ -96,7 +114,7 @@ class PrefsStore {
   void mark_dirty(std::string_view key);
   void save(bool durable);
   void open_file();
-  void load_read_only(std::string_view why);
+  void load_read_only(PrefsSaving why, std::string_view message);
 
   std::filesystem::path file_;
   std::unique_ptr<FileLock> lock_;
@@ -104,6 +122,7 @@ class PrefsStore {
   std::map<std::string, PrefValue, std::less<>> cache_;
   std::set<std::string, std::less<>> dirty_;
   double unsaved_seconds_ = 0.0;
+  PrefsSaving saving_ = PrefsSaving::in_memory;
 };
 
 }  // namespace engine
