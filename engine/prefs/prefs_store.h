@@ -21,6 +21,7 @@
 // - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
 // The store is used from the main thread only.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -105,7 +106,9 @@ class PrefsStore {
   // Floats are written as the shortest decimal that reads back as the same float.
   bool export_file(const std::filesystem::path& path, std::string* error) const;
   // Replaces every entry with the file's and flushes. All or nothing: a bad file changes nothing.
-  bool import_file(const std::filesystem::path& path, std::string* error);
+  // `check` may refuse an entry the format allows (a game key of the wrong type) with a reason.
+  using ImportCheck = std::function<std::string(std::string_view key, const PrefValue& value)>;
+  bool import_file(const std::filesystem::path& path, std::string* error, const ImportCheck& check = {});
 
   static constexpr double kAutoSaveSeconds = 1.0;
   static constexpr int kBackupCount = 3;

@@ -316,7 +316,7 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   PrefsStore store(file);
   store.set_int("coins", 200);
   store.set_float("dropLevel", -0.025f);
-  store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+  store.set_float("inf", std::numeric_limits<float>::infinity());
   store.set_string("SavedDate", "22.12.2026 22:05:00");
   std::string error;
   ASSERT_TRUE(store.export_file(dir / "save.json", &error)) << error;
@@ -330,13 +330,16 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   EXPECT_FALSE(other.has_key("stale"));
   EXPECT_EQ(other.get_int("coins"), 200);
   EXPECT_EQ(other.get_float("dropLevel"), -0.025f);
-  EXPECT_TRUE(std::isnan(other.get_float("nan")));
+  EXPECT_EQ(other.get_float("inf"), std::numeric_limits<float>::infinity());
   EXPECT_EQ(other.get_string("SavedDate"), "22.12.2026 22:05:00");
 
   const char* bad_files[] = {
       "not json",
       R"({"format": "other", "version": 1, "entries": []})",
       R"({"format": "parvello-prefs", "version": 2, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 4294967297, "entries": []})",  // 1 once cut to 32 bits
+      R"({"format": "parvello-prefs", "version": 1.0, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "x", "type": "float", "value": "NaN"}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 1.5}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 4294967296}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "bool", "value": 1}]})",
