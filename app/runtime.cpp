@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/save_notice.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -53,6 +54,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  game::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
   sc.data_dir = data_dir_;
