@@ -3,6 +3,7 @@
 #include "app/data_location.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
+#include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
-#include "game/progress/save_notice.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -54,7 +54,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
-  game::build_save_notice(eng);
+  content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
   sc.data_dir = data_dir_;

@@ -2,13 +2,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/ui_build.h"
+#include "engine/ui/text.h"
 
 namespace game {
-namespace {
-// Above the menus, the HUD and full-screen ads: the notice must stay readable on every screen.
-constexpr int kNoticeSortOrder = 1000;
-}  // namespace
 
 std::string_view save_notice_text(engine::PrefsSaving saving) {
   switch (saving) {
@@ -31,24 +27,6 @@ void SaveNotice::refresh() {
   const std::string_view text = store ? save_notice_text(store->saving()) : std::string_view();
   if (label && label->text != text) label->text = std::string(text);
   if (banner && banner->active_self() == text.empty()) banner->set_active(!text.empty());
-}
-
-void build_save_notice(engine::Engine& engine) {
-  engine::Canvas& canvas = engine::make_canvas(engine.persistent_scene(), "SaveNoticeCanvas", kNoticeSortOrder);
-  canvas.blocks_input = false;
-  engine::SceneObject& root = canvas.object();
-  // Top centre, under the top banner's 50 px and between the corner counters and switches.
-  engine::Image& strip = engine::make_image(root, "SaveNotice", {0.5f, 0.0f}, {720.0f, 32.0f}, {0.0f, 56.0f},
-                                            {0.55f, 0.08f, 0.06f, 0.9f}, engine::ImageShape::rounded_rect);
-  strip.raycast_target = false;
-  engine::Text& text = engine::make_text(strip.object(), "Text", {0.5f, 0.5f}, {700.0f, 30.0f}, {0.0f, 0.0f}, "", 18.0f);
-  text.word_wrap = false;
-  text.best_fit = true;
-  text.color = {1.0f, 1.0f, 1.0f, 1.0f};
-  SaveNotice& notice = root.add_component<SaveNotice>();
-  notice.banner = &strip.object();
-  notice.label = &text;
-  strip.object().set_active(false);
 }
 
 }  // namespace game

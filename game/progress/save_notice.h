@@ -9,7 +9,6 @@
 #include "engine/prefs/prefs_store.h"
 
 namespace engine {
-class Engine;
 class Text;
 }  // namespace engine
 
@@ -29,8 +28,5 @@ class SaveNotice : public engine::Component {
  private:
   void refresh();
 };
-
-// Builds the notice in the persistent scene (display only: taps go through it), above every canvas.
-void build_save_notice(engine::Engine& engine);
 
 }  // namespace game
