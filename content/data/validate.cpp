@@ -69,8 +69,13 @@ Problems level_city_problems(const LevelData& level, const CityData& city) {
 
 Problems validate_problems(const std::string& data_dir) {
   Problems out;
-  if (!std::filesystem::is_directory(data_dir)) {
-    out.push_back({data_dir, "", "not a folder; expected the game's data folder"});
+  // The error-code forms: a folder linked into itself (or any unreadable path) is a problem to
+  // report, not an exception.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data_dir, ec)) {
+    const bool unreadable = ec && ec != std::errc::no_such_file_or_directory;
+    out.push_back({data_dir, "", unreadable ? "cannot be read (" + ec.message() + "); expected the game's data folder"
+                                            : "not a folder; expected the game's data folder"});
     return out;
   }
   Loaded<VehicleCatalogue> vehicles = load_vehicles(data_dir);
@@ -100,7 +105,7 @@ Problems validate_problems(const std::string& data_dir) {
     append(out, level.problems);
     if (level.ok() && city.ok()) append(out, level_city_problems(*level.value, *city.value));
   }
-  if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)))) {
+  if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)), ec)) {
     out.push_back({level_file(kLevelCount), "", "unexpected level file; the game has levels 0 .. " +
                                                      std::to_string(kLevelCount - 1)});
   }

@@ -16,5 +16,8 @@ inline constexpr std::size_t kMaxTextFileBytes = 16u << 20;
 // file", "is larger than 16 MB", the system's message).
 std::optional<std::string> read_regular_file(const std::filesystem::path& path, std::size_t max_bytes,
                                              std::string* error);
+// The first `max_bytes` of a regular file (all of a shorter one), with the same refusals.
+std::optional<std::string> read_regular_file_start(const std::filesystem::path& path, std::size_t max_bytes,
+                                                   std::string* error);
 
 }  // namespace engine
