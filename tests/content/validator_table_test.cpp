@@ -167,6 +167,26 @@ TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory)
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
 }
 
+TEST(Validator, ServiceLinksMustBeWebLinksAndTheStorePrefixHttps) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"store_web_prefix": "file:///etc/"})", "services.json: /store_web_prefix: expected an https:// link"},
+      {R"({"store_web_prefix": "http://store.example/"})", "services.json: /store_web_prefix: expected an https:// link"},
+      {R"({"store_web_prefix": "https://store.example/ -x"})",
+       "services.json: /store_web_prefix: expected a link without spaces or control characters"},
+      {R"({"store_web_prefix": 5})", "services.json: /store_web_prefix: expected a string"},
+      {R"json({"share_links": {"app": "javascript:alert(1)"}})json",
+       "services.json: /share_links/app: expected an http:// or https:// link"},
+  };
+  for (const auto& [text, line] : cases) {
+    SCOPED_TRACE(text);
+    content_test::DataCopy data("services");
+    std::ofstream(data.path("services.json")) << text;
+    const auto lines = content::validate(data.dir());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], line);
+  }
+}
+
 TEST(Validator, ALevelWithProblemsIsRefusedAsAWhole) {
   content_test::DataCopy data("refuse");
   json j = read(data.path("levels/level_03.json"));
