@@ -48,16 +48,16 @@ PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(s
   std::error_code ec;
   const auto kind = std::filesystem::status(file_, ec).type();
   if (kind == std::filesystem::file_type::not_found) {
-    saving_ = PrefsSaving::read_only;
+    save_status_ = PrefsSaving::read_only;
     return;
   }
   if (kind != std::filesystem::file_type::regular) {
-    saving_ = PrefsSaving::cannot_write;
+    save_status_ = PrefsSaving::cannot_write;
     log_warning("prefs: " + file_.string() + " is not a regular file; it is not read");
     return;
   }
   PrefsOpenResult opened = PrefsDb::open(file_, true);
-  saving_ = PrefsSaving::read_only;
+  save_status_ = PrefsSaving::read_only;
   if (opened.status == PrefsOpenStatus::ok) {
     cache_ = std::move(opened.entries);
   } else {
@@ -66,6 +66,7 @@ PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(s
 }
 
 PrefsStore::~PrefsStore() {
+  finish_background_save();
   if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(true);
@@ -77,7 +78,7 @@ void PrefsStore::open_file() {
   FileLock::Outcome lock = FileLock::Outcome::unavailable;
   lock_ = FileLock::try_lock(file_, &lock);
   if (lock == FileLock::Outcome::not_regular) {
-    saving_ = PrefsSaving::cannot_write;
+    save_status_ = PrefsSaving::cannot_write;
     log_warning("prefs: " + file_.string() +
                 " is not a regular file; it is left alone and progress is kept in memory for this run");
     return;
@@ -106,7 +107,7 @@ void PrefsStore::open_file() {
     if (!aside) {
       log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
                   ") and cannot be moved aside; starting with defaults in memory");
-      saving_ = PrefsSaving::cannot_write;
+      save_status_ = PrefsSaving::cannot_write;
       return;
     }
     const auto restored = restore_backup(file_, kBackupCount);
@@ -135,7 +136,7 @@ void PrefsStore::open_file() {
 }
 
 void PrefsStore::load_read_only(PrefsSaving why, std::string_view message) {
-  saving_ = why;
+  save_status_ = why;
   PrefsOpenResult opened = PrefsDb::open(file_, true);
   if (opened.status == PrefsOpenStatus::ok) cache_ = std::move(opened.entries);
   log_warning("prefs: " + file_.string() + ": " + std::string(message));
@@ -203,33 +204,58 @@ void PrefsStore::mark_dirty(std::string_view key) {
 void PrefsStore::flush() { save(true); }
 
 void PrefsStore::tick(double seconds) {
+  if (!writer_.idle() && !writer_.running()) finish_background_save();
   if (!db_) return;
   if (!dirty_.empty()) {
     unsaved_seconds_ += seconds;
-    if (unsaved_seconds_ >= kAutoSaveSeconds) save(false);
+    // A save still running is left alone; the keys wait for the next tick.
+    if (unsaved_seconds_ >= kAutoSaveSeconds && writer_.idle()) save_in_background();
   }
-  if (db_ && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
+  if (db_ && writer_.idle() && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
 }
 
 void PrefsStore::on_focus_lost() {
-  if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(false);
 }
 
 void PrefsStore::save(bool durable) {
+  finish_background_save();
   if (!db_ || dirty_.empty()) return;
   std::string error;
-  if (!db_->write(dirty_, cache_, durable, &error)) {
-    // Reported once: from here on the run keeps its progress in memory.
-    log_error("prefs: cannot save to " + file_.string() + " (" + error +
-              "); progress is kept in memory for this run");
-    saving_ = db_->disk_was_full() ? PrefsSaving::disk_full : PrefsSaving::cannot_write;
-    db_.reset();
-    lock_.reset();
-  }
+  if (!db_->write(dirty_, cache_, durable, &error)) fall_back_to_memory(error);
   dirty_.clear();
   unsaved_seconds_ = 0.0;
+}
+
+void PrefsStore::save_in_background() {
+  // The thread gets its own copy of the marked keys and their values (absent: deleted); the cache
+  // goes on changing meanwhile, and whatever changes is marked again.
+  std::set<std::string, std::less<>> keys;
+  keys.swap(dirty_);
+  std::map<std::string, PrefValue, std::less<>> values;
+  for (const std::string& key : keys) {
+    if (auto it = cache_.find(key); it != cache_.end()) values.emplace(key, it->second);
+  }
+  unsaved_seconds_ = 0.0;
+  PrefsDb* db = db_.get();
+  writer_.start([db, keys = std::move(keys), values = std::move(values)](std::string* error) {
+    return db->write(keys, values, false, error);
+  });
+}
+
+void PrefsStore::finish_background_save() {
+  std::string error;
+  if (!writer_.wait(&error)) fall_back_to_memory(error);
+}
+
+void PrefsStore::fall_back_to_memory(const std::string& error) {
+  if (!db_) return;
+  // Reported once: from here on the run keeps its progress in memory.
+  log_error("prefs: cannot save to " + file_.string() + " (" + error + "); progress is kept in memory for this run");
+  save_status_ = db_->disk_was_full() ? PrefsSaving::disk_full : PrefsSaving::cannot_write;
+  db_.reset();
+  lock_.reset();
 }
 
 }  // namespace engine

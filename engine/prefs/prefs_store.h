@@ -7,19 +7,21 @@
 // - A write changes the cache at once and marks the key for saving. flush() saves every marked key
 //   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
 //   are saved by the store on its own: by tick() about a second after the first unsaved write, on
-//   focus loss and when the store is destroyed, so a clean exit never loses a value.
+//   focus loss and when the store is destroyed, so a clean exit never loses a value. The timed save
+//   runs on a thread of its own with a copy of the marked values, so no frame waits for the disk;
+//   flush(), focus loss and the close wait for it first, and keys written meanwhile are marked again.
 // - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
 // - The store never fails its caller. A file that cannot be written, a full disk, a second running
 //   copy of the game on the same folder, or a write error puts the store in memory for the rest of
-//   the run (saving() tells why, for the player's notice) after one log line; what the file holds is
+//   the run (save_status() tells why, for the player's notice) after one log line; what the file holds is
 //   still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
 //   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
 //   open) is restored, or the store starts empty. An empty store never pushes a backup out.
 // - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
 //   lock without deleting the store too); a read-only store takes no lock and never writes.
 // - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
-// The store is used from the main thread only.
+// The store is used from one thread (the main thread); only the timed save's commit runs elsewhere.
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -30,6 +32,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "engine/prefs/background_write.h"
 
 namespace engine {
 
@@ -96,9 +100,11 @@ class PrefsStore {
   // The app is about to lose focus (and may be killed without a clean exit).
   void on_focus_lost();
 
+  // True while a timed save is being written on its thread.
+  bool saving() const { return writer_.running(); }
   // False for an in-memory store and after falling back to memory.
   bool saves_to_disk() const { return db_ != nullptr; }
-  PrefsSaving saving() const { return db_ ? PrefsSaving::to_disk : saving_; }
+  PrefsSaving save_status() const { return db_ ? PrefsSaving::to_disk : save_status_; }
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
@@ -116,6 +122,9 @@ class PrefsStore {
  private:
   void mark_dirty(std::string_view key);
   void save(bool durable);
+  void save_in_background();
+  void finish_background_save();
+  void fall_back_to_memory(const std::string& error);
   void open_file();
   void load_read_only(PrefsSaving why, std::string_view message);
 
@@ -125,7 +134,8 @@ class PrefsStore {
   std::map<std::string, PrefValue, std::less<>> cache_;
   std::set<std::string, std::less<>> dirty_;
   double unsaved_seconds_ = 0.0;
-  PrefsSaving saving_ = PrefsSaving::in_memory;
+  PrefsSaving save_status_ = PrefsSaving::in_memory;
+  BackgroundWrite writer_;  // declared after db_: ends before the connection closes
 };
 
 }  // namespace engine

@@ -24,7 +24,7 @@ std::string_view save_notice_text(engine::PrefsSaving saving) {
 
 void SaveNotice::refresh() {
   const engine::PrefsStore* store = engine().get<engine::PrefsStore>();
-  const std::string_view text = store ? save_notice_text(store->saving()) : std::string_view();
+  const std::string_view text = store ? save_notice_text(store->save_status()) : std::string_view();
   if (label && label->text != text) label->text = std::string(text);
   if (banner && banner->active_self() == text.empty()) banner->set_active(!text.empty());
 }

@@ -18,7 +18,7 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/save_notice.h"
 #include "tests/prefs/fault_vfs.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ TEST_P(UnsavedProgress, TheNoticeShowsAndTheReportSaysSo) {
     options.data_dir = dir.path.string();
     app::Runtime runtime(options);
     runtime.register_game_scenes();
-    EXPECT_EQ(runtime.prefs().saving(), c.expected);
+    EXPECT_EQ(runtime.prefs().save_status(), c.expected);
     EXPECT_EQ(game::SaveData::Coins(), c.coins_read);
     const app::AutopilotResult r = app::run_autopilot(runtime, 1, report);
     EXPECT_TRUE(r.won()) << report.str();

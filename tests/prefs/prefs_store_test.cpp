@@ -5,15 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
 #include "tests/prefs/fault_vfs.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -34,6 +36,11 @@ std::vector<fs::path> files_starting_with(const fs::path& dir, const std::string
     if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
   }
   return found;
+}
+
+// The timed save commits on a thread of its own; what it wrote is on disk once it has ended.
+void wait_for_timed_save(const PrefsStore& store) {
+  while (store.saving()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Reads one value through a separate connection, as another process would see the file.
@@ -161,6 +168,7 @@ TEST_F(PrefsStoreTest, FlushedAndTickedWritesSurviveAKilledProcess) {
     store.flush();
     store.set_int("levelStar3", 2);  // unflushed, saved by the store about a second later
     for (int frame = 0; frame < 70; ++frame) store.tick(1.0 / 60.0);
+    wait_for_timed_save(store);
     raise(SIGKILL);
   });
   ASSERT_EQ(status, -SIGKILL);
@@ -176,6 +184,7 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.tick(0.5);
     EXPECT_FALSE(stored_text(file, "siren"));
     store.tick(0.6);
+    wait_for_timed_save(store);
     EXPECT_EQ(stored_text(file, "siren"), "1");
 
     store.set_float("DISTANCE", 4.5f);
@@ -185,6 +194,31 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.set_int("share", 1);  // neither flushed nor ticked: the close saves it
   }
   EXPECT_EQ(stored_text(file, "share"), "1");
+}
+
+TEST_F(PrefsStoreTest, WritesDuringATimedSaveAreSavedByTheNextSaveOrFlush) {
+  PrefsStore store(file);
+  store.set_int("coins", 100);
+  store.set_int("levelStar1", 3);
+  store.tick(PrefsStore::kAutoSaveSeconds);  // the timed save starts on its thread
+  store.set_int("coins", 150);
+  store.delete_key("levelStar1");
+  store.set_int("levelStar2", 2);
+  wait_for_timed_save(store);
+  store.tick(0.0);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  wait_for_timed_save(store);
+  EXPECT_EQ(stored_text(file, "coins"), "150");
+  EXPECT_FALSE(stored_text(file, "levelStar1"));
+  EXPECT_EQ(stored_text(file, "levelStar2"), "2");
+
+  store.set_int("coins", 175);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  store.set_int("coins", 200);
+  store.flush();  // waits for the timed save, then commits the newer value
+  EXPECT_FALSE(store.saving());
+  EXPECT_EQ(stored_text(file, "coins"), "200");
+  EXPECT_EQ(count_log_lines("prefs:"), 0);
 }
 
 TEST_F(PrefsStoreTest, LongSessionsCheckpointWithoutLosingWrites) {
@@ -421,7 +455,7 @@ TEST_F(PrefsStoreTest, FullDiskReadsTheProgressAndPlaysOnInMemory) {
     PrefsStore store(file, access);
     EXPECT_EQ(store.get_int("coins"), 4321);
     EXPECT_FALSE(store.saves_to_disk());
-    EXPECT_EQ(store.saving(), access == engine::PrefsAccess::write ? engine::PrefsSaving::disk_full
+    EXPECT_EQ(store.save_status(), access == engine::PrefsAccess::write ? engine::PrefsSaving::disk_full
                                                                    : engine::PrefsSaving::read_only);
     store.set_int("coins", 5);
     store.flush();
@@ -431,12 +465,12 @@ TEST_F(PrefsStoreTest, FullDiskReadsTheProgressAndPlaysOnInMemory) {
   {
     // The disk fills up in the middle of a run.
     PrefsStore store(file);
-    EXPECT_EQ(store.saving(), engine::PrefsSaving::to_disk);
+    EXPECT_EQ(store.save_status(), engine::PrefsSaving::to_disk);
     vfs.disk_full = true;
     store.set_int("coins", 6);
     store.flush();
     vfs.disk_full = false;
-    EXPECT_EQ(store.saving(), engine::PrefsSaving::disk_full);
+    EXPECT_EQ(store.save_status(), engine::PrefsSaving::disk_full);
     EXPECT_EQ(store.get_int("coins"), 6);
   }
   EXPECT_EQ(PrefsStore(file).get_int("coins"), 4321);
@@ -460,17 +494,17 @@ TEST_F(PrefsStoreTest, EveryFlushSyncsTheLogAlsoAfterTheLogRestarts) {
 TEST_F(PrefsStoreTest, TheWritersLockSitsOnTheStoreAndReadersTakeNone) {
   PrefsStore reader_before(file, engine::PrefsAccess::read_only);
   PrefsStore first(file);
-  EXPECT_EQ(first.saving(), engine::PrefsSaving::to_disk);  // a reader never keeps the writer out
+  EXPECT_EQ(first.save_status(), engine::PrefsSaving::to_disk);  // a reader never keeps the writer out
   first.set_int("coins", 900);
   first.flush();
   for (const auto& extra : fs::directory_iterator(dir.path)) {
     if (extra.path().extension() == ".lock") fs::remove(extra.path());
   }
   PrefsStore second(file);
-  EXPECT_EQ(second.saving(), engine::PrefsSaving::second_copy);
+  EXPECT_EQ(second.save_status(), engine::PrefsSaving::second_copy);
   EXPECT_EQ(second.get_int("coins"), 900);
   PrefsStore reader(file, engine::PrefsAccess::read_only);
-  EXPECT_EQ(reader.saving(), engine::PrefsSaving::read_only);
+  EXPECT_EQ(reader.save_status(), engine::PrefsSaving::read_only);
   EXPECT_EQ(reader.get_int("coins"), 900);
   reader.set_int("coins", 1);
   reader.flush();
@@ -483,7 +517,7 @@ TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
     alarm(10);  // a store that waits on the FIFO is killed by the alarm and fails the test
     for (auto access : {engine::PrefsAccess::write, engine::PrefsAccess::read_only}) {
       PrefsStore store(file, access);
-      if (store.saves_to_disk() || store.saving() != engine::PrefsSaving::cannot_write) _exit(12);
+      if (store.saves_to_disk() || store.save_status() != engine::PrefsSaving::cannot_write) _exit(12);
       store.set_int("coins", 5);
       store.flush();
     }
