@@ -113,4 +113,6 @@ glm::quat RigidBody::interpolated_rotation(float alpha) const {
 
 bool RigidBody::simulated() const { return live(state_) != nullptr; }
 
+int RigidBody::rebuild_count() const { return state_ ? state_->generation : -1; }
+
 }  // namespace engine
