@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -30,6 +31,8 @@ struct Case {
   PrefsSaving expected;
   int coins_read;  // what the run starts with (the store's 1234 unless it cannot be read)
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class UnsavedProgress : public ::testing::TestWithParam<Case> {};
 
