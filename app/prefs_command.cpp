@@ -90,7 +90,7 @@ bool check_saved(const engine::PrefsStore& store, std::ostream& err) {
   if (store.saves_to_disk()) return true;
   err << "prefs: the change was not saved: " << store.file().string()
       << (store.save_status() == engine::PrefsSaving::disk_full ? " cannot be written: the disk is full\n"
-                                                          : " cannot be written now (is the game running?)\n");
+                                                                : " cannot be written now (is the game running?)\n");
   return false;
 }
 

@@ -294,8 +294,9 @@ std::optional<nlohmann::json> read_json_file(const std::string& full_path, const
   if (!text) {
     std::error_code ec;
     const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(full_path, ec));
-    problems.push_back({file_label, "", missing ? "cannot open the file; expected a JSON file here"
-                                                : "cannot read the file (" + why + "); expected a JSON file here"});
+    problems.push_back({file_label, "",
+                        missing ? "cannot open the file; expected a JSON file here"
+                                : "cannot read the file (" + why + "); expected a JSON file here"});
     return std::nullopt;
   }
   nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);

@@ -123,8 +123,9 @@ Problems validate_problems(const std::string& data_dir) {
   std::error_code ec;
   if (!std::filesystem::is_directory(data_dir, ec)) {
     const bool unreadable = ec && ec != std::errc::no_such_file_or_directory;
-    out.push_back({data_dir, "", unreadable ? "cannot be read (" + ec.message() + "); expected the game's data folder"
-                                            : "not a folder; expected the game's data folder"});
+    out.push_back({data_dir, "",
+                   unreadable ? "cannot be read (" + ec.message() + "); expected the game's data folder"
+                              : "not a folder; expected the game's data folder"});
     return out;
   }
   Loaded<VehicleCatalogue> vehicles = load_vehicles(data_dir);

@@ -20,7 +20,8 @@ void build_save_notice(engine::Engine& engine) {
   engine::Image& strip = engine::make_image(root, "SaveNotice", {0.5f, 0.0f}, {720.0f, 32.0f}, {0.0f, 56.0f},
                                             colour::kRed, engine::ImageShape::rounded_rect);
   strip.raycast_target = false;
-  engine::Text& text = engine::make_text(strip.object(), "Text", {0.5f, 0.5f}, {700.0f, 30.0f}, {0.0f, 0.0f}, "", font::kSmall);
+  engine::Text& text =
+      engine::make_text(strip.object(), "Text", {0.5f, 0.5f}, {700.0f, 30.0f}, {0.0f, 0.0f}, "", font::kSmall);
   text.word_wrap = false;
   text.best_fit = true;
   text.color = colour::kWhite;

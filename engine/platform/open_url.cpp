@@ -27,8 +27,7 @@ bool open_url(const std::string& url) {
   // xdg-open may wait for the browser: reaped off the main thread.
   std::thread([pid] {
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   }).detach();
   return true;
 }

@@ -129,7 +129,8 @@ bool PrefsStore::import_file(const std::filesystem::path& path, std::string* err
         break;
     }
     if (check) {
-      if (std::string problem = check(key, value); !problem.empty()) return fail(error, where + " (" + key + "): " + problem);
+      if (std::string problem = check(key, value); !problem.empty())
+        return fail(error, where + " (" + key + "): " + problem);
     }
     if (!values.emplace(key, std::move(value)).second) return fail(error, where + ": key " + key + " appears twice");
   }

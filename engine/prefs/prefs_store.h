@@ -61,7 +61,7 @@ enum class PrefsSaving {
   read_only,    // opened read-only by request (tools that only read)
   second_copy,  // another running copy of the game holds the store
   disk_full,
-  cannot_write, // read-only folder or file, not a regular file, or a write error
+  cannot_write,  // read-only folder or file, not a regular file, or a write error
 };
 
 enum class PrefsAccess { write, read_only };

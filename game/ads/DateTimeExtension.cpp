@@ -12,14 +12,13 @@ namespace {
 // "2026-12-23T12:00:00": the same in every culture.
 std::string format_neutral(const engine::DateTime& moment) {
   char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", moment.year, moment.month, moment.day,
-                moment.hour, moment.minute, moment.second);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", moment.year, moment.month, moment.day, moment.hour,
+                moment.minute, moment.second);
   return text;
 }
 
 std::optional<engine::DateTime> parse_neutral(std::string_view text) {
-  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
-      text[16] != ':') {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':') {
     return std::nullopt;
   }
   auto field = [&](std::size_t at, std::size_t length, int& out) {

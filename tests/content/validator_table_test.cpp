@@ -158,7 +158,8 @@ TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory)
     EXPECT_NE(lines[0].find("vehicles.json: /: cannot"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
   }
-  const std::filesystem::path loop = std::filesystem::temp_directory_path() / ("parvello_loop_" + std::to_string(getpid()));
+  const std::filesystem::path loop =
+      std::filesystem::temp_directory_path() / ("parvello_loop_" + std::to_string(getpid()));
   std::filesystem::remove(loop);
   std::filesystem::create_symlink(loop, loop);
   const auto lines = content::validate(loop.string());
@@ -170,7 +171,8 @@ TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory)
 TEST(Validator, ServiceLinksMustBeWebLinksAndTheStorePrefixHttps) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"store_web_prefix": "file:///etc/"})", "services.json: /store_web_prefix: expected an https:// link"},
-      {R"({"store_web_prefix": "http://store.example/"})", "services.json: /store_web_prefix: expected an https:// link"},
+      {R"({"store_web_prefix": "http://store.example/"})",
+       "services.json: /store_web_prefix: expected an https:// link"},
       {R"({"store_web_prefix": "https://store.example/ -x"})",
        "services.json: /store_web_prefix: expected a link without spaces or control characters"},
       {R"({"store_web_prefix": 5})", "services.json: /store_web_prefix: expected a string"},

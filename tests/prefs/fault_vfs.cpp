@@ -18,7 +18,9 @@ struct File {
   bool wal;
 };
 
-sqlite3_file* real(sqlite3_file* file) { return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File)); }
+sqlite3_file* real(sqlite3_file* file) {
+  return reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + sizeof(File));
+}
 File* self(sqlite3_file* file) { return reinterpret_cast<File*>(file); }
 
 int full() {
@@ -27,7 +29,9 @@ int full() {
 }
 
 int x_close(sqlite3_file* f) { return real(f)->pMethods->xClose(real(f)); }
-int x_read(sqlite3_file* f, void* out, int n, sqlite3_int64 at) { return real(f)->pMethods->xRead(real(f), out, n, at); }
+int x_read(sqlite3_file* f, void* out, int n, sqlite3_int64 at) {
+  return real(f)->pMethods->xRead(real(f), out, n, at);
+}
 int x_write(sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
   if (g_state.disk_full) return full();
   return real(f)->pMethods->xWrite(real(f), in, n, at);
@@ -52,10 +56,14 @@ int x_shm_map(sqlite3_file* f, int region, int size, int extend, void volatile**
   }
   return real(f)->pMethods->xShmMap(real(f), region, size, extend, out);
 }
-int x_shm_lock(sqlite3_file* f, int offset, int n, int flags) { return real(f)->pMethods->xShmLock(real(f), offset, n, flags); }
+int x_shm_lock(sqlite3_file* f, int offset, int n, int flags) {
+  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
 void x_shm_barrier(sqlite3_file* f) { real(f)->pMethods->xShmBarrier(real(f)); }
 int x_shm_unmap(sqlite3_file* f, int remove) { return real(f)->pMethods->xShmUnmap(real(f), remove); }
-int x_fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) { return real(f)->pMethods->xFetch(real(f), at, n, out); }
+int x_fetch(sqlite3_file* f, sqlite3_int64 at, int n, void** out) {
+  return real(f)->pMethods->xFetch(real(f), at, n, out);
+}
 int x_unfetch(sqlite3_file* f, sqlite3_int64 at, void* p) { return real(f)->pMethods->xUnfetch(real(f), at, p); }
 
 int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* out_flags) {
@@ -69,7 +77,9 @@ int x_open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int*
 }
 int x_delete(sqlite3_vfs*, const char* name, int sync) { return g_real->xDelete(g_real, name, sync); }
 int x_access(sqlite3_vfs*, const char* name, int flags, int* out) { return g_real->xAccess(g_real, name, flags, out); }
-int x_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) { return g_real->xFullPathname(g_real, name, n, out); }
+int x_full_pathname(sqlite3_vfs*, const char* name, int n, char* out) {
+  return g_real->xFullPathname(g_real, name, n, out);
+}
 int x_randomness(sqlite3_vfs*, int n, char* out) { return g_real->xRandomness(g_real, n, out); }
 int x_sleep(sqlite3_vfs*, int micros) { return g_real->xSleep(g_real, micros); }
 int x_current_time(sqlite3_vfs*, double* out) { return g_real->xCurrentTime(g_real, out); }
@@ -84,10 +94,9 @@ int x_current_time_int64(sqlite3_vfs*, sqlite3_int64* out) { return g_real->xCur
 State& install() {
   if (g_real) return g_state;
   g_real = sqlite3_vfs_find(nullptr);
-  g_methods = {3,          x_close,       x_read,        x_write,         x_truncate,   x_sync,
-               x_file_size, x_lock,       x_unlock,      x_check_reserved, x_file_control, x_sector_size,
-               x_device,   x_shm_map,     x_shm_lock,    x_shm_barrier,   x_shm_unmap,  x_fetch,
-               x_unfetch};
+  g_methods = {3,          x_close,       x_read,           x_write,        x_truncate,    x_sync,   x_file_size,
+               x_lock,     x_unlock,      x_check_reserved, x_file_control, x_sector_size, x_device, x_shm_map,
+               x_shm_lock, x_shm_barrier, x_shm_unmap,      x_fetch,        x_unfetch};
   std::memset(&g_vfs, 0, sizeof g_vfs);
   g_vfs.iVersion = 2;
   g_vfs.szOsFile = static_cast<int>(sizeof(File)) + g_real->szOsFile;

@@ -71,8 +71,8 @@ TEST_F(PrefsCommandTest, BadUsageTypesAndValuesExitWithTwo) {
       {"set", "x", "float", "1,5"},
       {"set", "x", "float", "nan"},
       {"set", "", "int", "1"},
-      {"set", "key\xff", "string", "x"},       // not UTF-8: the export could not write it
-      {"set", "note", "string", "caf\xc3"},    // a sequence cut short
+      {"set", "key\xff", "string", "x"},          // not UTF-8: the export could not write it
+      {"set", "note", "string", "caf\xc3"},       // a sequence cut short
       {"set", "note", "string", "\xed\xa0\x80"},  // a surrogate
   };
   for (const auto& args : bad) {
@@ -148,7 +148,6 @@ TEST_F(PrefsCommandTest, ExportOfTextThatIsNotUtf8StillWritesTheBackup) {
   EXPECT_EQ(run({"get", "coins"}).out, "900\n");
   EXPECT_EQ(run({"get", "note"}).out, "bad \xef\xbf\xbd byte\n");
 }
-
 
 TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {
   engine::PrefsStore game(dir / "prefs.db");

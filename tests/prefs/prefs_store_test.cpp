@@ -455,8 +455,8 @@ TEST_F(PrefsStoreTest, FullDiskReadsTheProgressAndPlaysOnInMemory) {
     PrefsStore store(file, access);
     EXPECT_EQ(store.get_int("coins"), 4321);
     EXPECT_FALSE(store.saves_to_disk());
-    EXPECT_EQ(store.save_status(), access == engine::PrefsAccess::write ? engine::PrefsSaving::disk_full
-                                                                   : engine::PrefsSaving::read_only);
+    EXPECT_EQ(store.save_status(),
+              access == engine::PrefsAccess::write ? engine::PrefsSaving::disk_full : engine::PrefsSaving::read_only);
     store.set_int("coins", 5);
     store.flush();
     EXPECT_EQ(store.get_int("coins"), 5);

@@ -57,8 +57,9 @@ TEST(UrlOpener, OpensWebAndStoreLinksAndRefusesTheRest) {
 }
 
 TEST(UrlOpener, TheFinalStoreLinkPassesTheSameChecks) {
-  const char* prefixes[] = {"file:///etc/", "javascript:alert(1)//", "-x https://store.example/", "https://a b/",
-                            "https://store.example/\n", "", "market://"};
+  const char* prefixes[] = {"file:///etc/", "javascript:alert(1)//",    "-x https://store.example/",
+                            "https://a b/", "https://store.example/\n", "",
+                            "market://"};
   for (const char* prefix : prefixes) {
     SCOPED_TRACE(prefix);
     UrlOpener opener(prefix);
