@@ -8,6 +8,7 @@
 #include "content/data/level_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
+#include "content/prefabs/car_looks.h"
 #include "content/prefabs/level_prefab.h"
 #include "content/prefabs/paint.h"
 #include "content/prefabs/vehicle_prefab.h"
@@ -17,6 +18,8 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "kit/traffic.h"
+#include "kit/vehicle_builder.h"
+#include "kit/vehicle_controller.h"
 
 namespace content {
 
@@ -265,9 +268,10 @@ std::shared_ptr<const ContentSet> load_content(const std::string& data_dir) {
 engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content) {
   engine::SceneObject& city = scene.create_object("City");
   engine::SceneObject& levels = city.create_child("Levels");
+  auto looks = std::make_shared<CarLooks>();
   for (int i = 0; i < static_cast<int>(content.levels.size()); ++i) {
     if (content.level_ok(i) && content.core_ok) {
-      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue);
+      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks);
     } else {
       build_refused_level(levels, i);
     }
@@ -280,6 +284,24 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
     lane.cars = loop.cars;
     traffic.lanes.push_back(std::move(lane));
     traffic.settings.speed_kmh = loop.speed_kmh;
+  }
+  // Traffic drives the kit's cars dressed as the city's own: the models that are cars, in the
+  // city's paints, a few looks repeated so the renderer draws each look's cars at once.
+  std::vector<const VehicleData*> models;
+  for (const VehicleData& v : content.catalogue.civilians) {
+    if (v.body_size_m.z <= 5.6f) models.push_back(&v);
+  }
+  if (!models.empty()) {
+    const std::vector<glm::vec3> paints = content.city.parked_car_colours.empty()
+                                              ? std::vector<glm::vec3>{glm::vec3(0.8f)}
+                                              : content.city.parked_car_colours;
+    traffic.make_car = [looks, models, paints](engine::SceneObject& parent, int index) -> engine::SceneObject& {
+      const auto i = static_cast<std::size_t>(index);
+      kit::VehicleController& car =
+          kit::build_vehicle(parent, kit::VehicleSettings{}, "TrafficCar" + std::to_string(index), glm::vec3(0.0f), 0.0f);
+      dress_traffic_car(car.object(), *looks, *models[i % models.size()], paints[(i * 3) % paints.size()]);
+      return car.object();
+    };
   }
   build_streets(city, content.city);
   engine::SceneObject& blocks = city.create_child("Blocks");
