@@ -32,7 +32,8 @@ const char* find_source(const char* name) {
 struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
-      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color;
+      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color,
+      gloss, shadow_texel, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -54,6 +55,11 @@ struct MeshProgram {
     camera_pos = u("u_camera_pos");
     fog = u("u_fog");
     fog_color = u("u_fog_color");
+    gloss = u("u_gloss");
+    shadow_texel = u("u_shadow_texel");
+    sky_zenith = u("u_sky_zenith");
+    sky_horizon = u("u_sky_horizon");
+    sky_ground = u("u_sky_ground");
   }
 };
 
@@ -488,6 +494,13 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
   glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
   glUniform4f(p.fog, settings_.fog.start, settings_.fog.end, 0.0f, 0.0f);
   glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings_.fog.color)));
+  glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(std::max(g.shadow_size, 1)));
+  // Reflections mirror the sky as it is drawn now (dim at night); a scene without a sky mirrors grey.
+  const MaterialFields sky = settings_.sky ? settings_.sky->fields() : MaterialFields{};
+  const float exposure = settings_.sky ? sky.exposure : 0.6f;
+  glUniform3fv(p.sky_zenith, 1, glm::value_ptr(sky.sky_zenith * exposure));
+  glUniform3fv(p.sky_horizon, 1, glm::value_ptr(sky.sky_horizon * exposure));
+  glUniform3fv(p.sky_ground, 1, glm::value_ptr(sky.sky_ground * exposure));
   if (lights > 0) {
     glUniform3fv(p.light_pos, lights, glm::value_ptr(pass.light_pos[0]));
     glUniform3fv(p.light_dir, lights, glm::value_ptr(pass.light_dir[0]));
@@ -514,7 +527,10 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (!program) return false;
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;
-  glUniform4fv(p.color, 1, glm::value_ptr(f.color));
+  glm::vec4 colour = f.color;
+  if (f.night_only) colour *= night_weight();
+  glUniform4fv(p.color, 1, glm::value_ptr(colour));
+  glUniform1f(p.gloss, f.glossiness);
   if (f.main_texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, res.texture_3d(f.main_texture));

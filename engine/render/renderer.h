@@ -54,6 +54,10 @@ class Renderer : public System {
   virtual void render(Engine& engine, float alpha, const DrawList2D* overlay) = 0;
   virtual bool headless() const = 0;
 
+  // How far the sky has darkened towards night, 0 (full day) to 1: what "_NightOnly" materials are
+  // scaled by.
+  float night_weight() const;
+
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
   const FrameStats& last_frame() const { return stats_; }
