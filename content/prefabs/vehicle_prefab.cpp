@@ -60,6 +60,8 @@ engine::Mesh rim_mesh(const RimVariant& rim, float radius, float width) {
 
 // The wheels at rest hang this far below their suspension tops (the rest length, less the sag under
 // the car's weight).
+float l_front(const VehicleData& v) { return v.body_size_m.z * 0.5f; }
+
 float wheel_centre_y(const VehicleData& v) { return kWheelTop_m - v.handling.suspension_rest_m + 0.04f; }
 
 void dress_wheels(kit::VehicleController& car, const VehicleData& v, const VehicleCatalogue& catalogue, CarLooks& looks) {
@@ -210,6 +212,33 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
     lamp.spot_angle_deg = 50.0f;
     beam.transform().set_local_euler_degrees({8.0f, 0.0f, 0.0f});
   }
+  // What the beams light, seen from behind the car at night: a fading cone from each lamp and a
+  // bright patch on the road ahead.
+  auto beam_glow = night_glow("HeadBeam", {1.0f, 0.95f, 0.82f});
+  for (float side : {-1.0f, 1.0f}) {
+    constexpr float kReach_m = 11.0f;
+    engine::Mesh cone = engine::make_cone(1.4f, kReach_m, 12);
+    for (std::size_t i = 0; i < cone.positions.size(); ++i) {
+      const float along = cone.positions[i].y / kReach_m;  // 0 at the wide end, 1 at the lamp
+      cone.colors[i] = {1.0f, 1.0f, 1.0f, 0.22f * along};
+    }
+    // The cone's wide end lies ahead and a little down, its tip at the lamp.
+    constexpr float kDip_rad = 0.122f;
+    glm::mat4 t = glm::translate(glm::mat4(1.0f), {side * head.x, head.y - kReach_m * std::sin(kDip_rad),
+                                                   head.z + kReach_m * std::cos(kDip_rad)});
+    t = glm::rotate(t, glm::radians(-90.0f) + kDip_rad, {1.0f, 0.0f, 0.0f});
+    t = glm::scale(t, {1.0f, 1.0f, 0.45f});
+    engine::Mesh placed;
+    engine::append(placed, cone, t);
+    add_part(heads, side < 0 ? "ConeL" : "ConeR", std::move(placed), beam_glow, {0.0f, 0.0f, 0.0f})
+        .get_component<engine::MeshRenderer>()
+        ->cast_shadows = false;
+  }
+  engine::Mesh patch;
+  engine::append(patch, light_pool_mesh(4.0f, {1.0f, 0.95f, 0.8f}), glm::scale(glm::mat4(1.0f), {0.8f, 1.0f, 1.6f}));
+  add_part(heads, "RoadGlow", std::move(patch), beam_glow, {0.0f, 0.03f - kStockDropLevel_m, l_front(v) + 5.5f})
+      .get_component<engine::MeshRenderer>()
+      ->cast_shadows = false;
   heads.set_active(false);
 
   auto tail_mat = std::make_shared<engine::Material>("TailLights " + v.name);
