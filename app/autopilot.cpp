@@ -398,7 +398,7 @@ int run_autopilot_command(Runtime& runtime, int level, std::ostream& out) {
   AutopilotOptions options;
   options.screenshot = runtime.options().screenshot;
   options.screenshot_after_s = runtime.options().screenshot_after_s;
-  if (runtime.options().vehicle) game::SaveData::set_Vehicle_Selected(*runtime.options().vehicle);
+  if (runtime.options().vehicle) drive_vehicle(*runtime.options().vehicle);
   const AutopilotResult r = run_autopilot(runtime, level, out, options);
   return r.won() && r.collisions.empty() ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/key_map.h"
+#include "engine/platform/detail/key_map.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/gles_renderer.h"
 

@@ -43,6 +43,7 @@ PrefsStore::PrefsStore() = default;
 PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) { open_file(); }
 
 PrefsStore::~PrefsStore() {
+  finish_background_save();
   if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(true);
@@ -148,31 +149,56 @@ void PrefsStore::mark_dirty(std::string_view key) {
 void PrefsStore::flush() { save(true); }
 
 void PrefsStore::tick(double seconds) {
+  if (!writer_.idle() && !writer_.running()) finish_background_save();
   if (!db_) return;
   if (!dirty_.empty()) {
     unsaved_seconds_ += seconds;
-    if (unsaved_seconds_ >= kAutoSaveSeconds) save(false);
+    // A save still running is left alone; the keys wait for the next tick.
+    if (unsaved_seconds_ >= kAutoSaveSeconds && writer_.idle()) save_in_background();
   }
-  if (db_ && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
+  if (db_ && writer_.idle() && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
 }
 
 void PrefsStore::on_focus_lost() {
-  if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(false);
 }
 
 void PrefsStore::save(bool durable) {
+  finish_background_save();
   if (!db_ || dirty_.empty()) return;
   std::string error;
-  if (!db_->write(dirty_, cache_, durable, &error)) {
-    // Reported once: from here on the run keeps its progress in memory.
-    log_error("prefs: cannot save to " + file_.string() + " (" + error +
-              "); progress is kept in memory for this run");
-    db_.reset();
-  }
+  if (!db_->write(dirty_, cache_, durable, &error)) fall_back_to_memory(error);
   dirty_.clear();
   unsaved_seconds_ = 0.0;
+}
+
+void PrefsStore::save_in_background() {
+  // The thread gets its own copy of the marked keys and their values (absent: deleted); the cache
+  // goes on changing meanwhile, and whatever changes is marked again.
+  std::set<std::string, std::less<>> keys;
+  keys.swap(dirty_);
+  std::map<std::string, PrefValue, std::less<>> values;
+  for (const std::string& key : keys) {
+    if (auto it = cache_.find(key); it != cache_.end()) values.emplace(key, it->second);
+  }
+  unsaved_seconds_ = 0.0;
+  PrefsDb* db = db_.get();
+  writer_.start([db, keys = std::move(keys), values = std::move(values)](std::string* error) {
+    return db->write(keys, values, false, error);
+  });
+}
+
+void PrefsStore::finish_background_save() {
+  std::string error;
+  if (!writer_.wait(&error)) fall_back_to_memory(error);
+}
+
+void PrefsStore::fall_back_to_memory(const std::string& error) {
+  if (!db_) return;
+  // Reported once: from here on the run keeps its progress in memory.
+  log_error("prefs: cannot save to " + file_.string() + " (" + error + "); progress is kept in memory for this run");
+  db_.reset();
 }
 
 }  // namespace engine

@@ -7,7 +7,9 @@
 // - A write changes the cache at once and marks the key for saving. flush() saves every marked key
 //   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
 //   are saved by the store on its own: by tick() about a second after the first unsaved write, on
-//   focus loss and when the store is destroyed, so a clean exit never loses a value.
+//   focus loss and when the store is destroyed, so a clean exit never loses a value. The timed save
+//   runs on a thread of its own with a copy of the marked values, so no frame waits for the disk;
+//   flush(), focus loss and the close wait for it first, and keys written meanwhile are marked again.
 // - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
 // - The store never fails its caller. A file that cannot be written, a second running copy of the
@@ -15,7 +17,7 @@
 //   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a
 //   timestamped name and the newest good backup (prefs.db.backup1..3, taken at open) is restored, or
 //   the store starts empty.
-// The store is used from the main thread only.
+// The store is used from one thread (the main thread); only the timed save's commit runs elsewhere.
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -25,6 +27,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "engine/prefs/background_write.h"
 
 namespace engine {
 
@@ -78,6 +82,8 @@ class PrefsStore {
   // The app is about to lose focus (and may be killed without a clean exit).
   void on_focus_lost();
 
+  // True while a timed save is being written on its thread.
+  bool saving() const { return writer_.running(); }
   // False for an in-memory store and after falling back to memory.
   bool saves_to_disk() const { return db_ != nullptr; }
   const std::filesystem::path& file() const { return file_; }
@@ -95,6 +101,9 @@ class PrefsStore {
  private:
   void mark_dirty(std::string_view key);
   void save(bool durable);
+  void save_in_background();
+  void finish_background_save();
+  void fall_back_to_memory(const std::string& error);
   void open_file();
   void load_read_only(std::string_view why);
 
@@ -104,6 +113,7 @@ class PrefsStore {
   std::map<std::string, PrefValue, std::less<>> cache_;
   std::set<std::string, std::less<>> dirty_;
   double unsaved_seconds_ = 0.0;
+  BackgroundWrite writer_;  // declared after db_: ends before the connection closes
 };
 
 }  // namespace engine

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_resources.h"
+#include "engine/render/detail/gl_resources.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay_geometry.h"
 

@@ -107,6 +107,8 @@ class GameManager : public engine::Component {
   int level_count() const;
   // The level number this attempt plays (L), after any correction of a bad selection.
   int level_number() const;
+  // The garage index of the car this attempt drives (its parts and ghost are that car's).
+  int vehicle_index() const { return vehicle_index_; }
 
   void on_create() override;
   void on_start() override;
@@ -171,6 +173,7 @@ class GameManager : public engine::Component {
   engine::Ref<CityLevelCP> cityLevelCP;
   engine::AudioSource* audio_ = nullptr;
   int level_ = 0;              // L of this attempt
+  int vehicle_index_ = 0;
   bool tutorial_level_ = false;
 
   // Outcome guards: each result opens once per attempt; each reward pays once per result.

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

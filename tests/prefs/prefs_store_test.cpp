@@ -5,14 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -33,6 +35,11 @@ std::vector<fs::path> files_starting_with(const fs::path& dir, const std::string
     if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
   }
   return found;
+}
+
+// The timed save commits on a thread of its own; what it wrote is on disk once it has ended.
+void wait_for_timed_save(const PrefsStore& store) {
+  while (store.saving()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Reads one value through a separate connection, as another process would see the file.
@@ -160,6 +167,7 @@ TEST_F(PrefsStoreTest, FlushedAndTickedWritesSurviveAKilledProcess) {
     store.flush();
     store.set_int("levelStar3", 2);  // unflushed, saved by the store about a second later
     for (int frame = 0; frame < 70; ++frame) store.tick(1.0 / 60.0);
+    wait_for_timed_save(store);
     raise(SIGKILL);
   });
   ASSERT_EQ(status, -SIGKILL);
@@ -175,6 +183,7 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.tick(0.5);
     EXPECT_FALSE(stored_text(file, "siren"));
     store.tick(0.6);
+    wait_for_timed_save(store);
     EXPECT_EQ(stored_text(file, "siren"), "1");
 
     store.set_float("DISTANCE", 4.5f);
@@ -184,6 +193,31 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.set_int("share", 1);  // neither flushed nor ticked: the close saves it
   }
   EXPECT_EQ(stored_text(file, "share"), "1");
+}
+
+TEST_F(PrefsStoreTest, WritesDuringATimedSaveAreSavedByTheNextSaveOrFlush) {
+  PrefsStore store(file);
+  store.set_int("coins", 100);
+  store.set_int("levelStar1", 3);
+  store.tick(PrefsStore::kAutoSaveSeconds);  // the timed save starts on its thread
+  store.set_int("coins", 150);
+  store.delete_key("levelStar1");
+  store.set_int("levelStar2", 2);
+  wait_for_timed_save(store);
+  store.tick(0.0);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  wait_for_timed_save(store);
+  EXPECT_EQ(stored_text(file, "coins"), "150");
+  EXPECT_FALSE(stored_text(file, "levelStar1"));
+  EXPECT_EQ(stored_text(file, "levelStar2"), "2");
+
+  store.set_int("coins", 175);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  store.set_int("coins", 200);
+  store.flush();  // waits for the timed save, then commits the newer value
+  EXPECT_FALSE(store.saving());
+  EXPECT_EQ(stored_text(file, "coins"), "200");
+  EXPECT_EQ(count_log_lines("prefs:"), 0);
 }
 
 TEST_F(PrefsStoreTest, LongSessionsCheckpointWithoutLosingWrites) {

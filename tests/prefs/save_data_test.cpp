@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/pref_keys.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 

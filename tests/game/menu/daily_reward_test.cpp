@@ -81,10 +81,10 @@ TEST_F(DailyReward, FirstRunIsReadyThenCollectLocksForADay) {
   EXPECT_EQ(game::SaveData::Coins(), 700);
   EXPECT_EQ(prefs().get_string(std::string(keys::SavedDate)), "12/23/2026 12:00:00 PM");
   EXPECT_FALSE(can_collect());
-  EXPECT_EQ(text("DailyTimer"), "0:0:0");  // 24 h exactly: whole days are left out
-  clock = engine::add_seconds(kNoon, 1);
+  EXPECT_EQ(text("DailyTimer"), "23:59:59") << "at once, not 0:0:0";
+  clock = engine::add_seconds(kNoon, 2);
   seconds(1.05f);
-  EXPECT_EQ(text("DailyTimer"), "23:59:59");
+  EXPECT_EQ(text("DailyTimer"), "23:59:58");
 }
 
 TEST_F(DailyReward, CountdownEndsWithoutReloadingAndClockForwardUnlocks) {
@@ -102,6 +102,7 @@ TEST_F(DailyReward, ClockSetBackCountsAsOneDayAtMost) {
   game::DateTimeExtension::SaveDate(prefs(), engine::add_seconds(kNoon, 30 * 24 * 3600), std::string(keys::SavedDate));
   open_with_clock();
   EXPECT_FALSE(can_collect());
+  EXPECT_EQ(text("DailyTimer"), "23:59:59");
   EXPECT_EQ(game::DateTimeExtension::ReadSavedDate(prefs(), std::string(keys::SavedDate)),
             engine::add_seconds(kNoon, 24 * 3600));
   clock = engine::add_seconds(kNoon, 24 * 3600);

@@ -1,7 +1,7 @@
 #pragma once
 // A headless run of the real menu scene: the app's runtime (store, physics, audio, UI, services) on
 // a fresh data folder, scene 0 "MainMenu" from the real builder and scene 1 a stand-in "GamePlay".
-// Links are recorded, never opened.
+// Links are recorded and logged, never opened (a headless runtime does that itself).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,7 +35,6 @@ class MenuFixture : public ::testing::Test {
     options.headless = true;
     options.data_dir = dir_.string();
     runtime_ = std::make_unique<app::Runtime>(options);
-    runtime_->services().urls().set_platform_open([](const std::string&) { return true; });
     eng().register_scene("MainMenu", [](engine::Scene& s) { content::build_menu_scene(s); });
     eng().register_scene("GamePlay", [](engine::Scene& s) { s.create_object("Level"); });
     game::MainMenu::isTutorial = false;

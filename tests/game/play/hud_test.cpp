@@ -128,6 +128,7 @@ TEST_F(Hud, PartsOfAVehicleWithoutPurchasesAreTheDefaults) {
 
 TEST_F(Hud, StoredPartsAreFittedToTheSelectedVehicle) {
   SaveData::set_Vehicle_Selected(2);
+  SaveData::store().set_int("vehicle2", 1);
   SaveData::store().set_int("Vehicle2frontCamber", 4);
   SaveData::store().set_float("Vehicle2dropLevel", -0.2f);
   SaveData::store().set_int("Vehicle2spoiler", 3);
