@@ -25,6 +25,7 @@ constexpr glm::vec4 kAmber{1.0f, 0.55f, 0.08f, 1.0f};
 constexpr glm::vec4 kPlate{0.92f, 0.92f, 0.88f, 0.3f};
 constexpr glm::vec4 kChrome{0.75f, 0.76f, 0.78f, 1.0f};
 constexpr glm::vec4 kTailRed{1.0f, 1.0f, 1.0f, 1.0f};  // the tail lamps' material gives the red
+constexpr glm::vec4 kTailLens{0.6f, 0.03f, 0.03f, 1.0f};
 constexpr glm::vec4 kGlass{1.0f, 1.0f, 1.0f, 1.0f};
 
 struct ProfilePoint {
@@ -348,7 +349,13 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   const float tail_h = s.bed ? std::min(0.3f, (tail_top - y0 - bumper_h) * 0.7f) : std::clamp((tail_top - y0 - bumper_h) * 0.4f, 0.07f, 0.16f);
   const float tail_w = s.bed ? 0.12f : W * 0.22f;
   const glm::vec3 tail{hw - bevel - tail_w * 0.5f - 0.02f, tail_top - tail_h * 0.5f - 0.03f, zr - 0.012f};
-  for (float side : {-1.0f, 1.0f}) box(*tails, {side * tail.x, tail.y, tail.z}, {tail_w, tail_h, 0.03f}, kTailRed);
+  for (float side : {-1.0f, 1.0f}) {
+    if (colours.brake_lights) {
+      box(*tails, {side * tail.x, tail.y, tail.z}, {tail_w, tail_h, 0.03f}, kTailRed);
+    } else {
+      box(m, {side * tail.x, tail.y, tail.z}, {tail_w, tail_h, 0.03f}, kTailLens);
+    }
+  }
   if (!boxy && !s.bed) {
     const float seam_z = z_ws + (z_rw - z_ws) * 0.45f;
     for (float side : {-1.0f, 1.0f}) {

@@ -31,12 +31,13 @@ struct CarColours {
   glm::vec3 paint{1.0f};
   glm::vec3 stripe{0.0f};
   bool stripe_on = false;  // the police livery's band along the sides
+  bool brake_lights = true;  // tail lamps as their own mesh (lit by the brake), else red in the body
 };
 
 struct CarMeshes {
   std::shared_ptr<const engine::Mesh> body;        // paint, trim, lamps, interior (opaque)
   std::shared_ptr<const engine::Mesh> glass;       // the panes (drawn see-through)
-  std::shared_ptr<const engine::Mesh> tail_lamps;  // lenses lit by the brake
+  std::shared_ptr<const engine::Mesh> tail_lamps;  // lenses lit by the brake (empty without brake lights)
   glm::vec3 roof_top{0.0f};    // the roof's top centre (the light bar)
   float deck_y_m = 1.0f;       // the tail's top (spoilers)
   float rear_z_m = -2.3f;

@@ -21,7 +21,6 @@ struct CarMaterials {
   std::shared_ptr<engine::Material> body;   // lit; the colours are in the vertices
   std::shared_ptr<engine::Material> glass;  // tinted, see-through
   std::shared_ptr<engine::Material> tyre;
-  std::shared_ptr<engine::Material> tail;   // unlit-looking red lenses of cars without brake lights
 };
 
 class CarLooks {

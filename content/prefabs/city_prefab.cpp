@@ -330,8 +330,8 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
     traffic.lanes.push_back(std::move(lane));
     traffic.settings.speed_kmh = loop.speed_kmh;
   }
-  // Traffic drives the kit's cars dressed as the city's own: the models that are cars, in the
-  // city's paints, a few looks repeated so the renderer draws each look's cars at once.
+  // Traffic drives the kit's cars dressed as the city's own: three looks (a model in a paint)
+  // repeated, so the renderer draws each look's cars at once.
   std::vector<const VehicleData*> models;
   for (const VehicleData& v : content.catalogue.civilians) {
     if (v.body_size_m.z <= 5.6f) models.push_back(&v);
@@ -344,7 +344,8 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
       const auto i = static_cast<std::size_t>(index);
       kit::VehicleController& car =
           kit::build_vehicle(parent, kit::VehicleSettings{}, "TrafficCar" + std::to_string(index), glm::vec3(0.0f), 0.0f);
-      dress_traffic_car(car.object(), *looks, *models[i % models.size()], paints[(i * 3) % paints.size()]);
+      const std::size_t look = i % std::min<std::size_t>(3, models.size());
+      dress_traffic_car(car.object(), *looks, *models[(look * 2) % models.size()], paints[(look * 3) % paints.size()]);
       return car.object();
     };
   }
