@@ -51,6 +51,7 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
   engine::Image& card = engine::make_image(screen.object(), "Card", {0.5f, 0.5f}, size, {0.0f, 0.0f}, tint,
                                            engine::ImageShape::rounded_rect);
   card.corner_radius = shape::kCardCorner;
+  card.rect()->fit_margin = shape::kDialogMargin;
   fade_in_when_shown(card.object());
   screen.object().set_active(false);
   return card.object();
