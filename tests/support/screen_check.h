@@ -10,6 +10,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
@@ -26,6 +27,8 @@ inline bool overlap(const engine::UiBox& a, const engine::UiBox& b, float margin
          b.min.y + margin_px < a.max.y;
 }
 
+// Every visible element with its rectangle. A scroll view counts as one element: what it clips
+// away is not on screen, and its viewport is what must stay clear.
 template <class Fn>
 void each_visible(engine::Engine& eng, Fn&& fn) {
   auto walk = [&](auto& self, engine::SceneObject& o) -> void {
@@ -33,6 +36,7 @@ void each_visible(engine::Engine& eng, Fn&& fn) {
     if (auto* rect = o.get_component<engine::UiRect>(); rect && rect->laid_out() && engine::is_visible(eng, o)) {
       fn(o, *rect);
     }
+    if (o.get_component<engine::ScrollView>()) return;
     for (const auto& child : o.children()) self(self, *child);
   };
   for (engine::Scene* scene : {&eng.active_scene(), &eng.persistent_scene()}) {
