@@ -162,7 +162,7 @@ void build_briefing(engine::SceneObject& root, GameManager& gm) {
     image->shape = engine::ImageShape::rounded_rect;
     image->corner_radius = 25.0f;
   }
-  engine::SceneObject* panel = gm.mission_panel;
+  engine::SceneObject* panel = gm.mission_panel.get();
   start.on_click.add([panel] { panel->set_active(false); });
 }
 
@@ -176,7 +176,7 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
 }
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
-               engine::Text*& left, engine::Text*& right) {
+               engine::Ref<engine::Text>& left, engine::Ref<engine::Text>& right) {
   hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite)
       .h_align = engine::HAlign::left;
   left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
@@ -198,7 +198,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete);
   for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
 
-  engine::Text* unused = nullptr;
+  engine::Ref<engine::Text> unused;
   tally_row(card, "Level", 190.0f, "LEVEL", gm.LevelLabelText, gm.LevelCoinsText);
   tally_row(card, "Star", 240.0f, "STARS", gm.starLabelText, gm.starCoinsText);
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
@@ -333,9 +333,9 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   HudKeys& keys = root.add_component<HudKeys>();
   keys.manager = &gm;
   keys.chase = chase;
-  auto primary = [&](engine::SceneObject* panel, const char* button) {
+  auto primary = [&](const engine::Ref<engine::SceneObject>& panel, const char* button) {
     engine::SceneObject* b = panel ? panel->find_descendant(button) : nullptr;
-    if (b) keys.primaries.push_back({panel, b->get_component<engine::Button>()});
+    if (b) keys.primaries.push_back({panel.get(), b->get_component<engine::Button>()});
   };
   primary(gm.rateUsPanel, "RateButton");
   primary(gm._level_complete_panel, "NextButton");
@@ -343,7 +343,7 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   primary(gm._level_pause_panel, "ResumeButton");
   primary(gm.mission_panel, "StartButton");
   primary(gm._tutorial ? gm._tutorial->find_child("TutorialComplete") : nullptr, "NextButton");
-  keys.driving_overlays = {gm._HUD, gm._tutorial};
+  keys.driving_overlays = {gm._HUD.get(), gm._tutorial.get()};
   return {&root, &keys};
 }
 

@@ -77,7 +77,7 @@ TEST_F(Hud, ResumeWithTheSirenOffLeavesItSilent) {
 TEST_F(Hud, HeadlightsToggle) {
   start_level(1);
   close_briefing_and_wait_intro();
-  engine::SceneObject* lamps = body().HeadLights;
+  engine::SceneObject* lamps = body().HeadLights.get();
   ASSERT_TRUE(tap("LightsButton"));
   EXPECT_TRUE(lamps->active_self());
   ASSERT_TRUE(tap("LightsButton"));
@@ -173,7 +173,7 @@ TEST_F(Hud, PedalsDriveTheLightsAndTheDrag) {
   start_level(1);
   close_briefing_and_wait_intro();
   engine::Input& input = runtime_->input();
-  auto* rigid = body().rigid;
+  auto* rigid = body().rigid.get();
   const float pedal_drag = body().currentDrag;
   frames(2);
   EXPECT_FLOAT_EQ(rigid->drag, 0.5f) << "no pedal: coasting drag";
