@@ -68,25 +68,18 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
   return row.object();
 }
 
-// The result panels' flourish when their tally ends: a small bounce.
-engine::AnimatorState bounce_state() {
-  engine::AnimatorState grow;
-  grow.name = "Bounce";
-  grow.duration = 0.25f;
-  grow.from_scale = glm::vec2(1.0f);
-  grow.to_scale = glm::vec2(1.04f);
-  grow.next = "Settle";
-  return grow;
+// The result panels' flourish when their tally ends: a small bounce ("Bounce", then "Settle").
+engine::AnimatorState scale_state(const char* name, float from, float to, const char* next) {
+  engine::AnimatorState s;
+  s.name = name;
+  s.duration = 0.25f;
+  s.from_scale = glm::vec2(from);
+  s.to_scale = glm::vec2(to);
+  s.next = next;
+  return s;
 }
-
-engine::AnimatorState settle_state() {
-  engine::AnimatorState settle;
-  settle.name = "Settle";
-  settle.duration = 0.25f;
-  settle.from_scale = glm::vec2(1.04f);
-  settle.to_scale = glm::vec2(1.0f);
-  return settle;
-}
+engine::AnimatorState bounce_state() { return scale_state("Bounce", 1.0f, 1.04f, "Settle"); }
+engine::AnimatorState settle_state() { return scale_state("Settle", 1.04f, 1.0f, ""); }
 
 void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::UiRect& hud = engine::make_panel(root, "HUD");
