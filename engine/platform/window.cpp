@@ -344,9 +344,4 @@ void Window::rumble(float strength, int duration_ms) {
   SDL_GameControllerRumble(state_->pad, level, level, static_cast<Uint32>(duration_ms));
 }
 
-bool open_url(const std::string& url) {
-  if (url.empty()) return false;
-  return SDL_OpenURL(url.c_str()) == 0;
-}
-
 }  // namespace engine

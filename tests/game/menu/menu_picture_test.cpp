@@ -24,6 +24,8 @@ bool green(glm::vec3 c) { return c.g > 0.5f && c.r < 0.35f && c.b < 0.45f; }
 bool blue(glm::vec3 c) { return c.b > 0.6f && c.r < 0.3f; }
 bool gold(glm::vec3 c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.35f; }
 bool white(glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
+// White paint in shade: lit sides and shaded ones alike, not the blue turntable or the dark floor.
+bool pale(glm::vec3 c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; }
 
 class MenuPicture : public ::testing::Test {
  protected:
@@ -74,7 +76,7 @@ TEST_F(MenuPicture, MainPanelLevelGridAndGarageLookLikeAMenu) {
   EXPECT_GT(menu.share(70, 260, 470, 350, green), 0.6f) << "the PLAY button";
   EXPECT_GT(menu.share(1000, 30, 1050, 80, gold), 0.3f) << "the coin of the counter";
   EXPECT_GT(menu.share(1120, 40, 1240, 72, white), 0.1f) << "the coin count";
-  EXPECT_GT(menu.share(450, 250, 900, 550, white), 0.1f) << "the white police car on the turntable";
+  EXPECT_GT(menu.share(450, 250, 900, 550, pale), 0.1f) << "the white police car on the turntable";
 
   tap("PlayButton");
   Picture grid = shoot("levels");
