@@ -17,6 +17,7 @@
 #include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
+#include "content/gameplay/driving_aids.h"
 #include "content/gameplay/gameplay_hud.h"
 #include "game/play/hud_keys.h"
 #include "content/settings/settings_screen.h"
@@ -71,6 +72,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
 
   // Player settings and driving aids (game/assists, owned by the settings work).
   auto& features = scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  features.use_aids_view(build_driving_aids(scene));
   // Over the pause panel.
   engine::Canvas& settings_canvas = engine::make_canvas(scene, "LevelSettings", 30);
   SettingsScreenOptions options;

@@ -7,11 +7,12 @@
 // the camera to the top view near a park spot (parking aid) and tells the traffic whether the
 // siren is on. While racing the ghost, "RaceClock" shows this run's time beside the best one.
 //
-// The pause panel gets a "PauseSettingsButton" that opens the settings screen the scene builder
-// hands over (use_settings_screen; built over applier(), without the reset of progress); a change made there is applied to the car at once, and the
-// screen closes whenever the pause panel does (resume, back key). The pause panel's banners are
-// hidden while the screen is open (they would cover it) and shown again when it closes onto the
-// pause panel.
+// The pause panel's "PauseSettingsButton" opens the settings screen the scene builder hands over
+// (use_settings_screen; built over applier(), without the reset of progress); a change made there
+// is applied to the car at once, and the screen closes whenever the pause panel does (resume, back
+// key). The pause panel's banners are hidden while the screen is open (they would cover it) and
+// shown again when it closes onto the pause panel. The read-outs and the corner indicator are the
+// scene builder's too (use_aids_view).
 //
 // Ownership: the canvases "DrivingAids" and "LevelSettings", the ghost and the components it adds
 // to the car belong to the scene; this component keeps weak references only.
@@ -42,6 +43,14 @@ class ParkingSensor;
 class SettingsApplier;
 class SettingsPanel;
 
+// The on-screen parts of the aids, built by the scene builder (content/gameplay/driving_aids.h).
+struct DrivingAidsView {
+  engine::Ref<engine::SceneObject> canvas;  // shown while the HUD is up
+  engine::Ref<engine::Text> speed;
+  engine::Ref<engine::Text> race_clock;     // shown while the ghost is raced
+  engine::Ref<CornerIndicator> corners;
+};
+
 class PlayerFeatures : public engine::Component {
  public:
   float top_view_radius_m = 12.0f;  // horizontal distance to the current park spot
@@ -58,6 +67,7 @@ class PlayerFeatures : public engine::Component {
   // The applier added beside this component, which the settings screen stores its changes through.
   SettingsApplier& applier() const;
   void use_settings_screen(SettingsPanel& screen);
+  void use_aids_view(const DrivingAidsView& view);
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;
