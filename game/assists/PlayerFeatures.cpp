@@ -132,12 +132,12 @@ void PlayerFeatures::show_ghost(bool on) {
   }
   GhostRecorder* recorder = recorder_.get();
   engine::SceneObject* car = car_.get();
-  if (ghost_ || !recorder || !car || !recorder->run_open()) return;
+  if (ghost_ || !recorder || !car || !recorder->run_open() || !ghost_visual) return;
   std::optional<GhostRun> best = load_best_run(ghost_dir(SaveData::store()), recorder->run().level);
   if (!best) return;
   GameManager* gm = GameManager::_instance.get();
   const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
-  engine::SceneObject& visual = build_ghost_visual(object().scene(), *car, arrow);
+  engine::SceneObject& visual = ghost_visual(object().scene(), *car, arrow);
   GhostPlayer& ghost = visual.add_component<GhostPlayer>(std::move(*best));
   // Switched on half-way through a run: the ghost is where its run was at this moment.
   if (recorder->recording() && !recorder->run().frames.empty()) ghost.join_at(recorder->run().frames.size() - 1);

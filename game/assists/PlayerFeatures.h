@@ -16,6 +16,7 @@
 //
 // Ownership: the canvases "DrivingAids" and "LevelSettings", the ghost and the components it adds
 // to the car belong to the scene; this component keeps weak references only.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -24,6 +25,7 @@
 #include "game/settings/settings_apply.h"
 
 namespace engine {
+class Scene;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -68,6 +70,10 @@ class PlayerFeatures : public engine::Component {
   SettingsApplier& applier() const;
   void use_settings_screen(SettingsPanel& screen);
   void use_aids_view(const DrivingAidsView& view);
+  // Builds the ghost's visual from the player's car (leaving out `skip`'s subtree); set by the
+  // scene builder. Unset: no ghost is raced.
+  std::function<engine::SceneObject&(engine::Scene&, const engine::SceneObject& car, const engine::SceneObject* skip)>
+      ghost_visual;
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;
