@@ -1,6 +1,7 @@
 #include "engine/prefs/prefs_store.h"
 
 #include "engine/core/log.h"
+#include "engine/prefs/durable_storage.h"
 #include "engine/prefs/file_lock.h"
 #include "engine/prefs/prefs_db.h"
 #include "engine/prefs/prefs_files.h"
@@ -45,10 +46,17 @@ PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) { op
 PrefsStore::~PrefsStore() {
   if (!db_) return;
   save(true);
-  if (db_) db_->checkpoint(true);
+  if (!db_) return;
+  db_->checkpoint(true);
+  persist_storage(false);
 }
 
 void PrefsStore::open_file() {
+  if (const std::string refused = storage_refusal(); !refused.empty()) {
+    log_warning("prefs: the browser keeps no progress for this page (" + refused +
+                "); progress is kept in memory for this run");
+    return;
+  }
   FileLock::Outcome lock = FileLock::Outcome::unavailable;
   lock_ = FileLock::try_lock(std::filesystem::path(file_.string() + ".lock"), &lock);
   if (lock == FileLock::Outcome::held_elsewhere) {
@@ -159,7 +167,9 @@ void PrefsStore::tick(double seconds) {
 void PrefsStore::on_focus_lost() {
   if (!db_) return;
   save(true);
-  if (db_) db_->checkpoint(false);
+  if (!db_) return;
+  db_->checkpoint(false);
+  persist_storage(false);
 }
 
 void PrefsStore::save(bool durable) {
@@ -170,6 +180,8 @@ void PrefsStore::save(bool durable) {
     log_error("prefs: cannot save to " + file_.string() + " (" + error +
               "); progress is kept in memory for this run");
     db_.reset();
+  } else {
+    persist_storage(durable);
   }
   dirty_.clear();
   unsaved_seconds_ = 0.0;
