@@ -58,7 +58,9 @@ function(parvello_web_app target)
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PARVELLO_ROOT}/app/web/shell.js)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PARVELLO_ROOT}/app/web/index.html
-            $<TARGET_FILE_DIR:${target}>/index.html)
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/index.html)
+  add_custom_command(OUTPUT ${page} DEPENDS ${PARVELLO_ROOT}/app/web/index.html
+    COMMAND ${CMAKE_COMMAND} -E copy ${PARVELLO_ROOT}/app/web/index.html ${page})
+  add_custom_target(${target}_page DEPENDS ${page})
+  add_dependencies(${target} ${target}_page)
 endfunction()

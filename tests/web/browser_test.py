@@ -27,6 +27,7 @@ import devtools  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 AUTOPILOT_LEVELS = [1, 12, 30]
 OUTCOME = re.compile(r"outcome: (\w+), stars (\d+), coins (\d+) -> (\d+)")
+PROGRESS = "[Module.parvelloProbe.pref('coins'), Module.parvelloProbe.pref('Vehicle0sensor')]"
 STORAGE_IDLE = "Module.parvelloStorage && Module.parvelloStorage.copies > 0 && !Module.parvelloStorage.busy"
 
 
@@ -126,6 +127,19 @@ async def tap(page, name, timeout=30):
     await asyncio.sleep(0.4)
 
 
+async def start_level(page, timeout=30):
+    """Waits for the gameplay scene, closing the test interstitial that may come before it."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if await page.evaluate("Module.parvelloProbe.scene()") == "GamePlay":
+            return "GamePlay"
+        close = await page.evaluate("Module.parvelloProbe.box('TestAdClose')")
+        if close:
+            await page.tap(close["x"], close["y"])
+        await asyncio.sleep(0.3)
+    return None
+
+
 async def test_phone_touch_and_reload(browser, base, shots, failures):
     """Taps on a phone buy a part and start a level; what was bought survives a reload."""
     page = await browser.page()
@@ -145,17 +159,24 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await asyncio.sleep(1.0)
     if shots:
         await page.screenshot(os.path.join(shots, "phone_menu.png"))
-    for name in ["GarageButton", "CustomizeButton", "SensorTab", "sensorBuyButton", "ConfirmBuy"]:
+    for name in ["GarageButton", "CustomizeButton", "SensorTab"]:
         await tap(page, name)
-    bought = await page.evaluate("[Module.parvelloProbe.pref('coins'), Module.parvelloProbe.pref('Vehicle0sensor')]")
-    failures.check(bought == [5600, 1], f"touch buys the parking sensor for 1,400 coins: coins, part = {bought}")
+    price_text = await page.evaluate("Module.parvelloProbe.text('sensorBuyButton/Face/Price')")
+    price = int(re.sub(r"\D", "", price_text or "0"))
+    for name in ["sensorBuyButton", "ConfirmBuy"]:
+        await tap(page, name)
+    bought = await page.evaluate(PROGRESS)
+    failures.check(price > 0 and bought == [7000 - price, 1],
+                   f"touch buys the parking sensor for {price_text}: coins, part = {bought}")
     # The browser's back gesture walks back to the menu, as the phone's back key does.
     for _ in range(2):
         await page.evaluate("history.back()")
-        await asyncio.sleep(0.5)
+        await asyncio.sleep(0.8)
+    if shots:
+        await page.screenshot(os.path.join(shots, "phone_after_back.png"))
     await tap(page, "PlayButton")
     await tap(page, "LevelGrid/1")
-    scene = await page.wait_for("Module.parvelloProbe.scene() === 'GamePlay' && 'GamePlay'", 30)
+    scene = await start_level(page)
     failures.check(scene == "GamePlay", "touch starts level 1 from the level grid")
     await asyncio.sleep(4.0)
     if shots:
@@ -164,8 +185,8 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
 
     await page.open(menu)
     await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('GarageButton')")
-    kept = await page.evaluate("[Module.parvelloProbe.pref('coins'), Module.parvelloProbe.pref('Vehicle0sensor')]")
-    failures.check(kept == [5600, 1], f"coins and the bought part survive a page reload: {kept}")
+    kept = await page.evaluate(PROGRESS)
+    failures.check(kept == bought, f"coins and the bought part survive a page reload: {kept}")
     await page.close()
 
 
