@@ -178,7 +178,14 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await tap(page, "LevelGrid/1")
     scene = await start_level(page)
     failures.check(scene == "GamePlay", "touch starts level 1 from the level grid")
-    await asyncio.sleep(4.0)
+    await tap(page, "StartButton")
+    await page.wait_for("Module.parvelloProbe.box('Throttle')", 30)
+    # Two fingers at once: the throttle and the right steer button.
+    fingers = [await page.evaluate(f"Module.parvelloProbe.box('{n}')") for n in ("Throttle", "SteerRight")]
+    await page.hold([(b["x"], b["y"]) for b in fingers], 2.5)
+    speed_text = await page.evaluate("Module.parvelloProbe.text('SpeedReadout')")
+    speed = int(re.sub(r"\D", "", speed_text) or "0")
+    failures.check(speed > 0, f"two fingers hold the throttle and steer: the car moves ({speed_text})")
     if shots:
         await page.screenshot(os.path.join(shots, "phone_level.png"))
     await page.wait_for(STORAGE_IDLE)

@@ -142,6 +142,16 @@ class Page:
         await asyncio.sleep(0.1)
         await self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
 
+    async def hold(self, points, seconds):
+        """Holds one finger on each (x, y) at once for `seconds`."""
+        fingers = [{"x": x, "y": y, "id": i + 1} for i, (x, y) in enumerate(points)]
+        await self.send("Input.dispatchTouchEvent", type="touchStart", touchPoints=fingers)
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            await asyncio.sleep(0.1)
+            await self.send("Input.dispatchTouchEvent", type="touchMove", touchPoints=fingers)
+        await self.send("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     async def click(self, x, y):
         for kind in ("mousePressed", "mouseReleased"):
             await self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
