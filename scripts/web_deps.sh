@@ -56,10 +56,17 @@ emcmake_build() {  # name source-dir cmake-args...
 build_bullet() {
   [[ -f "$PREFIX/lib/libBulletDynamics.a" ]] && return 0
   log "building Bullet"
-  emcmake_build bullet "$(src_dir bullet)" \
+  local src build="$CACHE/build/bullet" libs=(LinearMath BulletCollision BulletDynamics)
+  src=$(src_dir bullet)
+  # Only the three libraries the game links; their headers are the source tree's own.
+  emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-O2" \
     -DBUILD_SHARED_LIBS=OFF -DBUILD_CPU_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF -DUSE_GLUT=OFF \
-    -DINSTALL_LIBS=ON -DUSE_DOUBLE_PRECISION=OFF -DCMAKE_CXX_FLAGS="-O2"
+    -DUSE_DOUBLE_PRECISION=OFF >&2
+  cmake --build "$build" -j "$JOBS" --target "${libs[@]}" >&2
+  mkdir -p "$PREFIX/lib" "$PREFIX/include"
+  for lib in "${libs[@]}"; do cp "$build/src/$lib/lib$lib.a" "$PREFIX/lib/"; done
+  ln -sfn "$src/src" "$PREFIX/include/bullet"
 }
 
 build_sqlite() {
