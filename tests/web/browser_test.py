@@ -179,7 +179,7 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     scene = await start_level(page)
     failures.check(scene == "GamePlay", "touch starts level 1 from the level grid")
     await tap(page, "StartButton")
-    await page.wait_for("Module.parvelloProbe.box('Throttle')", 30)
+    await page.wait_for("Module.parvelloProbe.box('Throttle')", 120)  # after the intro flight
     # Two fingers at once: the throttle and the right steer button.
     fingers = [await page.evaluate(f"Module.parvelloProbe.box('{n}')") for n in ("Throttle", "SteerRight")]
     await page.hold([(b["x"], b["y"]) for b in fingers], 2.5)
