@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
