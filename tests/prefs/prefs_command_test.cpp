@@ -26,7 +26,7 @@ struct PrefsCommandTest : ::testing::Test {
     const int code = app::run_prefs_command(args, dir.path.string(), out, err);
     return {code, out.str(), err.str()};
   }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
 };
 
 TEST_F(PrefsCommandTest, GetPrintsStoredValueOrTheGamesDefault) {

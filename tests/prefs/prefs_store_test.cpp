@@ -82,7 +82,7 @@ struct PrefsStoreTest : ::testing::Test {
     engine::clear_recent_log();
   }
   ~PrefsStoreTest() override { engine::set_log_quiet(false); }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   fs::path file = engine::prefs_file(dir.path);
 };
 
@@ -531,7 +531,7 @@ TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
 }
 
 TEST(DataDir, OverrideThenXdgThenHome) {
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
   EXPECT_TRUE(fs::is_directory(dir / "given"));
 

@@ -100,14 +100,12 @@ TEST_F(Hud, HeadlightsToggle) {
 }
 
 TEST_F(Hud, DayAndNightDriftAfterFortyFiveSeconds) {
-  int days = 0;
-  for (int attempt = 0; attempt < 2 || days == 0 || days == attempt; ++attempt) {
-    ASSERT_LT(attempt, 12) << "day and night should both come up";
+  for (const bool day : {true, false}) {
+    SCOPED_TRACE(day ? "starting by day" : "starting by night");
     start_level(1);
-    close_briefing_and_wait_intro();
     game::GameManager& m = gm();
-    const bool day = m.isDay;
-    days += day ? 1 : 0;
+    m.SetDaytime(day);  // instead of the set-up's coin toss
+    close_briefing_and_wait_intro();
     const float start = m.skyBox->get_float("_Exposure");
     EXPECT_FLOAT_EQ(start, day ? 1.0f : 0.05f);
     seconds(44.0f);
