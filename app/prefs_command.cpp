@@ -167,6 +167,10 @@ int run_prefs_command(const std::vector<std::string>& args, const std::string& d
   const bool reads_only = verb == "list" || verb == "get" || verb == "export";
   engine::PrefsStore store(engine::prefs_file(engine::resolve_data_dir(data_dir)),
                            reads_only ? engine::PrefsAccess::read_only : engine::PrefsAccess::write);
+  if (reads_only && store.save_status() == engine::PrefsSaving::cannot_write) {
+    err << "prefs: " << store.file().string() << " cannot be read (see the line above)\n";
+    return kNoValue;
+  }
 
   if (verb == "list") {
     for (const engine::PrefEntry& entry : store.entries()) {

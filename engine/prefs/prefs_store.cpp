@@ -70,6 +70,7 @@ PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(s
   if (opened.status == PrefsOpenStatus::ok) {
     cache_ = std::move(opened.entries);
   } else {
+    save_status_ = PrefsSaving::cannot_write;
     log_warning("prefs: cannot read " + file_.string() + " (" + opened.reason + ")");
   }
 }
