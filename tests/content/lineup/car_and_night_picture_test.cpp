@@ -4,7 +4,6 @@
 // PARVELLO_SCREENSHOT_DIR keeps the pictures.
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -25,6 +24,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "tests/support/photograph.h"
 #include "tests/support/picture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -56,16 +56,7 @@ class Photo : public ::testing::Test {
     engine.register_scene(name, build);
     engine.load_scene(name);
     const std::filesystem::path file = dir / (name + ".png");
-    for (int frame = 0; frame < 4; ++frame) {
-      window->pump_events(engine, input);
-      engine.tick(1.0f / 60.0f);
-      window->render(engine, engine.interpolation_alpha(), nullptr);
-      if (frame == 3) window->request_screenshot(file);
-      window->present();
-      input.begin_frame();
-    }
-    EXPECT_TRUE(window->last_screenshot_ok());
-    Picture pic = test_support::load_png(file);
+    Picture pic = test_support::photograph(*window, engine, input, file);
     EXPECT_TRUE(pic) << file;
     return pic;
   }
