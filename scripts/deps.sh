@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libgles2
   sqlite3 glslang-tools
+  dpkg-dev debhelper lintian appstream desktop-file-utils
 )
 
 missing=()
