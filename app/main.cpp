@@ -172,6 +172,11 @@ int main(int argc, char** argv) {
       break;
   }
   if (game_data_or_report().empty()) return 1;
+  const engine::PlayerDirs dirs = engine::player_dirs(options.data_dir);
+  engine::prepare_player_dirs(dirs);
+  if (!engine::set_log_file(dirs.state / "parvello.log")) {
+    engine::log_warning("cannot write the log file in " + dirs.state.string());
+  }
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
   if (options.demo) return demo(options);

@@ -20,8 +20,8 @@ constexpr const char* kSizeFile = "window.json";
 constexpr float kAxisScale = 1.0f / 32767.0f;
 
 glm::ivec2 remembered_size(const WindowSettings& s) {
-  if (!s.remember_size || s.data_dir.empty()) return s.size;
-  std::ifstream in(s.data_dir / kSizeFile);
+  if (!s.remember_size || s.settings_dir.empty()) return s.size;
+  std::ifstream in(s.settings_dir / kSizeFile);
   if (!in) return s.size;
   const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
   if (!j.is_object()) return s.size;
@@ -32,17 +32,17 @@ glm::ivec2 remembered_size(const WindowSettings& s) {
 }
 
 void remember_size(const WindowSettings& s, glm::ivec2 size) {
-  if (!s.remember_size || s.data_dir.empty()) return;
+  if (!s.remember_size || s.settings_dir.empty()) return;
   std::error_code ec;
-  std::filesystem::create_directories(s.data_dir, ec);
-  const std::filesystem::path tmp = s.data_dir / (std::string(kSizeFile) + ".tmp");
+  std::filesystem::create_directories(s.settings_dir, ec);
+  const std::filesystem::path tmp = s.settings_dir / (std::string(kSizeFile) + ".tmp");
   {
     std::ofstream out(tmp, std::ios::trunc);
     if (!out) return;
     out << nlohmann::json{{"width", size.x}, {"height", size.y}}.dump() << "\n";
     if (!out) return;
   }
-  std::filesystem::rename(tmp, s.data_dir / kSizeFile, ec);
+  std::filesystem::rename(tmp, s.settings_dir / kSizeFile, ec);
 }
 
 }  // namespace

@@ -187,7 +187,7 @@ TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "parvello_window_size";
   std::filesystem::remove_all(dir);
   WindowSettings ws;
-  ws.data_dir = dir;
+  ws.settings_dir = dir;
   ws.size = {1000, 600};
   {
     auto w = open_window(ws);

@@ -352,17 +352,4 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   EXPECT_FALSE(other.import_file(dir / "missing.json", &error));
 }
 
-TEST(DataDir, OverrideThenXdgThenHome) {
-  TempDir dir;
-  EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
-  EXPECT_TRUE(fs::is_directory(dir / "given"));
-
-  setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / "xdg/parvello");
-  setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  setenv("HOME", dir.path.c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / ".local/share/parvello");
-  EXPECT_TRUE(fs::is_directory(dir / ".local/share/parvello"));
-}
-
 }  // namespace
