@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libgles-dev libegl-dev libbullet-dev libopenal-dev libsqlite3-dev
-  nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core
+  nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl1 libgles2
   sqlite3 glslang-tools
