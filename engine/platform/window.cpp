@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -11,38 +13,26 @@
 #include "engine/core/log.h"
 #include "engine/platform/key_map.h"
 #include "engine/platform/screenshot.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/gles_renderer.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kSizeFile = "window.json";
+constexpr const char* kPlacementFile = "window.json";
 constexpr float kAxisScale = 1.0f / 32767.0f;
 
-glm::ivec2 remembered_size(const WindowSettings& s) {
-  if (!s.remember_size || s.settings_dir.empty()) return s.size;
-  std::ifstream in(s.settings_dir / kSizeFile);
-  if (!in) return s.size;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) return s.size;
-  const int w = j.value("width", 0), h = j.value("height", 0);
-  // A size from another machine or a corrupt file must not open an unusable window.
-  if (w < 320 || h < 240 || w > 16384 || h > 16384) return s.size;
-  return {w, h};
+std::filesystem::path placement_file(const WindowSettings& s) {
+  return s.remember_size && !s.settings_dir.empty() ? s.settings_dir / kPlacementFile : std::filesystem::path{};
 }
 
-void remember_size(const WindowSettings& s, glm::ivec2 size) {
-  if (!s.remember_size || s.settings_dir.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(s.settings_dir, ec);
-  const std::filesystem::path tmp = s.settings_dir / (std::string(kSizeFile) + ".tmp");
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return;
-    out << nlohmann::json{{"width", size.x}, {"height", size.y}}.dump() << "\n";
-    if (!out) return;
+std::vector<DisplayArea> usable_display_areas() {
+  std::vector<DisplayArea> areas;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({{r.x, r.y}, {r.w, r.h}});
   }
-  std::filesystem::rename(tmp, s.settings_dir / kSizeFile, ec);
+  return areas;
 }
 
 }  // namespace
@@ -57,6 +47,7 @@ struct Window::State {
   bool mouse_down = false;
   bool fullscreen = false;
   glm::ivec2 windowed_size{0};
+  std::optional<glm::ivec2> windowed_position;
   Uint64 last_counter = 0;
   std::filesystem::path screenshot_file;
   bool screenshot_pending = false;
@@ -127,18 +118,24 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
 
   auto state = std::make_unique<State>();
   state->settings = settings;
-  const glm::ivec2 size = remembered_size(settings);
+  const std::filesystem::path file = placement_file(settings);
+  const WindowPlacement placement = fit_window_placement(
+      file.empty() ? std::nullopt : read_window_placement(file), settings.size, usable_display_areas());
+  const bool fullscreen = settings.fullscreen || placement.fullscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  state->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                   size.y, flags);
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int x = placement.position ? placement.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = placement.position ? placement.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  state->window = SDL_CreateWindow(settings.title.c_str(), x, y, placement.size.x, placement.size.y, flags);
   if (!state->window) {
     const std::string why = std::string("window: ") + SDL_GetError();
     SDL_Quit();
     return fail(why);
   }
-  state->windowed_size = size;
-  state->fullscreen = settings.fullscreen;
+  SDL_SetWindowMinimumSize(state->window, kMinWindowSize.x, kMinWindowSize.y);
+  state->windowed_size = placement.size;
+  state->windowed_position = placement.position;
+  state->fullscreen = fullscreen;
   state->context = SDL_GL_CreateContext(state->window);
   if (!state->context) {
     const std::string why = std::string("GLES 3.0 context: ") + SDL_GetError();
@@ -165,11 +162,15 @@ Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Window::~Window() {
   State& s = *state_;
   if (!s.fullscreen) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(s.window, &w, &h);
+    SDL_GetWindowPosition(s.window, &x, &y);
     s.windowed_size = {w, h};
+    s.windowed_position = glm::ivec2(x, y);
   }
-  remember_size(s.settings, s.windowed_size);
+  if (const auto file = placement_file(s.settings); !file.empty()) {
+    write_window_placement(file, {s.windowed_size, s.windowed_position, s.fullscreen});
+  }
   if (s.pad) SDL_GameControllerClose(s.pad);
   s.renderer.reset();
   SDL_GL_DeleteContext(s.context);
@@ -203,6 +204,9 @@ void Window::pump_events(Engine& engine, Input& input) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (!s.fullscreen) s.windowed_size = {e.window.data1, e.window.data2};
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!s.fullscreen) s.windowed_position = glm::ivec2(e.window.data1, e.window.data2);
             break;
           default:
             break;
@@ -322,9 +326,11 @@ void Window::set_fullscreen(bool on) {
   State& s = *state_;
   if (on == s.fullscreen) return;
   if (on) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(s.window, &w, &h);
+    SDL_GetWindowPosition(s.window, &x, &y);
     s.windowed_size = {w, h};
+    s.windowed_position = glm::ivec2(x, y);
   }
   if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) s.fullscreen = on;
 }

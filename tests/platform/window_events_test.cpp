@@ -204,7 +204,15 @@ TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
   {
     auto w = open_window(ws);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->size_px().x * 720, w->size_px().y * 1280);
+    // The default shape, shrunk where the display is smaller.
+    EXPECT_NEAR(static_cast<float>(w->size_px().x) / static_cast<float>(w->size_px().y), 1280.0f / 720.0f, 0.01f);
+    w->set_fullscreen(true);
+    if (!w->fullscreen()) GTEST_SKIP() << "this display has no full screen";
+  }
+  {
+    auto w = open_window(ws);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->fullscreen());  // remembered
   }
 }
 
