@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
 struct DataLayout {
-  std::filesystem::path build_bin_dir;       // where the build tree's binary lives
+  // Where the build tree's binaries live (the game's folder, the tests' and benchmarks' folders and
+  // those below them).
+  std::vector<std::filesystem::path> build_bin_dirs;
   std::filesystem::path source_data;         // the data that binary reads
   std::filesystem::path installed_from_bin;  // the data's place relative to an installed binary
 };

@@ -19,6 +19,7 @@
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "app/validate_command.h"
+#include "engine/core/icu_culture.h"
 #include "engine/core/log.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
@@ -151,6 +152,8 @@ int main(int argc, char** argv) {
   }
   const app::Options& options = *parsed.options;
   engine::set_log_level(log_level_of(options.log_level));
+  engine::set_culture_backend(&engine::icu_culture_backend());
+  engine::set_current_culture(engine::Culture::from_environment());
   switch (options.command) {
     case app::Command::help:
       std::cout << app::usage_text();

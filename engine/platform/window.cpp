@@ -28,6 +28,8 @@ std::filesystem::path placement_file(const WindowSettings& s) {
 
 std::vector<DisplayArea> usable_display_areas() {
   std::vector<DisplayArea> areas;
+  // An offscreen surface has no screen to fit.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen") return areas;
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({{r.x, r.y}, {r.w, r.h}});

@@ -54,10 +54,11 @@ class WindowEvents : public ::testing::Test {
   void SetUp() override {
     WindowSettings ws;
     ws.remember_size = false;
+    ws.size = {800, 450};  // fits any display, so the window keeps it
     window = open_window(ws);
     if (!window) GTEST_SKIP() << "no display";
     window->pump_events(engine, input);  // drain the window's own start-up events
-    ratio = glm::vec2(window->size_px()) / glm::vec2(1280, 720);
+    ratio = glm::vec2(window->size_px()) / glm::vec2(800, 450);
   }
   void frame() {
     input.begin_frame();

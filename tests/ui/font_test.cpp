@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/culture.h"
+#include "engine/core/icu_culture.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_faces.h"
 #include "engine/ui/ui_build.h"
@@ -31,6 +33,26 @@ TEST(UiFont, AtlasHoldsTheCulturesSeparatorsAndDigits) {
     EXPECT_GT(font.glyph(cp, false).advance, 0.0f) << std::hex << cp;
   }
   for (std::uint32_t mark : {0x200Eu, 0x200Fu, 0x061Cu}) EXPECT_EQ(font.glyph(mark, false).advance, 0.0f);
+}
+
+TEST(UiFont, AtlasDrawsWhatTheCulturesWrite) {
+  engine::set_culture_backend(&engine::icu_culture_backend());
+  const engine::Font font;
+  const engine::Glyph* missing = &font.glyph(0xE000, false);
+  // Numbers in every one; dates where the culture writes them in Latin letters and digits.
+  const std::pair<const char*, bool> cultures[] = {
+      {"fr_FR", true}, {"de_CH", true}, {"en_US", true}, {"sv_SE", true}, {"nb_NO", true}, {"ru_RU", true},
+      {"pl_PL", true}, {"hi_IN", true}, {"es_ES", true}, {"ar_EG", false}, {"fa_IR", false}, {"ja_JP", true}};
+  for (const auto& [locale, dates] : cultures) {
+    const engine::Culture culture = engine::Culture::from_locale_name(locale);
+    std::string text = culture.format_grouped(-1234567) + " " + culture.format_float(-2.5f);
+    if (dates) text += " " + culture.format_date_time({2026, 12, 22, 22, 5, 0});
+    for (std::size_t i = 0; i < text.size();) {
+      const std::uint32_t cp = engine::next_code_point(text, i);
+      EXPECT_NE(&font.glyph(cp, false), missing) << locale << ": U+" << std::hex << cp << " in " << text;
+    }
+  }
+  engine::set_culture_backend(nullptr);
 }
 
 TEST(UiFont, WithoutAFontTextsDrawInTheBuiltInFontUnderANotice) {
