@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/key_map.h"
+#include "engine/platform/detail/key_map.h"
 #include "engine/platform/screenshot.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gles_renderer.h"
@@ -350,11 +350,6 @@ void Window::rumble(float strength, int duration_ms) {
   if (!state_->pad || duration_ms <= 0) return;
   const auto level = static_cast<Uint16>(glm::clamp(strength, 0.0f, 1.0f) * 65535.0f);
   SDL_GameControllerRumble(state_->pad, level, level, static_cast<Uint32>(duration_ms));
-}
-
-bool open_url(const std::string& url) {
-  if (url.empty()) return false;
-  return SDL_OpenURL(url.c_str()) == 0;
 }
 
 }  // namespace engine

@@ -1,8 +1,7 @@
 #include "engine/ui/font.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/ui/builtin_font.h"
 
@@ -31,10 +31,13 @@ constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193
 // Direction marks some cultures put in dates and numbers: they take no room.
 constexpr std::uint32_t kZeroWidth[] = {0x200E, 0x200F, 0x061C};
 
+// A font file is a few megabytes at most; a FIFO or device in its place reads as missing.
+constexpr std::size_t kMaxFontBytes = 64u << 20;
+
 std::vector<unsigned char> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::string> bytes = read_regular_file(path, kMaxFontBytes, nullptr);
+  if (!bytes) return {};
+  return {bytes->begin(), bytes->end()};
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/prefs/data_dir.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +20,7 @@ void set_or_unset(const char* name, const std::string& value) {
 }
 
 TEST(PlayerDirs, XdgRulesWithRelativeValuesIgnored) {
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-dirs"};
   const std::string home = dir.path.string();
   struct Case {
     const char* what;
@@ -69,7 +69,7 @@ std::string read_all(const fs::path& file) {
 }
 
 TEST(PlayerDirs, OldFilesMoveOnceAndNeverOverwriteNewOnes) {
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-dirs"};
   const engine::PlayerDirs dirs{dir / "config", dir / "state", dir / "data"};
   fs::create_directories(dirs.data);
   std::ofstream(dirs.data / "window.json") << "old window";
