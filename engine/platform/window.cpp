@@ -77,6 +77,18 @@ struct Window::State {
     mouse_down = false;
     fingers.clear();
   }
+  // What the unplugged pad held must not stay held (a stick left over would steer on).
+  void release_pad(Input& input) {
+    for (int b = 0; b < static_cast<int>(PadButton::count); ++b) input.set_pad_button(static_cast<PadButton>(b), false);
+    for (int a = 0; a < static_cast<int>(PadAxis::count); ++a) input.set_pad_axis(static_cast<PadAxis>(a), 0.0f);
+  }
+  SDL_GameController* open_any_pad(SDL_JoystickID except) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (!SDL_IsGameController(i) || SDL_JoystickGetDeviceInstanceID(i) == except) continue;
+      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) return pad;
+    }
+    return nullptr;
+  }
   int finger_id(SDL_FingerID f) {
     auto it = fingers.find(f);
     if (it != fingers.end()) return it->second;
@@ -264,7 +276,10 @@ void Window::pump_events(Engine& engine, Input& input) {
         if (s.pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad))) {
           SDL_GameControllerClose(s.pad);
           s.pad = nullptr;
-          input.set_pad_connected(false);
+          s.release_pad(input);
+          // Another pad still plugged in takes over, so a second player's pad (or a spare) works on.
+          s.pad = s.open_any_pad(e.cdevice.which);
+          input.set_pad_connected(s.pad != nullptr);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
