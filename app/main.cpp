@@ -18,6 +18,7 @@
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "app/validate_command.h"
+#include "engine/core/culture.h"
 #include "engine/core/file_read.h"
 #include "engine/core/icu_culture.h"
 #include "engine/core/log.h"
@@ -176,12 +177,17 @@ int main(int argc, char** argv) {
     case app::Command::play:
       break;
   }
-  if (game_data_or_report().empty()) return 1;
+  const std::filesystem::path game_data = game_data_or_report();
+  if (game_data.empty()) return 1;
   const engine::PlayerDirs dirs = engine::player_dirs(options.data_dir);
   engine::prepare_player_dirs(dirs);
   if (!engine::set_log_file(dirs.state / "parvello.log")) {
     engine::log_warning("cannot write the log file in " + dirs.state.string());
   }
+  const engine::Culture& culture = engine::current_culture();
+  engine::log_debug("game data " + game_data.string() + "; settings " + dirs.config.string() + ", logs " +
+                    dirs.state.string() + ", progress " + dirs.data.string() + "; numbers " +
+                    std::string(culture.name()) + ", dates " + std::string(culture.dates_name()));
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
   if (options.demo) return demo(options);

@@ -47,5 +47,8 @@ mkdir -p "$home"
 played=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u PARVELLO_DATA HOME="$home" ALSOFT_DRIVERS=null \
   timeout 300 "$game" 2>&1) || fail "the installed game failed: $played"
 grep -q "Demo over" <<<"$played" || fail "the installed game did not play the demo: $played"
+# Its files went where the XDG rules put them.
+[[ -s "$home/.local/state/parvello/parvello.log" ]] || fail "no log file in ~/.local/state/parvello"
+[[ -f "$home/.local/share/parvello/prefs.db" ]] || fail "no progress store in ~/.local/share/parvello"
 validated=$(cd / && env -u PARVELLO_DATA "$game" validate) || fail "the installed data is not valid: $validated"
 echo "package: $deb built, lintian clean, installed game played the demo headless"

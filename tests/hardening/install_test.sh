@@ -55,6 +55,10 @@ grep -qF "$installed_data" <<<"$validated" || fail "validate read another folder
 env -u PARVELLO_DATA ALSOFT_DRIVERS=null "${game[@]}" --headless --skip-splash --data-dir "$prefix/player" \
   --run-for 3 >/dev/null || fail "the installed game did not run"
 [[ -f "$prefix/player/prefs.db" ]] || fail "the installed game kept no player data"
+# --log-level sets what reaches the log file, kept with the rest in the --data-dir folder.
+env -u PARVELLO_DATA ALSOFT_DRIVERS=null "${game[@]}" --headless --skip-splash --data-dir "$prefix/player" \
+  --run-for 1 --log-level=debug >/dev/null 2>&1 || fail "the installed game did not run with --log-level=debug"
+grep -q '^\[debug\]' "$prefix/player/parvello.log" || fail "--log-level=debug wrote no debug line to the log file"
 
 # No display: the installed game plays the demo and ends by itself.
 demo=$(env -u PARVELLO_DATA -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null timeout 300 "${game[@]}" \
