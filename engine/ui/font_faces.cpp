@@ -59,3 +59,8 @@ std::optional<FontFaces> find_ui_font_faces() {
 }
 
 }  // namespace engine
+
+// fontconfig keeps a few blocks of its configuration files unreachable for the life of the process;
+// they are not ours, so leak checks (AddressSanitizer builds) leave them out. Other builds never
+// call this.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
