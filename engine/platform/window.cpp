@@ -12,6 +12,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/detail/key_map.h"
+#include "engine/platform/page_signals.h"
 #include "engine/platform/screenshot.h"
 #include "engine/platform/window_placement.h"
 #include "engine/render/gles_renderer.h"
@@ -48,6 +49,7 @@ struct Window::State {
   std::map<SDL_FingerID, int> fingers;
   bool mouse_down = false;
   bool fullscreen = false;
+  bool page_hidden = false;
   glm::ivec2 windowed_size{0};
   std::optional<glm::ivec2> windowed_position;
   Uint64 last_counter = 0;
@@ -297,6 +299,15 @@ void Window::pump_events(Engine& engine, Input& input) {
         break;
     }
   }
+  const PageSignals page = poll_page();
+  if (page.hidden && *page.hidden != s.page_hidden) {
+    s.page_hidden = *page.hidden;
+    if (s.page_hidden) s.release_everything(input);
+    if (engine.has_focus() == s.page_hidden) engine.set_focus(!s.page_hidden);
+  }
+  for (int i = 0; i < page.back_presses; ++i) input.press_back();
+  if (page.orientation) input.set_acceleration(gravity_on_screen(*page.orientation), true);
+
   const glm::ivec2 d = s.drawable();
   input.set_screen_size(d);
   s.renderer->set_target_size(d);

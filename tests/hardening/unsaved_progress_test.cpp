@@ -18,7 +18,7 @@
 #include "engine/ui/ui_find.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/save_notice.h"
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
