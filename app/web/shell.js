@@ -14,6 +14,17 @@ Module.preRun.push(function () {
     ENV.LANG = navigator.language || 'C';
   }
   FS.mkdir('/persist');
+  // Without IndexedDB (some private modes, sandboxed frames) the folder stays in memory.
+  var available;
+  try {
+    available = !!window.indexedDB;
+  } catch (e) {
+    available = false;
+  }
+  if (!available) {
+    Module.parvelloStorageRefused = 'no IndexedDB';
+    return;
+  }
   try {
     FS.mount(IDBFS, {}, '/persist');
   } catch (e) {
