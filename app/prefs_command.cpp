@@ -60,8 +60,10 @@ std::string escaped(const std::string& text) {
 std::string game_type_problem(std::string_view key, engine::PrefType type) {
   const auto info = game::pref_keys::describe(key);
   if (!info || info->type == type) return {};
-  return "\"" + std::string(key) + "\" holds a " + std::string(engine::pref_type_name(info->type)) +
-         " in the game, not a " + std::string(engine::pref_type_name(type));
+  const auto with_article = [](engine::PrefType t) {
+    return std::string(t == engine::PrefType::integer ? "an " : "a ") + std::string(engine::pref_type_name(t));
+  };
+  return "\"" + std::string(key) + "\" holds " + with_article(info->type) + " in the game, not " + with_article(type);
 }
 
 std::optional<engine::PrefValue> parse_value(engine::PrefType type, const std::string& text) {
@@ -165,6 +167,10 @@ int run_prefs_command(const std::vector<std::string>& args, const std::string& d
   const bool reads_only = verb == "list" || verb == "get" || verb == "export";
   engine::PrefsStore store(engine::prefs_file(engine::resolve_data_dir(data_dir)),
                            reads_only ? engine::PrefsAccess::read_only : engine::PrefsAccess::write);
+  if (reads_only && store.save_status() == engine::PrefsSaving::cannot_write) {
+    err << "prefs: " << store.file().string() << " cannot be read (see the line above)\n";
+    return kNoValue;
+  }
 
   if (verb == "list") {
     for (const engine::PrefEntry& entry : store.entries()) {

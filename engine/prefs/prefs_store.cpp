@@ -59,9 +59,19 @@ PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(s
   }
   PrefsOpenResult opened = PrefsDb::open(file_, true);
   save_status_ = PrefsSaving::read_only;
+  // What the next writer would restore is what a reader shows: a damaged or emptied file reads as
+  // the newest backup with progress (nothing is moved; that is the writer's job).
+  const bool emptied = opened.status == PrefsOpenStatus::ok && !opened.had_table;
+  if (opened.status == PrefsOpenStatus::bad_file || emptied) {
+    if (const auto backup = newest_backup_with_entries(file_, kBackupCount)) {
+      log_warning("prefs: " + file_.string() + " is not a readable preferences file; reading " + backup->string());
+      opened = PrefsDb::open(*backup, true);
+    }
+  }
   if (opened.status == PrefsOpenStatus::ok) {
     cache_ = std::move(opened.entries);
   } else {
+    save_status_ = PrefsSaving::cannot_write;
     log_warning("prefs: cannot read " + file_.string() + " (" + opened.reason + ")");
   }
 }

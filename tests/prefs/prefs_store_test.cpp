@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -415,6 +415,9 @@ TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
       store.set_int("coins", 4321);
     }
     c.empty(f);
+    // A tool that only reads shows the progress too, and moves nothing.
+    EXPECT_EQ(PrefsStore(f, engine::PrefsAccess::read_only).get_int("coins"), 4321);
+    EXPECT_TRUE(files_starting_with(here.path, "prefs.db.bad-").empty());
     engine::clear_recent_log();
     // Three more runs used to rotate the last copy of the progress out.
     for (int run = 0; run < 4; ++run) {
