@@ -3,6 +3,7 @@
 #include "app/data_location.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
+#include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -54,6 +55,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
   sc.data_dir = data_dir_;

@@ -21,6 +21,7 @@
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -40,15 +41,14 @@ double peak_rss_mb() {
 
 // One windowed run of the game on a fresh player folder, as after the first session.
 struct Game {
+  test_support::ScratchDir dir{"parvello-window-bench"};
   std::unique_ptr<app::Runtime> runtime;
 
   Game() {
     engine::set_log_quiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / "parvello_window_bench";
-    std::filesystem::remove_all(dir);
     app::Options options;
     options.ads = "nofill";  // no test ad covering the picture
-    options.data_dir = dir.string();
+    options.data_dir = dir.str();
     runtime = std::make_unique<app::Runtime>(options);
     if (!runtime->window()) {
       runtime.reset();

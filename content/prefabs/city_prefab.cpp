@@ -327,8 +327,8 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
     kit::TrafficLane lane;
     for (glm::vec2 p : loop.points_m) lane.points.emplace_back(p.x, 0.0f, p.y);
     lane.cars = loop.cars;
+    lane.speed_kmh = loop.speed_kmh;
     traffic.lanes.push_back(std::move(lane));
-    traffic.settings.speed_kmh = loop.speed_kmh;
   }
   // Traffic drives the kit's cars dressed as the city's own: three looks (a model in a paint)
   // repeated, so the renderer draws each look's cars at once.

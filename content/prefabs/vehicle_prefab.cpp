@@ -1,5 +1,6 @@
 #include "content/prefabs/vehicle_prefab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -122,15 +123,15 @@ kit::VehicleSettings vehicle_settings(const VehicleData& v) {
   s.max_speed_kmh = h.max_speed_kmh;
   s.max_steer_deg = h.max_steer_deg;
   s.roll_influence = h.roll_influence;
-  // The data's forces are relative to the stock sedan (engine 4200 N, brakes 110, grip 2.4), whose
-  // kit defaults are the reference tune.
-  const float torque_scale = h.engine_force_n / 4200.0f;
-  for (auto& point : s.torque_curve) point.second *= torque_scale;
-  s.brake_torque_nm *= h.brake_force_n / 110.0f;
-  s.tyre_grip *= h.friction_slip / 2.4f;
-  s.suspension_stiffness *= h.suspension_stiffness / 22.0f;
-  s.suspension_damping *= h.damping / 2.3f;
-  s.suspension_compression *= h.damping / 2.3f;
+  // Every car shares the kit's torque curve shape, lifted so its peak is the car's own.
+  float peak_nm = 0.0f;
+  for (const auto& point : s.torque_curve) peak_nm = std::max(peak_nm, point.second);
+  for (auto& point : s.torque_curve) point.second *= h.engine_torque_nm / peak_nm;
+  s.brake_torque_nm = h.brake_torque_nm;
+  s.tyre_grip = h.tyre_grip;
+  s.suspension_stiffness = h.suspension_stiffness;
+  s.suspension_damping = h.suspension_damping;
+  s.suspension_compression = h.suspension_compression;
   return s;
 }
 

@@ -29,7 +29,7 @@ engine::SceneObject* level_container(const engine::Ref<engine::SceneObject>& cit
   return city ? city->child(0) : nullptr;
 }
 
-void set_text(engine::SceneObject* holder, const std::string& value) {
+void set_text(const engine::Ref<engine::SceneObject>& holder, const std::string& value) {
   if (!holder) return;
   if (auto* text = holder->get_component<engine::Text>()) text->text = value;
 }
@@ -152,9 +152,9 @@ void GameManager::spawn_vehicle(int index) {
 }
 
 void GameManager::apply_lighting(bool day) {
-  if (directionalLight) directionalLight->color = day ? lightColorDay : lightColorNight;
+  if (directionalLight) directionalLight->color = day ? lighting.lightColorDay : lighting.lightColorNight;
   if (auto* renderer = engine().get<engine::Renderer>()) {
-    renderer->settings().ambient_color = day ? SkyColorDay : SkyColorNight;
+    renderer->settings().ambient_color = day ? lighting.SkyColorDay : lighting.SkyColorNight;
   }
   if (skyBox) skyBox->set_float("_Exposure", day ? 1.0f : (tutorial_level_ ? 0.025f : 0.05f));
 }

@@ -61,11 +61,13 @@ TEST_F(ScenarioTest, FailedExpectationStopsTheRunAndSaysWhy) {
 }
 
 TEST_F(ScenarioTest, MalformedScriptIsRefusedBeforeRunningWithLineNumbers) {
-  auto r = run("load Second\nwait\nteleport home\nexpect log \"unterminated\n");
+  auto r = run("load Second\nwait\nteleport home\nexpect log \"unterminated\nexpect text Title \"\xff\xfe\"\n");
   EXPECT_FALSE(r.passed);
   ASSERT_TRUE(r.report.contains("errors"));
   auto errors = r.report["errors"];
-  ASSERT_EQ(errors.size(), 3u);
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_EQ(errors[3], "t.scn:5: expected UTF-8 text");
+  EXPECT_NO_THROW(r.report.dump());  // the report is written in full
   EXPECT_EQ(errors[0], "t.scn:2: expected 'wait SECONDS'");
   EXPECT_NE(errors[1].get<std::string>().find("t.scn:3: unknown step 'teleport'"), std::string::npos);
   EXPECT_NE(errors[2].get<std::string>().find("t.scn:4:"), std::string::npos);

@@ -26,7 +26,7 @@ struct SaveDataTest : ::testing::Test {
     SaveData::bind_store(nullptr);
     engine::set_log_quiet(false);
   }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   std::unique_ptr<engine::PrefsStore> store;
 };
 

@@ -21,16 +21,14 @@
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
 #include "services/desktop_services.h"
+#include "tests/support/scratch_dir.h"
 
 namespace menu_test {
 
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int run = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("parvello_menu_test_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.path;
     app::Options options;
     options.headless = true;
     options.data_dir = dir_.string();
@@ -86,6 +84,7 @@ class MenuFixture : public ::testing::Test {
   void tap_ok(const std::string& name) { ASSERT_EQ(tap(name), engine::TapOutcome::done) << name; }
   std::string scene() { return eng().active_scene().name(); }
 
+  test_support::ScratchDir scratch_{"parvello-menu"};
   std::filesystem::path dir_;
   std::unique_ptr<app::Runtime> runtime_;
 };

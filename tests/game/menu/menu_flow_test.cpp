@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/culture.h"
 #include "engine/core/log.h"
@@ -7,12 +9,25 @@
 #include "game/garage/Customs.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
+#include "tests/support/drawn_text.h"
 #include "tests/support/screen_check.h"
 
 namespace menu_test {
 namespace {
 
 using Flow = MenuFixture;
+
+TEST_F(Flow, TheCoinCounterFitsItsBadgeOnOneLineAtTheIntLimits) {
+  for (int coins : {INT_MIN, INT_MAX, -1, 0}) {
+    SCOPED_TRACE(coins);
+    returning_player(coins);
+    open_menu();
+    frames(2);
+    engine::Text* counter = engine::find_element(eng(), "CoinsText")->get_component<engine::Text>();
+    EXPECT_EQ(counter->text, engine::current_culture().format_grouped(coins));
+    test_support::expect_one_line_inside(eng(), *counter);
+  }
+}
 
 TEST_F(Flow, FreshInstallGoesToTheTutorialLevelOnceThenTheGarageHints) {
   engine::set_current_culture(engine::Culture::en_us());
