@@ -1,5 +1,5 @@
-// The fifteen garage cars parked in two rows on a lit yard, photographed by the real window: every
-// car is drawn where it stands.
+// The fifteen garage cars parked in two rows on a lit yard, turned to show their profiles, photographed
+// by the real window: every car is drawn where it stands.
 // PARVELLO_SCREENSHOT_DIR keeps the picture.
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ void build_yard(engine::Scene& s, engine::Renderer& r, const content::VehicleCat
   s.create_object("Yard").add_component<engine::MeshRenderer>(
       std::make_shared<engine::Mesh>(engine::make_plane(80.0f, 60.0f)), asphalt, true);
   for (int i = 0; i < static_cast<int>(cars.vehicles.size()); ++i) {
-    content::build_vehicle_model(s, cars, i, content::VehicleRole::garage, slot(i), 180.0f);
+    content::build_vehicle_model(s, cars, i, content::VehicleRole::garage, slot(i), 158.0f);
   }
 }
 
