@@ -8,7 +8,6 @@
 
 namespace engine {
 class SceneObject;
-class Text;
 }
 
 namespace kit {
@@ -25,7 +24,6 @@ namespace content {
 struct GameplayHud {
   engine::SceneObject* canvas = nullptr;
   game::HudKeys* keys = nullptr;
-  engine::Text* speed_readout = nullptr;  // filled by the player's features
 };
 
 // Builds the UI canvas as a root of `scene` and wires it into `gm` (and `chase` for the view key).

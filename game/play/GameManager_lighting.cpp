@@ -82,7 +82,7 @@ void GameManager::Siren() {
   if (!bar) return;
   bar->isSiren = !bar->isSiren;
   start_sequence(bar->Siren());
-  show_siren_state(SirenImage, bar->isSiren);
+  show_siren_state(SirenImage.get(), bar->isSiren);
   SaveData::store().set_int(pref_keys::siren, bar->isSiren ? 0 : 1);
 }
 

@@ -34,7 +34,7 @@ void gyro::on_start() {
   source.clip = gm->sirenClip;
   source.loop = true;
   source.spatial = true;
-  show_siren_state(gm->SirenImage, isSiren);
+  show_siren_state(gm->SirenImage.get(), isSiren);
   start_sequence(Siren());
 }
 
