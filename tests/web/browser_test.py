@@ -4,7 +4,7 @@
   browser_test.py --dist build/web/dist --native build/debug/app/parvello [--shots DIR] [--bench]
 
 Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; a menu scenario runs
-and passes; on a landscape phone (touch, three device pixels per CSS pixel) taps buy a part and start
+and passes; on a landscape phone (touch, 2.25 device pixels per CSS pixel) taps buy a part and start
 a level, and the coins and the part survive a page reload; screenshots of the menu and a level on the
 desktop and the phone. --bench prints the page-load and frame-time figures instead of testing.
 """
@@ -151,7 +151,7 @@ async def tap(page, name, timeout=30):
     await asyncio.sleep(0.4)
 
 
-async def start_level(page, timeout=30):
+async def start_level(page, timeout=120):
     """Waits for the gameplay scene, closing the test interstitial that may come before it."""
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -179,7 +179,10 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await page.open(menu)
     await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('GarageButton')")
     size = await page.evaluate("[Module.canvas.width, Module.canvas.height, window.devicePixelRatio]")
-    failures.check(size == [844 * 3, 390 * 3, 3], f"phone canvas fills the page at the device pixel ratio: {size}")
+    phone = devtools.PHONE
+    want = [round(phone["width"] * phone["deviceScaleFactor"]), round(phone["height"] * phone["deviceScaleFactor"]),
+            phone["deviceScaleFactor"]]
+    failures.check(size == want, f"phone canvas fills the page at the device pixel ratio: {size}")
     await asyncio.sleep(1.0)
     if shots:
         await page.screenshot(os.path.join(shots, "phone_menu.png"))
@@ -203,7 +206,7 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     scene = await start_level(page)
     failures.check(scene == "GamePlay", "touch starts level 1 from the level grid")
     await tap(page, "StartButton")
-    await page.wait_for("Module.parvelloProbe.box('Throttle')", 120)  # after the intro flight
+    await page.wait_for("Module.parvelloProbe.box('Throttle')", 300)  # after the intro flight
     # Two fingers at once: the throttle and the right steer button.
     fingers = [await page.evaluate(f"Module.parvelloProbe.box('{n}')") for n in ("Throttle", "SteerRight")]
     await page.hold([(b["x"], b["y"]) for b in fingers], 2.5)

@@ -20,8 +20,9 @@ CHROMIUM_FLAGS = [
     "--remote-debugging-port=0", "--window-size=1280,720",
 ]
 
-# A landscape phone: 844 x 390 CSS pixels at three device pixels each, touch only.
-PHONE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+# A small landscape phone: 740 x 360 CSS pixels at 2.25 device pixels each, touch only (SwiftShader
+# draws its 1665 x 810 pixels on the CPU, so a bigger phone makes every frame slower still).
+PHONE = {"width": 740, "height": 360, "deviceScaleFactor": 2.25, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
 DESKTOP = {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False}
 
