@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The browser build's tests, in headless Chromium (SwiftShader WebGL 2) through the DevTools protocol.
 
-  browser_test.py --dist build/web/dist --native build/debug/app/parvello [--shots DIR] [--bench]
+  browser_test.py --dist build/web/dist --native build/debug/app/parvello [--shots DIR]
 
-Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; a menu scenario runs
-and passes; on a landscape phone (touch, 2.25 device pixels per CSS pixel) taps buy a part and start
-a level, and the coins and the part survive a page reload; screenshots of the menu and a level on the
-desktop and the phone. --bench prints the page-load and frame-time figures instead of testing.
+Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; menu scenarios run
+and pass, and the coins read in the page's locale (Intl); on a landscape phone (touch, 2.25 device
+pixels per CSS pixel) taps buy a part and start a level, two fingers drive, hiding the page takes
+the focus and the sound, and the coins and the part survive a page reload; without IndexedDB the
+game starts and says so once; screenshots of the menu and a level on the desktop and the phone.
 """
 import argparse
 import asyncio
@@ -118,15 +119,33 @@ async def test_autopilot(browser, base, native, failures):
     await page.close()
 
 
-async def test_menu_scenario(browser, base, failures):
-    page = await browser.page()
-    with open(os.path.join(ROOT, "tests/scenarios/menu/menu_shop.scn")) as f:
-        text = f.read()
-    await open_with_files(page, page_url(base, "--headless", "--data-dir", "/tmp/menu",
-                                         "--scenario", "/tmp/menu_shop.scn"), {"/tmp/menu_shop.scn": text})
+async def run_scenario(page, base, name, text, locale=None):
+    if locale:
+        await page.send("Emulation.setLocaleOverride", locale=locale)
+    script = await open_with_files(page, page_url(base, "--headless", "--data-dir", f"/tmp/{name}",
+                                                  "--scenario", f"/tmp/{name}.scn"), {f"/tmp/{name}.scn": text})
     report = await scenario_report(page)
-    failed = [s["step"] for s in report.get("steps", []) if not s.get("passed")]
-    failures.check(report.get("passed") is True, f"menu scenario menu_shop.scn passes (failed steps: {failed})")
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    if locale:
+        await page.send("Emulation.setLocaleOverride")
+    return report
+
+
+async def test_scenarios(browser, base, failures):
+    """Menu scenarios run in the browser as in the native build, and the coins are written in the
+    page's own locale."""
+    page = await browser.page()
+    for name in ["menu_shop", "menu_rewards"]:
+        with open(os.path.join(ROOT, f"tests/scenarios/menu/{name}.scn")) as f:
+            report = await run_scenario(page, base, name, f.read())
+        failed = [s["step"] for s in report.get("steps", []) if not s.get("passed")]
+        failures.check(report.get("passed") is True, f"menu scenario {name}.scn passes (failed steps: {failed})")
+    for locale, coins in [("en-US", "1,234,567"), ("de-DE", "1.234.567"), ("fr-FR", "1\u202f234\u202f567"),
+                          ("hi-IN", "12,34,567")]:
+        text = f"set pref tutorial int 1\nset pref coins int 1234567\nload MainMenu\nframes 3\nexpect text CoinsText \"{coins}\"\n"
+        report = await run_scenario(page, base, "culture", text, locale)
+        seen = [s.get("seen") for s in report.get("steps", []) if not s.get("passed")]
+        failures.check(report.get("passed") is True, f"coins in the {locale} page read {coins!r} (seen: {seen})")
     await page.close()
 
 
@@ -253,7 +272,7 @@ async def run_tests(args, base):
     browser = devtools.Browser(args.chromium)
     try:
         await test_autopilot(browser, base, args.native, failures)
-        await test_menu_scenario(browser, base, failures)
+        await test_scenarios(browser, base, failures)
         await test_phone_touch_and_reload(browser, base, args.shots, failures)
         await test_storage_refused(browser, base, failures)
         if args.shots:
