@@ -1,9 +1,11 @@
 // The whole game in its window (under Xvfb and Mesa's software renderer in CI): one frame of the
 // menu and of the busiest levels as the player sees them (events, game, physics, drawing, present),
 // the switch from the menu to a level (the gameplay scene built and its first frame drawn), and the
-// process's peak memory. Needs a display; without one every benchmark is skipped.
+// process's peak memory; each at the four quality choices, beside the floor of an empty window's
+// clear and present. Needs a display; without one every benchmark is skipped.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -17,6 +19,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
@@ -87,12 +91,44 @@ struct Game {
   }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+// Every benchmark reports the same counters (the CSV output needs them in each row); the draws
+// are the last frame's.
+void report(benchmark::State& state, std::vector<double>& ms, const engine::Renderer& renderer) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   state.counters["peak_rss_mb"] = peak_rss_mb();
+  const engine::FrameStats& last = renderer.last_frame();
+  state.counters["draws"] = last.draw_calls;
+  state.counters["shadow_draws"] = last.shadow_draw_calls;
+  state.counters["draws_2d"] = last.draws_2d;
+  state.counters["triangles"] = static_cast<double>(last.triangles);
+  state.counters["static_batches"] = last.static_batches;
+  state.counters["instanced_batches"] = last.instanced_batches;
+  state.counters["local_lights"] = last.local_lights;
+}
+
+engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
+
+// The quality choices a player has, as the benchmark's second argument.
+struct Quality {
+  const char* label;
+  float render_scale;
+  bool shadows;
+};
+constexpr Quality kQualities[] = {
+    {"default: 100 % with shadows", 1.0f, true},
+    {"shadows off", 1.0f, false},
+    {"50 % scale", 0.5f, true},
+    {"low: 50 % without shadows", 0.5f, false},
+};
+
+void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
+  const Quality& q = kQualities[quality];
+  renderer_of(game).set_render_scale(q.render_scale);
+  renderer_of(game).set_shadows_enabled(q.shadows);
+  state.SetLabel(q.label);
 }
 
 void time_frames(benchmark::State& state, Game& game) {
@@ -102,7 +138,27 @@ void time_frames(benchmark::State& state, Game& game) {
     game.runtime->step(kFrame);
     ms.push_back(ms_since(t0));
   }
-  report(state, ms);
+  report(state, ms, renderer_of(game));
+}
+
+// The floor: an empty window cleared and presented, by the same window code and renderer.
+void BM_BareWindowFrame(benchmark::State& state) {
+  engine::Engine engine;
+  engine::WindowSettings settings;
+  settings.remember_size = false;
+  settings.vsync = false;
+  std::unique_ptr<engine::Window> window = engine::Window::open(settings);
+  if (!window) return state.SkipWithError("no display");
+  window->renderer().install(engine);
+  std::vector<double> ms;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    window->render(engine, 1.0f, nullptr);
+    window->present();
+    ms.push_back(ms_since(t0));
+  }
+  report(state, ms, window->renderer());
+  window->renderer().uninstall();
 }
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -110,6 +166,8 @@ void BM_MenuFrame(benchmark::State& state) {
   if (!game) return state.SkipWithError("no display");
   game.runtime->engine().load_scene("MainMenu");
   game.frames(120);
+  apply_quality(state, game, state.range(0));
+  game.frames(10);
   time_frames(state, game);
 }
 
@@ -117,6 +175,8 @@ void BM_LevelFrame(benchmark::State& state) {
   Game game;
   if (!game) return state.SkipWithError("no display");
   game.open_level(static_cast<int>(state.range(0)));
+  apply_quality(state, game, state.range(1));
+  game.frames(10);
   time_frames(state, game);
 }
 
@@ -133,11 +193,12 @@ void BM_MenuToLevel(benchmark::State& state) {
     state.ResumeTiming();
     ms.push_back(game.open_level(static_cast<int>(state.range(0))));
   }
-  report(state, ms);
+  report(state, ms, renderer_of(game));
 }
 
-BENCHMARK(BM_MenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(27)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWindowFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3}})->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

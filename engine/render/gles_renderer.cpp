@@ -81,6 +81,8 @@ struct GlesRenderer::Gpu {
   GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
   std::size_t overlay_quad_capacity = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint kept_shadow_fbo = 0, kept_shadow_tex = 0;  // the static casters' depth, kept between frames
+  bool kept_shadow_drawn = false;                   // holds the planner's kept frame
   int shadow_size = 0;         // of the shadow map made
   int shadow_size_in_use = 0;  // of this frame's shadow passes
   GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled
@@ -110,6 +112,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteBuffers(1, &g.overlay_ibo);
   glDeleteFramebuffers(1, &g.shadow_fbo);
   glDeleteTextures(1, &g.shadow_tex);
+  glDeleteFramebuffers(1, &g.kept_shadow_fbo);
+  glDeleteTextures(1, &g.kept_shadow_tex);
   glDeleteFramebuffers(1, &g.scene_fbo);
   glDeleteRenderbuffers(1, &g.scene_color);
   glDeleteRenderbuffers(1, &g.scene_depth);
@@ -198,26 +202,39 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
   return (!shadows || g.shadow_program) && (!sky || g.sky_program);
 }
 
-void GlesRenderer::ensure_shadow_map(int size) {
-  Gpu& g = *gpu_;
-  if (g.shadow_tex != 0 && g.shadow_size == size) return;
-  if (g.shadow_tex != 0) glDeleteTextures(1, &g.shadow_tex);
-  if (g.shadow_fbo == 0) glGenFramebuffers(1, &g.shadow_fbo);
-  g.shadow_size = size;
-  glGenTextures(1, &g.shadow_tex);
-  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+namespace {
+
+// A depth-only target of size x size texels; compare sampling when it is read as the shadow map.
+void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
+  if (tex != 0) glDeleteTextures(1, &tex);
+  if (fbo == 0) glGenFramebuffers(1, &fbo);
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
+  if (compare) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+}
+
+}  // namespace
+
+void GlesRenderer::ensure_shadow_map(int size) {
+  Gpu& g = *gpu_;
+  if (g.shadow_tex != 0 && g.shadow_size == size) return;
+  g.shadow_size = size;
+  make_depth_target(g.shadow_fbo, g.shadow_tex, size, true);
+  make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  g.kept_shadow_drawn = false;
 }
 
 namespace {
@@ -390,26 +407,40 @@ void GlesRenderer::draw_group(std::size_t index) {
                           static_cast<GLsizei>(group.models.size()));
 }
 
-// The sun's depth from the view's shadow matrix: opaque casters only.
+// The sun's depth from the view's shadow matrix: opaque casters only. With the static depth kept,
+// it is drawn only when stale and copied in; then the moving casters go on top.
 void GlesRenderer::shadow_pass(const CameraView& view) {
   Gpu& g = *gpu_;
   const Camera& camera = *view.camera;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-  glViewport(0, 0, g.shadow_size_in_use, g.shadow_size_in_use);
+  const int size = g.shadow_size_in_use;
+  const bool kept = view.static_shadows_kept;
+  const bool draw_static_casters = !kept || view.static_shadows_redraw || !g.kept_shadow_drawn;
+  glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(g.shadow_program);
   glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.cast_shadows && b.material->blend == BlendMode::opaque && layer_visible(camera, b.layer)) draw_static(b);
+  if (draw_static_casters) {
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? g.kept_shadow_fbo : g.shadow_fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const auto& batches = planner_.static_batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      if (view.static_casting[i]) draw_static(batches[i]);
+    }
+    if (kept) g.kept_shadow_drawn = true;
   }
+  if (kept) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.kept_shadow_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
   const auto& groups = planner_.instance_groups();
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     const InstanceGroup& group = groups[gi];
@@ -537,8 +568,10 @@ void GlesRenderer::opaque_pass(ViewPass& pass) {
     if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
     if (bind_material(pass, *group.material, group.receive_shadows)) draw_group(gi);
   }
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+  const auto& batches = planner_.static_batches();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const StaticBatch& b = batches[i];
+    if (b.material->blend != BlendMode::opaque || !pass.view.static_seen[i]) continue;
     if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
   }
 }
@@ -565,8 +598,10 @@ void GlesRenderer::sky_pass(ViewPass& pass) {
 // Static then dynamic; the plan has put the dynamic ones back to front.
 void GlesRenderer::blended_pass(ViewPass& pass) {
   const Camera& camera = *pass.view.camera;
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+  const auto& batches = planner_.static_batches();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const StaticBatch& b = batches[i];
+    if (b.material->blend == BlendMode::opaque || !pass.view.static_seen[i]) continue;
     if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
   }
   const auto& groups = planner_.instance_groups();
