@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "app/runtime.h"
 #include "content/gameplay/gameplay_scene.h"
@@ -107,6 +108,7 @@ void report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
   state.counters["static_batches"] = last.static_batches;
   state.counters["instanced_batches"] = last.instanced_batches;
   state.counters["local_lights"] = last.local_lights;
+  state.counters["cpu_ms"] = 0.0;  // set by the frame benchmarks
 }
 
 engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
@@ -131,14 +133,25 @@ void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
   state.SetLabel(q.label);
 }
 
+// CPU time of every thread of the process (the software rasteriser's included), in ms: steadier
+// than wall time on a machine shared with other work.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void time_frames(benchmark::State& state, Game& game) {
   std::vector<double> ms;
+  const double cpu0 = process_cpu_ms();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     game.runtime->step(kFrame);
     ms.push_back(ms_since(t0));
   }
+  const double cpu_per_frame = (process_cpu_ms() - cpu0) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
   report(state, ms, renderer_of(game));
+  state.counters["cpu_ms"] = cpu_per_frame;
 }
 
 // The floor: an empty window cleared and presented, by the same window code and renderer.
@@ -151,13 +164,16 @@ void BM_BareWindowFrame(benchmark::State& state) {
   if (!window) return state.SkipWithError("no display");
   window->renderer().install(engine);
   std::vector<double> ms;
+  const double cpu0 = process_cpu_ms();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     window->render(engine, 1.0f, nullptr);
     window->present();
     ms.push_back(ms_since(t0));
   }
+  const double cpu_per_frame = (process_cpu_ms() - cpu0) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
   report(state, ms, window->renderer());
+  state.counters["cpu_ms"] = cpu_per_frame;
   window->renderer().uninstall();
 }
 
