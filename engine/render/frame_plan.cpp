@@ -274,13 +274,16 @@ void FramePlanner::rebuild_static(const Renderer& renderer) {
       append(*static_batches_[it->second].mesh, part, model);
     }
   }
-  for (StaticBatch& b : static_batches_) b.bounds = b.mesh->bounds();
+  for (StaticBatch& b : static_batches_) {
+    b.bounds = b.mesh->bounds();
+    b.index_count = b.mesh->indices.size();
+  }
   // Detailed batches first and big flat ones (the ground) last, so early depth rejection spares
   // most of the ground's pixels; blended batches after every opaque one.
   std::stable_sort(static_batches_.begin(), static_batches_.end(), [](const StaticBatch& a, const StaticBatch& b) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;
     if (ba != bb) return !ba;
-    return a.mesh->triangle_count() > b.mesh->triangle_count();
+    return a.index_count > b.index_count;
   });
 }
 
@@ -326,7 +329,7 @@ void FramePlanner::count(FrameStats& stats, const DrawList2D* overlay) const {
     stats.local_lights = std::max(stats.local_lights, static_cast<int>(v.lights.size()));
     const bool static_to_shadow = !v.static_shadows_kept || v.static_shadows_redraw;
     for (std::size_t i = 0; i < static_batches_.size(); ++i) {
-      const auto tris = static_cast<long long>(static_batches_[i].mesh->triangle_count());
+      const auto tris = static_cast<long long>(static_batches_[i].index_count / 3);
       if (v.static_seen[i]) {
         stats.draw_calls += 1;
         stats.triangles += tris;

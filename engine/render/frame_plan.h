@@ -26,8 +26,9 @@ struct FrameStats;
 // no emission) that differ only in colour share one batch, their colour moved into the vertices.
 struct StaticBatch {
   std::shared_ptr<Material> material;
-  std::shared_ptr<Mesh> mesh;  // world space
+  std::shared_ptr<Mesh> mesh;  // world space; the GLES renderer drops its arrays once uploaded
   Bounds bounds;               // world space
+  std::size_t index_count = 0;
   int layer = 0;
   bool cast_shadows = true;
   bool receive_shadows = true;

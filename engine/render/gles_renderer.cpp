@@ -392,8 +392,14 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool scaled) {
 
 void GlesRenderer::draw_static(const StaticBatch& b) {
   gpu_->resources.mesh(b.mesh);
+  // The merged mesh is drawn from its GPU copy from now on, until the next merge replaces it.
+  if (!b.mesh->positions.empty()) {
+    const std::uint32_t version = b.mesh->version;
+    *b.mesh = Mesh{};
+    b.mesh->version = version;
+  }
   set_identity_model();
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, nullptr);
 }
 
 void GlesRenderer::draw_group(std::size_t index) {
