@@ -24,6 +24,7 @@
 #include "game/play/tutorial.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/progress/save_notice.h"
 #include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_controller.h"
@@ -316,7 +317,7 @@ void Run::drive() {
 void Run::wait_for_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   for (int i = 0; i < static_cast<int>(kOutcomeWait_s * 60.0f); ++i) {
-    if (panel_shown(gm_->_level_complete_panel) || panel_shown(gm_->_level_fail_panel)) break;
+    if (panel_shown(gm_->_level_complete_panel.get()) || panel_shown(gm_->_level_fail_panel.get())) break;
     if (overlay && panel_shown(overlay->completePanel)) break;
     close_ads();
     frame();
@@ -331,8 +332,8 @@ void Run::wait_for_outcome() {
 void Run::read_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   result_.completed = game::SaveData::is_game_completed &&
-                      (panel_shown(gm_->_level_complete_panel) || (overlay && panel_shown(overlay->completePanel)));
-  result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel);
+                      (panel_shown(gm_->_level_complete_panel.get()) || (overlay && panel_shown(overlay->completePanel)));
+  result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel.get());
   result_.stars = gm_->totalStars;
   result_.coins_after = game::SaveData::Coins();
   result_.level_star_record = game::SaveData::store().get_int(game::pref_keys::levelStar(result_.level), 0);
@@ -366,6 +367,9 @@ void Run::print() {
   if (result_.ads_closed) out_ << ", " << result_.ads_closed << " ads closed";
   out_ << "\n";
   if (!result_.failure.empty()) out_ << "  stopped: " << result_.failure << "\n";
+  if (const auto notice = game::save_notice_text(runtime_.prefs().save_status()); !notice.empty()) {
+    out_ << "  progress not saved: " << notice << "\n";
+  }
   out_ << "  result: " << (result_.won() && result_.collisions.empty() ? "won" : "not won") << "\n";
 }
 
@@ -398,7 +402,7 @@ int run_autopilot_command(Runtime& runtime, int level, std::ostream& out) {
   AutopilotOptions options;
   options.screenshot = runtime.options().screenshot;
   options.screenshot_after_s = runtime.options().screenshot_after_s;
-  if (runtime.options().vehicle) game::SaveData::set_Vehicle_Selected(*runtime.options().vehicle);
+  if (runtime.options().vehicle) drive_vehicle(*runtime.options().vehicle);
   const AutopilotResult r = run_autopilot(runtime, level, out, options);
   return r.won() && r.collisions.empty() ? 0 : 1;
 }

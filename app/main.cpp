@@ -1,25 +1,26 @@
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/autopilot.h"
 #include "app/data_location.h"
 #include "app/options.h"
+#include "app/page_probe.h"
 #include "app/prefs_command.h"
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "app/validate_command.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
 
@@ -30,51 +31,37 @@ volatile std::sig_atomic_t g_stop_signal = 0;  // set by SIGINT/SIGTERM; the loo
 void on_stop_signal(int signal_number) { g_stop_signal = signal_number; }
 
 int run_scenario_file(app::Runtime& runtime, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "parvello: cannot read scenario '" << path << "'\n";
+  std::string why;
+  const std::optional<std::string> text = engine::read_regular_file(path, engine::kMaxTextFileBytes, &why);
+  if (!text) {
+    std::cerr << "parvello: cannot read scenario '" << engine::escape_invalid_utf8(path) << "': " << why << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   app::StepRegistry steps;
   app::add_all_steps(steps);
-  app::ScenarioResult result = app::run_scenario(text.str(), path, steps, runtime);
-  std::cout << result.report.dump(2) << "\n";
+  app::ScenarioResult result = app::run_scenario(*text, engine::escape_invalid_utf8(path), steps, runtime);
+  // Texts read back from the screen go into the report as they are; a bad byte is replaced, never
+  // allowed to end the run before its report is written.
+  std::cout << result.report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (result.report.contains("errors")) return 2;
   return result.passed ? 0 : 1;
 }
 
-// Windowed runs step with the real frame time; headless ones with the fixed frame time, so a
-// headless run is reproducible.
-int play(const app::Options& options) {
-  app::Runtime runtime(options);
-  runtime.register_game_scenes();
-  if (options.autopilot) return app::run_autopilot_command(runtime, options.level.value_or(1), std::cout);
-  if (!runtime.start()) {
-    std::cerr << "parvello: nothing to start\n";
-    return 1;
-  }
-  if (!options.scenario.empty()) return run_scenario_file(runtime, options.scenario);
-  engine::Window* window = runtime.window();
-  if (!options.screenshot.empty() && !window) {
-    std::cerr << "parvello: --screenshot needs a window, and none could be opened\n";
-    return 1;
-  }
+// What the frame loop owns between frames (in the browser the loop outlives play()'s locals).
+struct PlayLoop {
+  explicit PlayLoop(const app::Options& o) : options(o), runtime(o) {}
+  app::Options options;
+  app::Runtime runtime;
   double game_time = 0.0;
   bool screenshot_requested = false;
-  while (runtime.running() && g_stop_signal == 0) {
-    const auto frame_start = std::chrono::steady_clock::now();
+  int exit_code = 0;
+
+  // One frame; false when the run is over (exit_code says how it ended).
+  bool step() {
+    if (!runtime.running() || g_stop_signal != 0) return false;
+    engine::Window* window = runtime.window();
     const float dt = window ? window->frame_seconds() : runtime.fixed_frame_seconds();
     runtime.step(dt);
-    if (window) {
-      // Vsync normally holds the loop to the display; where it is off or not honoured (virtual
-      // displays, some drivers) the loop would spin a core, so it waits out the target frame time.
-      const int fps = std::max(1, runtime.engine().time().target_frame_rate);
-      const auto budget = std::chrono::microseconds(1000000 / fps);
-      const auto spent = std::chrono::steady_clock::now() - frame_start;
-      if (spent < budget) std::this_thread::sleep_for(budget - spent);
-    }
     game_time += window ? runtime.engine().time().unscaled_delta : dt;
     if (!options.screenshot.empty()) {
       if (!screenshot_requested && game_time >= options.screenshot_after_s) {
@@ -83,15 +70,37 @@ int play(const app::Options& options) {
       } else if (screenshot_requested && !window->screenshot_pending()) {
         if (!window->last_screenshot_ok()) {
           std::cerr << "parvello: could not write " << options.screenshot << "\n";
-          return 1;
+          exit_code = 1;
+          return false;
         }
         std::cout << "wrote " << options.screenshot << "\n";
-        return 0;
+        return false;
       }
     }
-    if (options.run_for_s > 0.0f && game_time >= options.run_for_s) break;
+    return !(options.run_for_s > 0.0f && game_time >= options.run_for_s);
   }
-  return 0;
+};
+
+// Windowed runs step with the real frame time; headless ones with the fixed frame time, so a
+// headless run is reproducible.
+int play(const app::Options& options) {
+  auto loop = std::make_shared<PlayLoop>(options);
+  app::Runtime& runtime = loop->runtime;
+  runtime.register_game_scenes();
+  if (options.autopilot) return app::run_autopilot_command(runtime, options.level.value_or(1), std::cout);
+  if (!runtime.start()) {
+    std::cerr << "parvello: nothing to start\n";
+    return 1;
+  }
+  if (!options.scenario.empty()) return run_scenario_file(runtime, options.scenario);
+  if (!options.screenshot.empty() && !runtime.window()) {
+    std::cerr << "parvello: --screenshot needs a window, and none could be opened\n";
+    return 1;
+  }
+  app::expose_to_page(runtime);
+  engine::run_frame_loop([loop] { return loop->step(); },
+                         [loop] { return loop->runtime.engine().time().target_frame_rate; });
+  return loop->exit_code;
 }
 
 // The headless demo: the autopilot plays a few levels in a data folder of its own, so the player's

@@ -85,8 +85,10 @@ float AiDriver::corner_speed_limit(glm::vec3 position, float speed_ms) const {
   return limit;
 }
 
+void AiDriver::on_enable() { world_ = engine().get<engine::PhysicsWorld>(); }
+
 float AiDriver::scan_obstacles(VehicleController& c) {
-  auto* world = engine().get<engine::PhysicsWorld>();
+  engine::PhysicsWorld* world = world_;
   if (!world) return std::numeric_limits<float>::infinity();
   const engine::Transform& t = c.transform();
   const glm::vec3 fwd = t.forward();

@@ -50,6 +50,7 @@ class AiDriver : public engine::Component {
   float obstacle_distance_m() const { return obstacle_m_; }
   void restart_at(int waypoint);
 
+  void on_enable() override;
   void on_start() override;
   void on_fixed_update() override;
 
@@ -67,6 +68,7 @@ class AiDriver : public engine::Component {
   float obstacle_m_ = 0.0f;  // 0 until the first scan, so it runs at once
   int steps_since_scan_ = 0;
   engine::Ref<VehicleController> car_;
+  engine::PhysicsWorld* world_ = nullptr;  // looked up once, not every step
   glm::vec3 last_pos_{0.0f};
   bool has_last_ = false;
 };

@@ -51,10 +51,14 @@ class PlayerVehicleInput : public engine::Component {
   InputBindings bindings = default_bindings();
   SteerResponses steering;
 
+  void on_enable() override;
   void on_fixed_update() override;
   const VehicleControls& last() const { return last_; }
 
  private:
+  // The app's services, looked up when the component is enabled rather than every step.
+  const engine::Input* input_ = nullptr;
+  const TouchControlsState* touch_ = nullptr;
   TiltState tilt_state_;
   engine::Ref<VehicleController> car_;
   VehicleControls last_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, only when one is missing.
-# Silent when everything is there. Uses sudo when not root.
+# Silent when everything is there. Uses sudo when not root. `deps.sh web`: the browser build's too.
 set -euo pipefail
 
 PACKAGES=(
@@ -11,6 +11,11 @@ PACKAGES=(
   xvfb xauth libgl1-mesa-dri libegl1 libgles2
   sqlite3 glslang-tools
 )
+
+# `deps.sh web` adds what the browser build and its tests need.
+if [[ "${1:-}" == "web" ]]; then
+  PACKAGES+=(emscripten dpkg-dev tcl chromium python3-websockets)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

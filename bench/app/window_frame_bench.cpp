@@ -1,8 +1,8 @@
 // The whole game in its window (under Xvfb and Mesa's software renderer in CI): one frame of the
 // menu and of the busiest levels as the player sees them (events, game, physics, drawing, present),
 // the switch from the menu to a level (the gameplay scene built and its first frame drawn), and the
-// process's peak memory; each at the four quality choices, beside the floor of an empty window's
-// clear and present. Needs a display; without one every benchmark is skipped.
+// process's peak memory; each at the graphics presets, beside the floor of an empty window's clear
+// and present. Needs a display; without one every benchmark is skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -44,15 +45,14 @@ double peak_rss_mb() {
 
 // One windowed run of the game on a fresh player folder, as after the first session.
 struct Game {
+  test_support::ScratchDir dir{"parvello-window-bench"};
   std::unique_ptr<app::Runtime> runtime;
 
   Game() {
     engine::set_log_quiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / "parvello_window_bench";
-    std::filesystem::remove_all(dir);
     app::Options options;
     options.ads = "nofill";  // no test ad covering the picture
-    options.data_dir = dir.string();
+    options.data_dir = dir.str();
     runtime = std::make_unique<app::Runtime>(options);
     if (!runtime->window()) {
       runtime.reset();
@@ -113,17 +113,19 @@ void report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
 
 engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
 
-// The quality choices a player has, as the benchmark's second argument.
+// The graphics setting's presets, as the settings screen sets them (render scale and sun shadows),
+// then the two halves of the low preset on their own; the benchmark's quality argument.
 struct Quality {
   const char* label;
   float render_scale;
   bool shadows;
 };
 constexpr Quality kQualities[] = {
-    {"default: 100 % with shadows", 1.0f, true},
-    {"shadows off", 1.0f, false},
-    {"50 % scale", 0.5f, true},
-    {"low: 50 % without shadows", 0.5f, false},
+    {"high", 1.0f, true},
+    {"medium", 0.75f, true},
+    {"low", 0.5f, false},
+    {"high without shadows", 1.0f, false},
+    {"high at 50 % scale", 0.5f, true},
 };
 
 void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
@@ -213,8 +215,8 @@ void BM_MenuToLevel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareWindowFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrame)->DenseRange(0, 3)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 4)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4}})->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -9,7 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/key_map.h"
+#include "engine/platform/detail/key_map.h"
+#include "engine/platform/page_signals.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/gles_renderer.h"
 
@@ -56,6 +57,7 @@ struct Window::State {
   std::map<SDL_FingerID, int> fingers;
   bool mouse_down = false;
   bool fullscreen = false;
+  bool page_hidden = false;
   glm::ivec2 windowed_size{0};
   Uint64 last_counter = 0;
   std::filesystem::path screenshot_file;
@@ -276,6 +278,15 @@ void Window::pump_events(Engine& engine, Input& input) {
         break;
     }
   }
+  const PageSignals page = poll_page();
+  if (page.hidden && *page.hidden != s.page_hidden) {
+    s.page_hidden = *page.hidden;
+    if (s.page_hidden) s.release_everything(input);
+    if (engine.has_focus() == s.page_hidden) engine.set_focus(!s.page_hidden);
+  }
+  for (int i = 0; i < page.back_presses; ++i) input.press_back();
+  if (page.orientation) input.set_acceleration(gravity_on_screen(*page.orientation), true);
+
   const glm::ivec2 d = s.drawable();
   input.set_screen_size(d);
   s.renderer->set_target_size(d);
@@ -342,11 +353,6 @@ void Window::rumble(float strength, int duration_ms) {
   if (!state_->pad || duration_ms <= 0) return;
   const auto level = static_cast<Uint16>(glm::clamp(strength, 0.0f, 1.0f) * 65535.0f);
   SDL_GameControllerRumble(state_->pad, level, level, static_cast<Uint32>(duration_ms));
-}
-
-bool open_url(const std::string& url) {
-  if (url.empty()) return false;
-  return SDL_OpenURL(url.c_str()) == 0;
 }
 
 }  // namespace engine

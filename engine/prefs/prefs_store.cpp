@@ -1,6 +1,7 @@
 #include "engine/prefs/prefs_store.h"
 
 #include "engine/core/log.h"
+#include "engine/prefs/durable_storage.h"
 #include "engine/prefs/file_lock.h"
 #include "engine/prefs/prefs_db.h"
 #include "engine/prefs/prefs_files.h"
@@ -40,51 +41,123 @@ std::optional<PrefType> pref_type_from_name(std::string_view name) {
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) { open_file(); }
+PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(std::move(file)) {
+  if (access == PrefsAccess::write) {
+    open_file();
+    return;
+  }
+  std::error_code ec;
+  const auto kind = std::filesystem::status(file_, ec).type();
+  if (kind == std::filesystem::file_type::not_found) {
+    save_status_ = PrefsSaving::read_only;
+    return;
+  }
+  if (kind != std::filesystem::file_type::regular) {
+    save_status_ = PrefsSaving::cannot_write;
+    log_warning("prefs: " + file_.string() + " is not a regular file; it is not read");
+    return;
+  }
+  PrefsOpenResult opened = PrefsDb::open(file_, true);
+  save_status_ = PrefsSaving::read_only;
+  // What the next writer would restore is what a reader shows: a damaged or emptied file reads as
+  // the newest backup with progress (nothing is moved; that is the writer's job).
+  const bool emptied = opened.status == PrefsOpenStatus::ok && !opened.had_table;
+  if (opened.status == PrefsOpenStatus::bad_file || emptied) {
+    if (const auto backup = newest_backup_with_entries(file_, kBackupCount)) {
+      log_warning("prefs: " + file_.string() + " is not a readable preferences file; reading " + backup->string());
+      opened = PrefsDb::open(*backup, true);
+    }
+  }
+  if (opened.status == PrefsOpenStatus::ok) {
+    cache_ = std::move(opened.entries);
+  } else {
+    save_status_ = PrefsSaving::cannot_write;
+    log_warning("prefs: cannot read " + file_.string() + " (" + opened.reason + ")");
+  }
+}
 
 PrefsStore::~PrefsStore() {
   finish_background_save();
   if (!db_) return;
   save(true);
-  if (db_) db_->checkpoint(true);
+  if (!db_) return;
+  db_->checkpoint(true);
+  persist_storage(false);
 }
 
 void PrefsStore::open_file() {
+  if (const std::string refused = storage_refusal(); !refused.empty()) {
+    log_warning("prefs: the browser keeps no progress for this page (" + refused +
+                "); progress is kept in memory for this run");
+    return;
+  }
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
   FileLock::Outcome lock = FileLock::Outcome::unavailable;
-  lock_ = FileLock::try_lock(std::filesystem::path(file_.string() + ".lock"), &lock);
+  lock_ = FileLock::try_lock(file_, &lock);
+  if (lock == FileLock::Outcome::not_regular) {
+    save_status_ = PrefsSaving::cannot_write;
+    log_warning("prefs: " + file_.string() +
+                " is not a regular file; it is left alone and progress is kept in memory for this run");
+    return;
+  }
   if (lock == FileLock::Outcome::held_elsewhere) {
-    load_read_only("another copy of the game is using it; this copy will not save its changes");
+    load_read_only(PrefsSaving::second_copy,
+                   "another copy of the game is using it; this copy will not save its changes");
+    return;
+  }
+  if (lock == FileLock::Outcome::unavailable) {
+    load_read_only(PrefsSaving::cannot_write, "cannot write it; progress is kept in memory for this run");
     return;
   }
 
   PrefsOpenResult opened = PrefsDb::open(file_, false);
-  if (opened.status == PrefsOpenStatus::bad_file) {
-    const std::string reason = opened.reason;
+  // A file without the table where backups hold entries was emptied by something else (a failed
+  // copy, a truncation): taking it as a new player would let the rotation push the progress out.
+  const bool emptied = opened.status == PrefsOpenStatus::ok && !opened.had_table && existed &&
+                       newest_backup_with_entries(file_, kBackupCount).has_value();
+  if (opened.status == PrefsOpenStatus::bad_file || emptied) {
+    const std::string reason = emptied ? "it holds no preferences table" : opened.reason;
+    opened = {};
+    // The lock's descriptor goes with the file being moved; the restored file is locked afresh.
+    lock_.reset();
     const auto aside = move_aside(file_);
     if (!aside) {
       log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
                   ") and cannot be moved aside; starting with defaults in memory");
+      save_status_ = PrefsSaving::cannot_write;
       return;
     }
     const auto restored = restore_backup(file_, kBackupCount);
-    opened = PrefsDb::open(file_, false);
     log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
                 "); moved it to " + aside->string() +
                 (restored ? " and restored " + restored->string() : std::string(" and started with defaults")));
+    lock_ = FileLock::try_lock(file_, &lock);
+    if (lock == FileLock::Outcome::held_elsewhere) {
+      load_read_only(PrefsSaving::second_copy,
+                     "another copy of the game is using it; this copy will not save its changes");
+      return;
+    }
+    opened = PrefsDb::open(file_, false);
   }
   if (opened.status != PrefsOpenStatus::ok) {
-    load_read_only("cannot write it: " + opened.reason + "; progress is kept in memory for this run");
+    const bool full = opened.status == PrefsOpenStatus::disk_full;
+    lock_.reset();
+    load_read_only(full ? PrefsSaving::disk_full : PrefsSaving::cannot_write,
+                   std::string(full ? "the disk is full" : "cannot write it") + ": " + opened.reason +
+                       "; progress is kept in memory for this run");
     return;
   }
   cache_ = std::move(opened.entries);
   db_ = std::move(opened.db);
-  refresh_backups(*db_, file_, kBackupCount);
+  refresh_backups(*db_, file_, kBackupCount, !cache_.empty());
 }
 
-void PrefsStore::load_read_only(std::string_view why) {
+void PrefsStore::load_read_only(PrefsSaving why, std::string_view message) {
+  save_status_ = why;
   PrefsOpenResult opened = PrefsDb::open(file_, true);
   if (opened.status == PrefsOpenStatus::ok) cache_ = std::move(opened.entries);
-  log_warning("prefs: " + file_.string() + ": " + std::string(why));
+  log_warning("prefs: " + file_.string() + ": " + std::string(message));
 }
 
 int PrefsStore::get_int(std::string_view key, int fallback) const { return read_as(cache_, key, fallback); }
@@ -161,14 +234,20 @@ void PrefsStore::tick(double seconds) {
 
 void PrefsStore::on_focus_lost() {
   save(true);
-  if (db_) db_->checkpoint(false);
+  if (!db_) return;
+  db_->checkpoint(false);
+  persist_storage(false);
 }
 
 void PrefsStore::save(bool durable) {
   finish_background_save();
   if (!db_ || dirty_.empty()) return;
   std::string error;
-  if (!db_->write(dirty_, cache_, durable, &error)) fall_back_to_memory(error);
+  if (!db_->write(dirty_, cache_, durable, &error)) {
+    fall_back_to_memory(error);
+  } else {
+    persist_storage(durable);
+  }
   dirty_.clear();
   unsaved_seconds_ = 0.0;
 }
@@ -187,6 +266,8 @@ void PrefsStore::save_in_background() {
   writer_.start([db, keys = std::move(keys), values = std::move(values)](std::string* error) {
     return db->write(keys, values, false, error);
   });
+  // Where the folder is copied to the platform's storage, the copy follows (without holding frames).
+  persist_storage(false);
 }
 
 void PrefsStore::finish_background_save() {
@@ -198,7 +279,9 @@ void PrefsStore::fall_back_to_memory(const std::string& error) {
   if (!db_) return;
   // Reported once: from here on the run keeps its progress in memory.
   log_error("prefs: cannot save to " + file_.string() + " (" + error + "); progress is kept in memory for this run");
+  save_status_ = db_->disk_was_full() ? PrefsSaving::disk_full : PrefsSaving::cannot_write;
   db_.reset();
+  lock_.reset();
 }
 
 }  // namespace engine

@@ -12,13 +12,18 @@
 //   flush(), focus loss and the close wait for it first, and keys written meanwhile are marked again.
 // - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
-// - The store never fails its caller. A file that cannot be written, a second running copy of the
-//   game on the same folder, or a write error puts the store in memory for the rest of the run
-//   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a
-//   timestamped name and the newest good backup (prefs.db.backup1..3, taken at open) is restored, or
-//   the store starts empty.
+// - The store never fails its caller. A file that cannot be written, a full disk, a second running
+//   copy of the game on the same folder, or a write error puts the store in memory for the rest of
+//   the run (save_status() tells why, for the player's notice) after one log line; what the file holds is
+//   still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
+//   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
+//   open) is restored, or the store starts empty. An empty store never pushes a backup out.
+// - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
+//   lock without deleting the store too); a read-only store takes no lock and never writes.
+// - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
 // The store is used from one thread (the main thread); only the timed save's commit runs elsewhere.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -49,12 +54,26 @@ struct PrefEntry {
 class PrefsDb;
 class FileLock;
 
+// Whether written values reach the file, and if not, why.
+enum class PrefsSaving {
+  to_disk,
+  in_memory,    // a store without a file
+  read_only,    // opened read-only by request (tools that only read), and read
+  second_copy,  // another running copy of the game holds the store
+  disk_full,
+  cannot_write,  // read-only folder or file, not a regular file, or a write error; for a read-only
+                 // store: the file could not be read
+};
+
+enum class PrefsAccess { write, read_only };
+
 class PrefsStore {
  public:
   // A store that keeps everything in memory and never touches a file (tests, fallbacks).
   PrefsStore();
-  // Opens or creates the store file, usually <data dir>/prefs.db.
-  explicit PrefsStore(std::filesystem::path file);
+  // Opens or creates the store file, usually <data dir>/prefs.db. read_only never creates, locks or
+  // writes the file.
+  explicit PrefsStore(std::filesystem::path file, PrefsAccess access = PrefsAccess::write);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -86,6 +105,7 @@ class PrefsStore {
   bool saving() const { return writer_.running(); }
   // False for an in-memory store and after falling back to memory.
   bool saves_to_disk() const { return db_ != nullptr; }
+  PrefsSaving save_status() const { return db_ ? PrefsSaving::to_disk : save_status_; }
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
@@ -93,7 +113,9 @@ class PrefsStore {
   // Floats are written as the shortest decimal that reads back as the same float.
   bool export_file(const std::filesystem::path& path, std::string* error) const;
   // Replaces every entry with the file's and flushes. All or nothing: a bad file changes nothing.
-  bool import_file(const std::filesystem::path& path, std::string* error);
+  // `check` may refuse an entry the format allows (a game key of the wrong type) with a reason.
+  using ImportCheck = std::function<std::string(std::string_view key, const PrefValue& value)>;
+  bool import_file(const std::filesystem::path& path, std::string* error, const ImportCheck& check = {});
 
   static constexpr double kAutoSaveSeconds = 1.0;
   static constexpr int kBackupCount = 3;
@@ -105,7 +127,7 @@ class PrefsStore {
   void finish_background_save();
   void fall_back_to_memory(const std::string& error);
   void open_file();
-  void load_read_only(std::string_view why);
+  void load_read_only(PrefsSaving why, std::string_view message);
 
   std::filesystem::path file_;
   std::unique_ptr<FileLock> lock_;
@@ -113,6 +135,7 @@ class PrefsStore {
   std::map<std::string, PrefValue, std::less<>> cache_;
   std::set<std::string, std::less<>> dirty_;
   double unsaved_seconds_ = 0.0;
+  PrefsSaving save_status_ = PrefsSaving::in_memory;
   BackgroundWrite writer_;  // declared after db_: ends before the connection closes
 };
 

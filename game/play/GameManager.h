@@ -23,6 +23,7 @@
 #include "engine/core/sequence.h"
 #include "game/play/level_payout.h"
 #include "game/play/object_template.h"
+#include "game/play/lighting.h"
 
 namespace engine {
 class SceneObject;
@@ -44,19 +45,19 @@ class GameManager : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> _vehicles;
   int totalStars = 3;
-  engine::SceneObject* _HUD = nullptr;
-  engine::SceneObject* _loading_panel = nullptr;
-  engine::SceneObject* _level_pause_panel = nullptr;
-  engine::SceneObject* _level_complete_panel = nullptr;
-  engine::SceneObject* _level_fail_panel = nullptr;
-  engine::SceneObject* _tutorial = nullptr;
-  engine::SceneObject* _current_level_info = nullptr;
-  engine::SceneObject* countDown = nullptr;
-  engine::SceneObject* mission_panel = nullptr;
-  engine::SceneObject* Traffic = nullptr;
+  engine::Ref<engine::SceneObject> _HUD;
+  engine::Ref<engine::SceneObject> _loading_panel;
+  engine::Ref<engine::SceneObject> _level_pause_panel;
+  engine::Ref<engine::SceneObject> _level_complete_panel;
+  engine::Ref<engine::SceneObject> _level_fail_panel;
+  engine::Ref<engine::SceneObject> _tutorial;
+  engine::Ref<engine::SceneObject> _current_level_info;
+  engine::Ref<engine::SceneObject> countDown;
+  engine::Ref<engine::SceneObject> mission_panel;
+  engine::Ref<engine::SceneObject> Traffic;
   ObjectTemplate arrowTemplate;          // the guide-arrow template
   engine::Transform* arrow = nullptr;    // the arrow instance on the car, set at set-up
-  engine::Image* SirenImage = nullptr;
+  engine::Ref<engine::Image> SirenImage;
   static engine::Ref<GameManager> _instance;
   engine::Transform* _camera = nullptr;
   ObjectTemplate CityTemplate;           // the city template
@@ -64,36 +65,32 @@ class GameManager : public engine::Component {
   std::vector<ObjectTemplate> Cars;
   std::vector<engine::SceneObject*> Stars;
   std::vector<engine::SceneObject*> StarsOnComplete;
-  engine::Text* LevelLabelText = nullptr;
-  engine::Text* LevelCoinsText = nullptr;
-  engine::Text* starLabelText = nullptr;
-  engine::Text* starCoinsText = nullptr;
-  engine::Text* TotalText = nullptr;
-  engine::Text* TotalCointText = nullptr;
-  engine::Text* ParkingLeft = nullptr;
-  engine::SceneObject* adButton = nullptr;
-  engine::SceneObject* rateUsPanel = nullptr;
+  engine::Ref<engine::Text> LevelLabelText;
+  engine::Ref<engine::Text> LevelCoinsText;
+  engine::Ref<engine::Text> starLabelText;
+  engine::Ref<engine::Text> starCoinsText;
+  engine::Ref<engine::Text> TotalText;
+  engine::Ref<engine::Text> TotalCointText;
+  engine::Ref<engine::Text> ParkingLeft;
+  engine::Ref<engine::SceneObject> adButton;
+  engine::Ref<engine::SceneObject> rateUsPanel;
   const engine::AudioClip* failClip = nullptr;
   const engine::AudioClip* CompleteClip = nullptr;
   const engine::AudioClip* sirenClip = nullptr;
   const engine::AudioClip* cashClip = nullptr;
   const engine::AudioClip* cpClip = nullptr;
   engine::Ref<gyro> SirenScript;
-  engine::SceneObject* FinishSlider = nullptr;
-  engine::Image* Damage = nullptr;
+  engine::Ref<engine::SceneObject> FinishSlider;
+  engine::Ref<engine::Image> Damage;
   bool isSecondPos = false;
-  engine::Text* missionText = nullptr;
-  engine::Text* GameOver_Text = nullptr;
-  engine::SceneObject* skip_btn_complete = nullptr;
-  engine::SceneObject* skip_btn_fail = nullptr;
+  engine::Ref<engine::Text> missionText;
+  engine::Ref<engine::Text> GameOver_Text;
+  engine::Ref<engine::SceneObject> skip_btn_complete;
+  engine::Ref<engine::SceneObject> skip_btn_fail;
   bool isDay = true;
   engine::Material* skyBox = nullptr;
-  engine::Light* directionalLight = nullptr;
-  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
-  glm::vec4 lightColorNight{0.25f, 0.3f, 0.5f, 1.0f};
-  glm::vec4 SkyColorDay{0.45f, 0.48f, 0.52f, 1.0f};
-  glm::vec4 SkyColorNight{0.08f, 0.09f, 0.16f, 1.0f};
-  int speed = 10;
+  engine::Ref<engine::Light> directionalLight;
+  Lighting lighting;  // lightColorDay, lightColorNight, SkyColorDay, SkyColorNight, speed
   bool isLight = false;
   // The store page "rate" opens (a setting of the build).
   std::string rateUrl;
@@ -101,12 +98,14 @@ class GameManager : public engine::Component {
   std::shared_ptr<engine::Material> skyMaterial;
 
   // The controller's own sound source (added at creation when the scene gave none).
-  engine::AudioSource* audio() const { return audio_; }
+  engine::AudioSource* audio() const { return audio_.get(); }
   CityLevelCP* level_chain() const { return cityLevelCP.get(); }
   // Levels in the city, tutorial included (C).
   int level_count() const;
   // The level number this attempt plays (L), after any correction of a bad selection.
   int level_number() const;
+  // The garage index of the car this attempt drives (its parts and ghost are that car's).
+  int vehicle_index() const { return vehicle_index_; }
 
   void on_create() override;
   void on_start() override;
@@ -169,8 +168,9 @@ class GameManager : public engine::Component {
   void play_once(const engine::AudioClip* clip);
 
   engine::Ref<CityLevelCP> cityLevelCP;
-  engine::AudioSource* audio_ = nullptr;
+  engine::Ref<engine::AudioSource> audio_;
   int level_ = 0;              // L of this attempt
+  int vehicle_index_ = 0;
   bool tutorial_level_ = false;
 
   // Outcome guards: each result opens once per attempt; each reward pays once per result.

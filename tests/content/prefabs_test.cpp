@@ -2,6 +2,10 @@
 // code reads it, and every garage vehicle with its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <vector>
+
 #include "content/data/loaded.h"
 #include "content/prefabs/city_prefab.h"
 #include "content/prefabs/vehicle_prefab.h"
@@ -9,6 +13,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/levels/CityLevelCP.h"
+#include "kit/ai_driver.h"
+#include "kit/traffic.h"
 #include "kit/vehicle_controller.h"
 
 namespace {
@@ -24,6 +30,32 @@ struct Headless {
   // Scenes go while the physics world still exists.
   ~Headless() { eng.shutdown(); }
 };
+
+// Every loop of the city data keeps its own speed, for its lane and for each car on it.
+TEST(CityPrefab, EachTrafficLoopDrivesAtItsOwnSpeed) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  ASSERT_TRUE(content->problems.empty());
+  engine::SceneObject& city = content::build_city(h.eng.active_scene(), *content);
+  auto* traffic = city.find_child("Traffic")->get_component<kit::Traffic>();
+  h.eng.tick(1.0f / 60.0f);  // the traffic spawns its cars as it starts
+  const std::vector<content::TrafficLoop>& loops = content->city.traffic;
+  ASSERT_EQ(traffic->lanes.size(), loops.size());
+  std::vector<float> speeds;
+  for (const content::TrafficLoop& loop : loops) speeds.push_back(loop.speed_kmh);
+  ASSERT_GT(std::set<float>(speeds.begin(), speeds.end()).size(), 1u) << "the data should hold different speeds";
+  std::size_t car = 0;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    SCOPED_TRACE(loops[l].name);
+    EXPECT_FLOAT_EQ(traffic->lanes[l].speed_kmh, loops[l].speed_kmh);
+    for (int n = 0; n < loops[l].cars; ++n, ++car) {
+      ASSERT_LT(car, traffic->cars().size());
+      const auto* driver = traffic->cars()[car]->object().get_component<kit::AiDriver>();
+      EXPECT_FLOAT_EQ(driver->settings.target_speed_kmh, loops[l].speed_kmh) << "car " << n;
+    }
+  }
+  EXPECT_EQ(car, traffic->cars().size());
+}
 
 TEST(CityPrefab, LevelContainerTrafficAndChains) {
   Headless h;
@@ -65,6 +97,49 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
     if (cp->isAI) {
       EXPECT_TRUE(cp->AIVehicle) << n;
     }
+  }
+}
+
+float peak_torque_nm(const kit::VehicleSettings& s) {
+  float peak = 0.0f;
+  for (const auto& point : s.torque_curve) peak = std::max(peak, point.second);
+  return peak;
+}
+
+// The data's handling is the kit's tune in its own units: each car's numbers reach its settings as
+// they stand, and retuning one car leaves every other car's settings as they were.
+TEST(VehiclePrefab, EachCarsHandlingIsItsOwnInTheKitsUnits) {
+  auto content = content::load_content(content::default_data_dir());
+  ASSERT_TRUE(content->problems.empty());
+  std::vector<content::VehicleData> cars = content->catalogue.vehicles;
+  ASSERT_GE(cars.size(), 2u);
+  std::vector<kit::VehicleSettings> before;
+  for (const content::VehicleData& v : cars) {
+    SCOPED_TRACE(v.name);
+    const kit::VehicleSettings s = content::vehicle_settings(v);
+    const content::Handling& h = v.handling;
+    EXPECT_FLOAT_EQ(peak_torque_nm(s), h.engine_torque_nm);
+    EXPECT_FLOAT_EQ(s.brake_torque_nm, h.brake_torque_nm);
+    EXPECT_FLOAT_EQ(s.tyre_grip, h.tyre_grip);
+    EXPECT_FLOAT_EQ(s.suspension_stiffness, h.suspension_stiffness);
+    EXPECT_FLOAT_EQ(s.suspension_damping, h.suspension_damping);
+    EXPECT_FLOAT_EQ(s.suspension_compression, h.suspension_compression);
+    EXPECT_EQ(s.validate(), "");
+    before.push_back(s);
+  }
+  content::Handling& first = cars[0].handling;
+  first.engine_torque_nm *= 1.5f;
+  first.brake_torque_nm *= 0.5f;
+  first.tyre_grip *= 2.0f;
+  first.suspension_stiffness *= 1.2f;
+  first.suspension_damping *= 1.2f;
+  first.suspension_compression *= 1.2f;
+  EXPECT_FLOAT_EQ(peak_torque_nm(content::vehicle_settings(cars[0])), first.engine_torque_nm);
+  for (std::size_t i = 1; i < cars.size(); ++i) {
+    const kit::VehicleSettings s = content::vehicle_settings(cars[i]);
+    EXPECT_EQ(s.torque_curve, before[i].torque_curve) << cars[i].name;
+    EXPECT_EQ(s.brake_torque_nm, before[i].brake_torque_nm) << cars[i].name;
+    EXPECT_EQ(s.tyre_grip, before[i].tyre_grip) << cars[i].name;
   }
 }
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet_world.h"
 #include "kit/control_scheme.h"
 #include "tests/kit/drive_fixture.h"
 
@@ -239,12 +238,12 @@ TEST(Vehicle, DrivingKeepsTheBodyUntilTheCentreOfMassPointMoves) {
     f.box("FarGround", {at.x, -0.5f, at.z}, {400, 1, 400});
     auto& car = f.car(at);
     f.settle(car);
-    const int before = engine::detail::bullet_body_generation(*car.body());
+    const int before = car.body()->rebuild_count();
     f.drive(car, 240, [](int i) { return VehicleControls{1.0f, 0.0f, i < 120 ? 0.6f : -0.6f, 0.0f}; });
-    EXPECT_EQ(engine::detail::bullet_body_generation(*car.body()), before);
+    EXPECT_EQ(car.body()->rebuild_count(), before);
     car.centre_of_mass->transform().local_position.y -= 0.05f;
     f.step(2);
-    EXPECT_GT(engine::detail::bullet_body_generation(*car.body()), before);
+    EXPECT_GT(car.body()->rebuild_count(), before);
   }
 }
 

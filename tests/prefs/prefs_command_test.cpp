@@ -1,13 +1,14 @@
 #include "app/prefs_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct PrefsCommandTest : ::testing::Test {
     const int code = app::run_prefs_command(args, dir.path.string(), out, err);
     return {code, out.str(), err.str()};
   }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
 };
 
 TEST_F(PrefsCommandTest, GetPrintsStoredValueOrTheGamesDefault) {
@@ -71,6 +72,9 @@ TEST_F(PrefsCommandTest, BadUsageTypesAndValuesExitWithTwo) {
       {"set", "x", "float", "1,5"},
       {"set", "x", "float", "nan"},
       {"set", "", "int", "1"},
+      {"set", "key\xff", "string", "x"},          // not UTF-8: the export could not write it
+      {"set", "note", "string", "caf\xc3"},       // a sequence cut short
+      {"set", "note", "string", "\xed\xa0\x80"},  // a surrogate
   };
   for (const auto& args : bad) {
     std::string joined;
@@ -90,6 +94,14 @@ TEST_F(PrefsCommandTest, ListShowsEveryEntryOnOneLine) {
   EXPECT_EQ(run({"delete", "note"}).code, 0);
   EXPECT_EQ(run({"delete", "note"}).code, 1);
   EXPECT_EQ(run({"list"}).out, "DISTANCE\tfloat\t-2.5\ncoins\tint\t5\n");
+  {
+    // Keys only an edited file can hold.
+    engine::PrefsStore store(dir / "prefs.db");
+    store.clear();
+    store.set_int(std::string("a\nb\0c", 5), 1);
+    store.set_string("k", "\xff\x01");
+  }
+  EXPECT_EQ(run({"list"}).out, "a\\nb\\x00c\tint\t1\nk\tstring\t\\xff\\x01\n");
 }
 
 TEST_F(PrefsCommandTest, ExportThenImportRestoresTheSave) {
@@ -103,6 +115,52 @@ TEST_F(PrefsCommandTest, ExportThenImportRestoresTheSave) {
   std::ofstream(dir / "bad.json") << "{";
   EXPECT_EQ(run({"import", (dir / "bad.json").string()}).code, 1);
   EXPECT_EQ(run({"import", (dir / "none.json").string()}).code, 1);
+  EXPECT_EQ(run({"import", dir.path.string()}).code, 1);  // a folder
+  EXPECT_EQ(run({"import", "/dev/zero"}).code, 1);
+  EXPECT_EQ(run({"list"}).out, "coins\tint\t900\n");
+}
+
+TEST_F(PrefsCommandTest, ImportChecksGameKeysAsSetDoes) {
+  run({"set", "coins", "int", "900"});
+  const std::string file = (dir / "in.json").string();
+  for (const char* entry : {R"({"key": "coins", "type": "string", "value": "lots"})",
+                            R"({"key": "Vehicle1dropLevel", "type": "int", "value": 1})",
+                            R"({"key": "SavedDate", "type": "float", "value": 1.5})"}) {
+    SCOPED_TRACE(entry);
+    std::ofstream(file) << R"({"format": "parvello-prefs", "version": 1, "entries": [)" << entry << "]}";
+    const Outcome r = run({"import", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("in the game"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run({"get", "coins"}).out, "900\n");
+}
+
+TEST_F(PrefsCommandTest, ExportOfTextThatIsNotUtf8StillWritesTheBackup) {
+  {
+    engine::PrefsStore store(dir / "prefs.db");
+    store.set_string("note", "bad \xff byte");
+    store.set_int("coins", 900);
+  }
+  const std::string file = (dir / "save.json").string();
+  const Outcome r = run({"export", file});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_EQ(run({"import", file}).code, 0);
+  EXPECT_EQ(run({"get", "coins"}).out, "900\n");
+  EXPECT_EQ(run({"get", "note"}).out, "bad \xef\xbf\xbd byte\n");
+}
+
+TEST_F(PrefsCommandTest, AStoreThatIsNotAFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir / "prefs.db").c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"get", "coins"}, {"export", (dir / "e.json").string()}, {"set", "coins", "int", "5"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.err.empty());
+  }
 }
 
 TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {
