@@ -9,6 +9,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/coverage_atlas.h"
 #include "engine/render/culling.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
@@ -130,7 +131,11 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
   if (overlay) {
     for (std::size_t i = 0; i < overlay->quads.size(); ++i) {
       const Image2D* image = overlay->quads[i].image;
-      if (runs_2d_.empty() || runs_2d_.back().image != image) runs_2d_.push_back({image, i, 0});
+      const bool coverage = drawn_from_coverage_atlas(image);
+      if (coverage) image = nullptr;
+      if (runs_2d_.empty() || runs_2d_.back().coverage != coverage || runs_2d_.back().image != image) {
+        runs_2d_.push_back({coverage, image, i, 0});
+      }
       ++runs_2d_.back().quad_count;
     }
   }

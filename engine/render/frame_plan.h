@@ -60,7 +60,10 @@ struct SunLight {
   bool shadows = false;
 };
 
+// Quads in a row that draw from one texture. Plain colour and one-channel images all come from the
+// coverage atlas (see coverage_atlas.h): such runs have `coverage` set and no image.
 struct Run2D {
+  bool coverage = false;
   const Image2D* image = nullptr;
   std::size_t first_quad = 0;
   std::size_t quad_count = 0;

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/coverage_atlas.h"
 #include "engine/render/detail/gl_resources.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay_geometry.h"
@@ -100,6 +101,8 @@ struct GlesRenderer::Gpu {
   std::vector<glm::mat4> instance_data;
   std::vector<std::size_t> group_offsets;
   std::vector<OverlayVertex> overlay_vertices;
+  CoverageAtlas coverage_atlas;
+  std::vector<const Image2D*> coverage_images;
   int frames_since_collect = 0;
   bool shadow_failed = false;
   bool sky_failed = false;
@@ -683,6 +686,23 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
   Gpu& g = *gpu_;
   glViewport(0, 0, window.x, window.y);
   build_overlay_vertices(overlay, g.overlay_vertices);
+  g.coverage_images.clear();
+  for (const Quad2D& q : overlay.quads) {
+    if (q.image && drawn_from_coverage_atlas(q.image) &&
+        std::find(g.coverage_images.begin(), g.coverage_images.end(), q.image) == g.coverage_images.end()) {
+      g.coverage_images.push_back(q.image);
+    }
+  }
+  g.coverage_atlas.update(g.coverage_images);
+  for (std::size_t i = 0; i < overlay.quads.size(); ++i) {
+    const Image2D* image = overlay.quads[i].image;
+    if (!drawn_from_coverage_atlas(image)) continue;
+    for (std::size_t k = 4 * i; k < 4 * i + 4; ++k) {
+      const glm::vec2 uv = g.coverage_atlas.map(image, {g.overlay_vertices[k].uv[0], g.overlay_vertices[k].uv[1]});
+      g.overlay_vertices[k].uv[0] = uv.x;
+      g.overlay_vertices[k].uv[1] = uv.y;
+    }
+  }
   glBindVertexArray(g.overlay_vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
@@ -706,7 +726,7 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   for (const Run2D& run : planner_.runs_2d()) {
-    glBindTexture(GL_TEXTURE_2D, g.resources.texture_2d(run.image));
+    glBindTexture(GL_TEXTURE_2D, g.resources.texture_2d(run.coverage ? &g.coverage_atlas.image() : run.image));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(run.first_quad * 6 * sizeof(std::uint32_t)));
   }

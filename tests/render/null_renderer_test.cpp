@@ -188,9 +188,11 @@ TEST_F(NullRendererTest, OverlayDrawsOncePerTextureRun) {
   city.boxes = 0;
   city.cars = 0;
   load(city);
-  Image2D atlas, icon;
+  // Plain colour and one-channel images (font, shapes) share the coverage atlas; colour images
+  // draw from their own texture.
+  Image2D photo, icon, font{8, 8, 1, std::vector<std::uint8_t>(64), 1}, shape{4, 4, 1, std::vector<std::uint8_t>(16), 1};
   DrawList2D list;
-  const std::vector<const Image2D*> images = {&atlas, &atlas, &atlas, nullptr, &atlas, &icon, &icon};
+  const std::vector<const Image2D*> images = {&photo, &photo, &font, nullptr, &shape, &font, &icon, &icon, &photo};
   for (const Image2D* img : images) {
     Quad2D q;
     q.image = img;
@@ -198,7 +200,7 @@ TEST_F(NullRendererTest, OverlayDrawsOncePerTextureRun) {
   }
   const FrameStats& s = frame(&list);
   EXPECT_EQ(s.draws_2d, 4);
-  EXPECT_EQ(s.quads_2d, 7);
+  EXPECT_EQ(s.quads_2d, 9);
 }
 
 TEST_F(NullRendererTest, LayeredCamerasDrawInDepthOrderAndHonourTheirMasks) {
