@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "app/data_location.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -12,8 +13,7 @@ namespace {
 
 struct Tree {
   Tree() {
-    std::string pattern = (fs::temp_directory_path() / "parvello-data-XXXXXX").string();
-    root = mkdtemp(pattern.data());
+    root = scratch.path;
     for (const char* data : {"src/data", "usr/share/parvello/data", "opt/share/games/parvello/data"}) {
       fs::create_directories(root / data);
       std::ofstream(root / data / "vehicles.json") << "{}";
@@ -22,7 +22,7 @@ struct Tree {
       fs::create_directories(root / bin);
     }
   }
-  ~Tree() { fs::remove_all(root); }
+  test_support::ScratchDir scratch{"parvello-data"};
   fs::path root;
 };
 

@@ -14,6 +14,7 @@
 #include "content/data/validate.h"
 #include "engine/core/file_read.h"
 #include "tests/content/data_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -158,12 +159,10 @@ TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory)
     EXPECT_NE(lines[0].find("vehicles.json: /: cannot"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
   }
-  const std::filesystem::path loop =
-      std::filesystem::temp_directory_path() / ("parvello_loop_" + std::to_string(getpid()));
-  std::filesystem::remove(loop);
+  const test_support::ScratchDir scratch("parvello-loop");
+  const std::filesystem::path loop = scratch.path / "loop";
   std::filesystem::create_symlink(loop, loop);
   const auto lines = content::validate(loop.string());
-  std::filesystem::remove(loop);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
 }

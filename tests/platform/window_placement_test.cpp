@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/platform/window_placement.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ TEST(WindowPlacement, FitsTheDisplaysThereAreNow) {
 }
 
 TEST(WindowPlacement, ReadsBackWhatWasWrittenAndIgnoresBadFiles) {
-  const auto dir = std::filesystem::temp_directory_path() / ("parvello_placement_" + std::to_string(::getpid()));
+  const test_support::ScratchDir scratch("parvello-placement");
+  const std::filesystem::path& dir = scratch.path;
   const auto file = dir / "settings" / "window.json";
   ASSERT_TRUE(engine::write_window_placement(file, {{1500, 800}, glm::ivec2(-1800, 40), true}));
   const auto back = engine::read_window_placement(file);
@@ -67,7 +69,6 @@ TEST(WindowPlacement, ReadsBackWhatWasWrittenAndIgnoresBadFiles) {
     std::ofstream(file) << bad;
     EXPECT_FALSE(engine::read_window_placement(file)) << bad;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
