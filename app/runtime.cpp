@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/platform/share.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
@@ -72,6 +73,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
   const bool scripted = !options_.scenario.empty() || options_.autopilot || options_.demo;
   if (window_ && !scripted) {
     services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+    services_->android_bridge().set_platform_share([](const std::string& text) { return engine::share_text(text); });
   }
 }
 

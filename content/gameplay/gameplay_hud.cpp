@@ -166,6 +166,8 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
   command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGreen, gm, "resume");
   command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm, "restart");
   command_button(card, "HomeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 298.0f}, "HOME", kGrey, gm, "home");
+  // Below the card; game::PlayerFeatures opens the level's settings screen from it.
+  big_button(*card.parent(), "PauseSettingsButton", {0.5f, 1.0f}, {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", kGrey);
 }
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
