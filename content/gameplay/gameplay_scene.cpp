@@ -10,7 +10,7 @@
 #include "engine/core/scene_object.h"
 #include "game/ads/ad_ids.h"
 #include "game/garage/CustomsAppliedToCar.h"
-#include "game/play/gameplay_scene.h"
+#include "content/gameplay/level_scene.h"
 #include "game/play/hud_keys.h"
 #include "kit/onscreen/onscreen_controls.h"
 #include "kit/player_input.h"
@@ -21,7 +21,7 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
   std::shared_ptr<const ContentSet> data = load_content(data_dir);
   if (!data->core_ok) engine::log_error("the gameplay scene is built without its data; see the problems above");
 
-  game::GameplayContent gameplay;
+  GameplayContent gameplay;
   gameplay.city = [data](engine::Scene& s) -> engine::SceneObject& { return build_city(s, *data); };
   const int cars = static_cast<int>(data->catalogue.vehicles.size());
   for (int i = 0; i < cars; ++i) {
@@ -47,7 +47,7 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
   gameplay.settings.rateUrl = data->settings.links.this_game;
   gameplay.settings.ads = game::load_ad_ids(join_path(data_dir, "ads.json"));
 
-  game::GameplayScene built = game::build_gameplay_scene(scene, gameplay);
+  GameplayScene built = build_level_scene(scene, gameplay);
   kit::OnscreenControls& controls = kit::build_onscreen_controls(scene);
   if (built.keys) built.keys->driving_controls = &controls.object();
 }

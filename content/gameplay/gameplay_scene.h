@@ -1,6 +1,6 @@
 #pragma once
 // The gameplay scene ("GamePlay"): the city with its levels and the garage's cars from the data
-// folder, around the game's level controller, cameras and UI (game/play/gameplay_scene.h), plus the
+// folder, around the game's level controller, cameras and UI (content/gameplay/level_scene.h), plus the
 // kit's on-screen driving controls.
 #include <string>
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "content/menu/menu_build.h"
-#include "content/menu/menu_widgets.h"
+#include "content/ui/widgets.h"
 #include "content/prefabs/vehicle_prefab.h"
 #include "engine/core/culture.h"
 #include "engine/core/engine.h"

@@ -7,7 +7,7 @@
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
 #include "content/menu/menu_build.h"
-#include "content/menu/menu_widgets.h"
+#include "content/ui/widgets.h"
 #include "content/settings/settings_panel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"

@@ -4,7 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/settings/SettingsApplier.h"
-#include "game/settings/settings_screen.h"
+#include "content/settings/settings_screen.h"
 
 namespace content {
 
@@ -12,9 +12,9 @@ game::SettingsPanel& build_settings_panel(engine::SceneObject& canvas_root, engi
   engine::SceneObject& holder = canvas_root.scene().create_object("Settings");
   auto& applier = holder.add_component<game::SettingsApplier>(true);
   start_menu_music(holder);
-  game::SettingsScreenOptions options;
+  SettingsScreenOptions options;
   options.chooser_parent = chooser_parent;
-  return game::build_settings_screen(canvas_root, applier, options);
+  return build_settings_screen(canvas_root, applier, options);
 }
 
 }  // namespace content

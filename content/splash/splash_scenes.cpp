@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/data/settings_loader.h"
+#include "content/ui/theme.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -18,10 +19,7 @@
 namespace content {
 namespace {
 
-constexpr glm::vec4 kNavy{0.04f, 0.07f, 0.16f, 1.0f};
-constexpr glm::vec4 kPoliceBlue{0.1f, 0.35f, 0.95f, 1.0f};
-constexpr glm::vec4 kPoliceRed{0.92f, 0.12f, 0.15f, 1.0f};
-constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+using namespace colour;
 
 struct SplashWaits {
   float logo_s = 3.0f;

@@ -59,7 +59,6 @@ struct MeshProgram {
 
 namespace {
 
-
 bool layer_visible(const Camera& camera, int layer) {
   return layer < 0 || layer > 31 || (camera.culling_mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
@@ -82,7 +81,9 @@ struct GlesRenderer::Gpu {
   GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
   std::size_t overlay_quad_capacity = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
-  int shadow_size = 0;
+  int shadow_size = 0;         // of the shadow map made
+  int shadow_size_in_use = 0;  // of this frame's shadow passes
+  GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   glm::ivec2 scene_fbo_size{0};
   std::vector<glm::mat4> instance_data;
@@ -266,10 +267,25 @@ void apply_material_state(const Material& m) {
 
 }  // namespace
 
+// What the passes of one camera's view share: its matrices, its lights packed for the shaders,
+// and the program in use (its per-view uniforms are set once per view).
+struct GlesRenderer::ViewPass {
+  const CameraView& view;
+  glm::mat4 view_proj{1.0f};
+  bool shadowed = false;
+  int light_count = 0;
+  int light_bucket = 0;
+  glm::vec3 sun_dir{0.0f, -1.0f, 0.0f};
+  glm::vec3 light_pos[Light::kMaxLocalLights]{};
+  glm::vec3 light_dir[Light::kMaxLocalLights]{};
+  glm::vec3 light_col[Light::kMaxLocalLights]{};
+  glm::vec2 light_params[Light::kMaxLocalLights]{};
+  MeshProgram* current = nullptr;
+};
+
 void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D* overlay) {
   Gpu& g = *gpu_;
-  GlResources& res = g.resources;
-  res.begin_frame();
+  g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
   const bool scaled = render_scale_ < 0.999f;
   const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
@@ -277,11 +293,34 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   stats_ = FrameStats{};
   planner_.count(stats_, overlay);
 
-  // Every instance matrix of the frame goes up in one buffer; groups draw from their offset.
-  const auto& groups = planner_.instance_groups();
+  upload_instances();
+  begin_scene(scene_size, scaled);
+  for (const CameraView& view : planner_.views()) {
+    ViewPass pass{view};
+    pass.shadowed = view.shadow_pass && g.shadow_program != 0;
+    if (pass.shadowed) shadow_pass(view);
+    begin_view(pass);
+    opaque_pass(pass);
+    if (view.draw_sky && g.sky_program != 0) sky_pass(pass);
+    blended_pass(pass);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  if (scaled) present_scene(scene_size, window);
+  if (overlay && !overlay->quads.empty()) overlay_pass(*overlay, window);
+
+  if (planner_.static_rebuilt() || ++g.frames_since_collect >= 60) {
+    g.resources.collect();
+    g.frames_since_collect = 0;
+  }
+}
+
+// Every instance matrix of the frame goes up in one buffer; groups draw from their offset.
+void GlesRenderer::upload_instances() {
+  Gpu& g = *gpu_;
   g.instance_data.clear();
   g.group_offsets.clear();
-  for (const InstanceGroup& group : groups) {
+  for (const InstanceGroup& group : planner_.instance_groups()) {
     g.group_offsets.push_back(g.instance_data.size());
     g.instance_data.insert(g.instance_data.end(), group.models.begin(), group.models.end());
   }
@@ -294,7 +333,12 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.instance_data.size() * sizeof(glm::mat4)),
                     g.instance_data.data());
   }
+}
 
+// Makes the programs and targets the plan's views need, then binds and clears the scene target
+// (an offscreen one when the scene renders below window size).
+void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool scaled) {
+  Gpu& g = *gpu_;
   if (scaled) {
     if (g.scene_fbo == 0) {
       glGenFramebuffers(1, &g.scene_fbo);
@@ -318,248 +362,265 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
     any_sky = any_sky || v.draw_sky;
   }
   ensure_scene_programs(any_shadows, any_sky);
-  const int shadow_size = shadow_map_size(settings_);
-  if (any_shadows) ensure_shadow_map(shadow_size);
-  const GLuint scene_target = scaled ? g.scene_fbo : 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
+  g.shadow_size_in_use = shadow_map_size(settings_);
+  if (any_shadows) ensure_shadow_map(g.shadow_size_in_use);
+  g.scene_target = scaled ? g.scene_fbo : 0;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, scene_size.x, scene_size.y);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-  const RenderSettings& settings = settings_;
-  const SunLight& sun = planner_.sun();
-  const auto& batches = planner_.static_batches();
+void GlesRenderer::draw_static(const StaticBatch& b) {
+  gpu_->resources.mesh(b.mesh);
+  set_identity_model();
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+}
 
-  auto draw_static = [&](const StaticBatch& b) {
-    const std::shared_ptr<const Mesh> mesh = b.mesh;
-    res.mesh(mesh);
-    set_identity_model();
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-  };
-  auto draw_group = [&](std::size_t gi) {
-    const InstanceGroup& group = groups[gi];
-    res.mesh(group.mesh_owner);
-    set_instance_attributes(g.instance_buffer, g.group_offsets[gi]);
-    const SubMesh sm = group.mesh->submesh(group.submesh);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.index_count), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.first_index) * sizeof(std::uint32_t)),
-                            static_cast<GLsizei>(group.models.size()));
-  };
+void GlesRenderer::draw_group(std::size_t index) {
+  Gpu& g = *gpu_;
+  const InstanceGroup& group = planner_.instance_groups()[index];
+  g.resources.mesh(group.mesh_owner);
+  set_instance_attributes(g.instance_buffer, g.group_offsets[index]);
+  const SubMesh sm = group.mesh->submesh(group.submesh);
+  glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.index_count), GL_UNSIGNED_INT,
+                          reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.first_index) * sizeof(std::uint32_t)),
+                          static_cast<GLsizei>(group.models.size()));
+}
 
-  for (const CameraView& view : planner_.views()) {
-    const Camera& camera = *view.camera;
-    const bool shadow_pass = view.shadow_pass && g.shadow_program != 0;
-    if (shadow_pass) {
-      glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-      glViewport(0, 0, shadow_size, shadow_size);
-      glDisable(GL_SCISSOR_TEST);
-      glDisable(GL_BLEND);
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(GL_LESS);
-      glDepthMask(GL_TRUE);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      glDisable(GL_CULL_FACE);
-      glEnable(GL_POLYGON_OFFSET_FILL);
-      glPolygonOffset(1.5f, 2.0f);
-      glUseProgram(g.shadow_program);
-      glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
-      for (const StaticBatch& b : batches) {
-        if (b.cast_shadows && b.material->blend == BlendMode::opaque && layer_visible(camera, b.layer)) draw_static(b);
-      }
-      for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-        const InstanceGroup& group = groups[gi];
-        if (group.cast_shadows && group.material->blend == BlendMode::opaque && layer_visible(camera, group.layer)) {
-          draw_group(gi);
-        }
-      }
-      glDisable(GL_POLYGON_OFFSET_FILL);
-      glBindFramebuffer(GL_FRAMEBUFFER, scene_target);
-    }
-
-    const glm::ivec4 vp = view.viewport_px;
-    glViewport(vp.x, vp.y, vp.z, vp.w);
-    glScissor(vp.x, vp.y, vp.z, vp.w);
-    glEnable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    GLbitfield clear_bits = 0;
-    if (camera.clear == CameraClear::sky || camera.clear == CameraClear::color) {
-      const glm::vec4 c = camera.clear == CameraClear::sky && settings.fog.enabled ? settings.fog.color : camera.clear_color;
-      glClearColor(c.r, c.g, c.b, c.a);
-      clear_bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-    } else if (camera.clear == CameraClear::depth_only) {
-      clear_bits |= GL_DEPTH_BUFFER_BIT;
-    }
-    if (clear_bits) glClear(clear_bits);
-
-    const glm::mat4 view_proj = view.projection * view.view;
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    const int light_count = static_cast<int>(view.lights.size());
-    const int light_bucket = light_count == 0 ? 0 : light_count <= 2 ? 2 : light_count <= 4 ? 4 : Light::kMaxLocalLights;
-    // Unused slots of a bucket carry no colour, so they add nothing.
-    glm::vec3 light_pos[Light::kMaxLocalLights]{}, light_dir[Light::kMaxLocalLights]{}, light_col[Light::kMaxLocalLights]{};
-    glm::vec2 light_params[Light::kMaxLocalLights];
-    for (int i = 0; i < Light::kMaxLocalLights; ++i) {
-      light_params[i] = {1.0f, -2.0f};
-      if (i >= light_count) continue;
-      light_pos[i] = view.lights[i].position;
-      light_dir[i] = view.lights[i].direction;
-      light_col[i] = view.lights[i].color;
-      light_params[i] = {view.lights[i].range, view.lights[i].cos_half_angle};
-    }
-    const glm::vec3 sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
-    ++g.view_stamp;
-    glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
-    MeshProgram* current = nullptr;
-
-    auto use_program = [&](std::uint32_t features, int lights) -> MeshProgram* {
-      MeshProgram* found = mesh_program(features, lights);
-      if (!found || found == current) return found;
-      current = found;
-      MeshProgram& p = *found;
-      glUseProgram(p.id);
-      if (p.view_stamp == g.view_stamp) return found;
-      p.view_stamp = g.view_stamp;
-      glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-      glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
-      glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(settings.ambient_color)));
-      glUniform3fv(p.sun_dir, 1, glm::value_ptr(sun_dir));
-      glUniform3fv(p.sun_color, 1, glm::value_ptr(sun.present ? sun.color : glm::vec3(0)));
-      glUniform1f(p.shadow_strength, settings.shadow_strength);
-      glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
-      glUniform4f(p.fog, settings.fog.start, settings.fog.end, 0.0f, 0.0f);
-      glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings.fog.color)));
-      if (lights > 0) {
-        glUniform3fv(p.light_pos, lights, glm::value_ptr(light_pos[0]));
-        glUniform3fv(p.light_dir, lights, glm::value_ptr(light_dir[0]));
-        glUniform3fv(p.light_color, lights, glm::value_ptr(light_col[0]));
-        glUniform2fv(p.light_params, lights, glm::value_ptr(light_params[0]));
-      }
-      glUniform1i(p.main_tex, 0);
-      glUniform1i(p.emission_map, 1);
-      glUniform1i(p.shadow_map, 2);
-      return found;
-    };
-
-    auto bind_material = [&](const Material& m, bool receive_shadows) -> bool {
-      apply_material_state(m);
-      const bool lit = m.shader == ShaderKind::lit;
-      const bool emission = m.emission_enabled();
-      const std::shared_ptr<const Image2D> main = m.main_texture();
-      std::uint32_t features = 0;
-      if (lit) features |= kFeatureLit;
-      if (main) features |= kFeatureTextured;
-      if (emission) features |= kFeatureEmission;
-      if (lit && shadow_pass && receive_shadows) features |= kFeatureShadows;
-      if (settings.fog.enabled) features |= kFeatureFog;
-      MeshProgram* program = use_program(features, lit ? light_bucket : 0);
-      if (!program) return false;
-      MeshProgram& p = *program;
-      glUniform4fv(p.color, 1, glm::value_ptr(m.color()));
-      if (main) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, res.texture_3d(main));
-      }
-      if (emission) {
-        glUniform4fv(p.emission_color, 1, glm::value_ptr(m.get_color("_EmissionColor", glm::vec4(1.0f))));
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, res.texture_3d(m.get_texture("_EmissionMap")));
-      }
-      return true;
-    };
-
-    // Near, small things (cars) first so their depth hides what lies behind them.
-    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-      const InstanceGroup& group = groups[gi];
-      if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
-      if (bind_material(*group.material, group.receive_shadows)) draw_group(gi);
-    }
-
-    for (const StaticBatch& b : batches) {
-      if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
-      if (bind_material(*b.material, b.receive_shadows)) draw_static(b);
-    }
-    if (view.draw_sky && g.sky_program != 0) {
-      const Material& sky = *settings.sky;
-      glUseProgram(g.sky_program);
-      glDisable(GL_CULL_FACE);
-      glDisable(GL_BLEND);
-      glDepthMask(GL_FALSE);
-      glUniformMatrix4fv(g.sky_inv_vp, 1, GL_FALSE, glm::value_ptr(glm::inverse(view_proj)));
-      glUniform3fv(g.sky_zenith, 1, glm::value_ptr(glm::vec3(sky.get_color("_SkyTint", {0.25f, 0.45f, 0.85f, 1}))));
-      glUniform3fv(g.sky_horizon, 1, glm::value_ptr(glm::vec3(sky.get_color("_HorizonColor", {0.75f, 0.85f, 0.95f, 1}))));
-      glUniform3fv(g.sky_ground, 1, glm::value_ptr(glm::vec3(sky.get_color("_GroundColor", {0.35f, 0.33f, 0.3f, 1}))));
-      glUniform1f(g.sky_exposure, sky.get_float("_Exposure", 1.0f));
-      glBindVertexArray(g.empty_vao);
-      glDrawArrays(GL_TRIANGLES, 0, 3);
-      glDepthMask(GL_TRUE);
-      current = nullptr;
-    }
-
-    for (const StaticBatch& b : batches) {
-      if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
-      if (bind_material(*b.material, b.receive_shadows)) draw_static(b);
-    }
-    for (std::size_t gi = 0; gi < groups.size(); ++gi) {
-      const InstanceGroup& group = groups[gi];
-      if (group.material->blend == BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
-      if (bind_material(*group.material, group.receive_shadows)) draw_group(gi);
-    }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-  }
+// The sun's depth from the view's shadow matrix: opaque casters only.
+void GlesRenderer::shadow_pass(const CameraView& view) {
+  Gpu& g = *gpu_;
+  const Camera& camera = *view.camera;
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  glViewport(0, 0, g.shadow_size_in_use, g.shadow_size_in_use);
   glDisable(GL_SCISSOR_TEST);
-  glBindVertexArray(0);
-
-  if (scaled) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(g.shadow_program);
+  glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
+  for (const StaticBatch& b : planner_.static_batches()) {
+    if (b.cast_shadows && b.material->blend == BlendMode::opaque && layer_visible(camera, b.layer)) draw_static(b);
   }
-
-  if (overlay && !overlay->quads.empty()) {
-    glViewport(0, 0, window.x, window.y);
-    build_overlay_vertices(*overlay, g.overlay_vertices);
-    glBindVertexArray(g.overlay_vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
-                 g.overlay_vertices.data(), GL_STREAM_DRAW);
-    if (overlay->quads.size() > g.overlay_quad_capacity) {
-      g.overlay_quad_capacity = std::max<std::size_t>(overlay->quads.size() * 2, 256);
-      std::vector<std::uint32_t> indices;
-      indices.reserve(g.overlay_quad_capacity * 6);
-      for (std::uint32_t i = 0; i < g.overlay_quad_capacity; ++i) {
-        indices.insert(indices.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
-      }
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                   indices.data(), GL_STATIC_DRAW);
+  const auto& groups = planner_.instance_groups();
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    const InstanceGroup& group = groups[gi];
+    if (group.cast_shadows && group.material->blend == BlendMode::opaque && layer_visible(camera, group.layer)) {
+      draw_group(gi);
     }
-    glUseProgram(g.overlay_program);
-    glUniform2f(g.overlay_screen, static_cast<float>(window.x), static_cast<float>(window.y));
-    glUniform1i(g.overlay_tex, 0);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
+}
+
+// Viewport, scissor and clear of the view's camera; packs the view's lights for the mesh programs.
+void GlesRenderer::begin_view(ViewPass& pass) {
+  Gpu& g = *gpu_;
+  const CameraView& view = pass.view;
+  const Camera& camera = *view.camera;
+  const glm::ivec4 vp = view.viewport_px;
+  glViewport(vp.x, vp.y, vp.z, vp.w);
+  glScissor(vp.x, vp.y, vp.z, vp.w);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  GLbitfield clear_bits = 0;
+  if (camera.clear == CameraClear::sky || camera.clear == CameraClear::color) {
+    const glm::vec4 c = camera.clear == CameraClear::sky && settings_.fog.enabled ? settings_.fog.color : camera.clear_color;
+    glClearColor(c.r, c.g, c.b, c.a);
+    clear_bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  } else if (camera.clear == CameraClear::depth_only) {
+    clear_bits |= GL_DEPTH_BUFFER_BIT;
+  }
+  if (clear_bits) glClear(clear_bits);
+
+  pass.view_proj = view.projection * view.view;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  pass.light_count = static_cast<int>(view.lights.size());
+  pass.light_bucket = pass.light_count == 0   ? 0
+                      : pass.light_count <= 2 ? 2
+                      : pass.light_count <= 4 ? 4
+                                              : Light::kMaxLocalLights;
+  // Unused slots of a bucket carry no colour, so they add nothing.
+  for (int i = 0; i < Light::kMaxLocalLights; ++i) {
+    pass.light_params[i] = {1.0f, -2.0f};
+    if (i >= pass.light_count) continue;
+    pass.light_pos[i] = view.lights[i].position;
+    pass.light_dir[i] = view.lights[i].direction;
+    pass.light_col[i] = view.lights[i].color;
+    pass.light_params[i] = {view.lights[i].range, view.lights[i].cos_half_angle};
+  }
+  const SunLight& sun = planner_.sun();
+  pass.sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
+  ++g.view_stamp;
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+  pass.current = nullptr;
+}
+
+MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, int lights) {
+  Gpu& g = *gpu_;
+  MeshProgram* found = mesh_program(features, lights);
+  if (!found || found == pass.current) return found;
+  pass.current = found;
+  MeshProgram& p = *found;
+  glUseProgram(p.id);
+  if (p.view_stamp == g.view_stamp) return found;
+  p.view_stamp = g.view_stamp;
+  const CameraView& view = pass.view;
+  const SunLight& sun = planner_.sun();
+  glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(pass.view_proj));
+  glUniformMatrix4fv(p.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
+  glUniform3fv(p.ambient, 1, glm::value_ptr(glm::vec3(settings_.ambient_color)));
+  glUniform3fv(p.sun_dir, 1, glm::value_ptr(pass.sun_dir));
+  glUniform3fv(p.sun_color, 1, glm::value_ptr(sun.present ? sun.color : glm::vec3(0)));
+  glUniform1f(p.shadow_strength, settings_.shadow_strength);
+  glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
+  glUniform4f(p.fog, settings_.fog.start, settings_.fog.end, 0.0f, 0.0f);
+  glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings_.fog.color)));
+  if (lights > 0) {
+    glUniform3fv(p.light_pos, lights, glm::value_ptr(pass.light_pos[0]));
+    glUniform3fv(p.light_dir, lights, glm::value_ptr(pass.light_dir[0]));
+    glUniform3fv(p.light_color, lights, glm::value_ptr(pass.light_col[0]));
+    glUniform2fv(p.light_params, lights, glm::value_ptr(pass.light_params[0]));
+  }
+  glUniform1i(p.main_tex, 0);
+  glUniform1i(p.emission_map, 1);
+  glUniform1i(p.shadow_map, 2);
+  return found;
+}
+
+bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive_shadows) {
+  apply_material_state(m);
+  const MaterialFields& f = m.fields();
+  const bool lit = m.shader == ShaderKind::lit;
+  std::uint32_t features = 0;
+  if (lit) features |= kFeatureLit;
+  if (f.main_texture) features |= kFeatureTextured;
+  if (f.emission) features |= kFeatureEmission;
+  if (lit && pass.shadowed && receive_shadows) features |= kFeatureShadows;
+  if (settings_.fog.enabled) features |= kFeatureFog;
+  MeshProgram* program = use_program(pass, features, lit ? pass.light_bucket : 0);
+  if (!program) return false;
+  MeshProgram& p = *program;
+  GlResources& res = gpu_->resources;
+  glUniform4fv(p.color, 1, glm::value_ptr(f.color));
+  if (f.main_texture) {
     glActiveTexture(GL_TEXTURE0);
-    for (const Run2D& run : planner_.runs_2d()) {
-      glBindTexture(GL_TEXTURE_2D, res.texture_2d(run.image));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(run.first_quad * 6 * sizeof(std::uint32_t)));
+    glBindTexture(GL_TEXTURE_2D, res.texture_3d(f.main_texture));
+  }
+  if (f.emission) {
+    glUniform4fv(p.emission_color, 1, glm::value_ptr(f.emission_color));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, res.texture_3d(f.emission_map));
+  }
+  return true;
+}
+
+// Near, small things (cars) first so their depth hides what lies behind them, then the static
+// batches (the ground last).
+void GlesRenderer::opaque_pass(ViewPass& pass) {
+  const Camera& camera = *pass.view.camera;
+  const auto& groups = planner_.instance_groups();
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    const InstanceGroup& group = groups[gi];
+    if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
+    if (bind_material(pass, *group.material, group.receive_shadows)) draw_group(gi);
+  }
+  for (const StaticBatch& b : planner_.static_batches()) {
+    if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+    if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
+  }
+}
+
+// One full-screen triangle behind everything drawn so far.
+void GlesRenderer::sky_pass(ViewPass& pass) {
+  Gpu& g = *gpu_;
+  const MaterialFields& sky = settings_.sky->fields();
+  glUseProgram(g.sky_program);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glUniformMatrix4fv(g.sky_inv_vp, 1, GL_FALSE, glm::value_ptr(glm::inverse(pass.view_proj)));
+  glUniform3fv(g.sky_zenith, 1, glm::value_ptr(sky.sky_zenith));
+  glUniform3fv(g.sky_horizon, 1, glm::value_ptr(sky.sky_horizon));
+  glUniform3fv(g.sky_ground, 1, glm::value_ptr(sky.sky_ground));
+  glUniform1f(g.sky_exposure, sky.exposure);
+  glBindVertexArray(g.empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  pass.current = nullptr;
+}
+
+// Static then dynamic; the plan has put the dynamic ones back to front.
+void GlesRenderer::blended_pass(ViewPass& pass) {
+  const Camera& camera = *pass.view.camera;
+  for (const StaticBatch& b : planner_.static_batches()) {
+    if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+    if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
+  }
+  const auto& groups = planner_.instance_groups();
+  for (std::size_t gi = 0; gi < groups.size(); ++gi) {
+    const InstanceGroup& group = groups[gi];
+    if (group.material->blend == BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
+    if (bind_material(pass, *group.material, group.receive_shadows)) draw_group(gi);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+// Scales the offscreen scene up to the window.
+void GlesRenderer::present_scene(glm::ivec2 scene_size, glm::ivec2 window) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The 2D overlay at full window size, one draw per texture run of the plan.
+void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
+  Gpu& g = *gpu_;
+  glViewport(0, 0, window.x, window.y);
+  build_overlay_vertices(overlay, g.overlay_vertices);
+  glBindVertexArray(g.overlay_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
+               g.overlay_vertices.data(), GL_STREAM_DRAW);
+  if (overlay.quads.size() > g.overlay_quad_capacity) {
+    g.overlay_quad_capacity = std::max<std::size_t>(overlay.quads.size() * 2, 256);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(g.overlay_quad_capacity * 6);
+    for (std::uint32_t i = 0; i < g.overlay_quad_capacity; ++i) {
+      indices.insert(indices.end(), {4 * i, 4 * i + 1, 4 * i + 2, 4 * i, 4 * i + 2, 4 * i + 3});
     }
-    glDisable(GL_BLEND);
-    glBindVertexArray(0);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
   }
-  if (planner_.static_rebuilt() || ++g.frames_since_collect >= 60) {
-    res.collect();
-    g.frames_since_collect = 0;
+  glUseProgram(g.overlay_program);
+  glUniform2f(g.overlay_screen, static_cast<float>(window.x), static_cast<float>(window.y));
+  glUniform1i(g.overlay_tex, 0);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glActiveTexture(GL_TEXTURE0);
+  for (const Run2D& run : planner_.runs_2d()) {
+    glBindTexture(GL_TEXTURE_2D, g.resources.texture_2d(run.image));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.first_quad * 6 * sizeof(std::uint32_t)));
   }
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
 }
 
 bool GlesRenderer::read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size_px) const {

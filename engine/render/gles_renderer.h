@@ -1,7 +1,9 @@
 #pragma once
 // The OpenGL ES 3.0 backend (GLSL ES 3.00). Needs a current GLES 3.0 context on the calling thread;
 // the platform window makes one and owns this renderer. GPU resources (meshes, textures, merged
-// static batches) are created on first use and freed with the renderer.
+// static batches) are created on first use and freed with the renderer. A frame is the FramePlanner's
+// plan drawn pass by pass: instances uploaded, then per camera view the shadow, opaque, sky and
+// blended passes, the scaled scene presented, and the 2D overlay on top.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +29,24 @@ class GlesRenderer final : public Renderer {
 
  private:
   struct Gpu;
+  struct ViewPass;
   GlesRenderer();
+
+  void upload_instances();
+  void begin_scene(glm::ivec2 scene_size, bool scaled);
+  void shadow_pass(const CameraView& view);
+  void begin_view(ViewPass& pass);
+  void opaque_pass(ViewPass& pass);
+  void sky_pass(ViewPass& pass);
+  void blended_pass(ViewPass& pass);
+  void present_scene(glm::ivec2 scene_size, glm::ivec2 window);
+  void overlay_pass(const DrawList2D& overlay, glm::ivec2 window);
+
+  void draw_static(const StaticBatch& batch);
+  void draw_group(std::size_t index);
+  bool bind_material(ViewPass& pass, const Material& material, bool receive_shadows);
+  MeshProgram* use_program(ViewPass& pass, std::uint32_t features, int lights);
+
   void ensure_shadow_map(int size);
   MeshProgram* build_mesh_program(std::uint32_t features, int lights, std::string* error);
   MeshProgram* mesh_program(std::uint32_t features, int lights);  // nullptr: cannot draw meshes

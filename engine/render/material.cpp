@@ -6,7 +6,7 @@ Material::Material(std::string material_name, ShaderKind kind) : name(std::move(
 
 void Material::set_float(const std::string& property, float value) {
   floats_[property] = value;
-  ++version_;
+  resolve();
 }
 
 float Material::get_float(const std::string& property, float fallback) const {
@@ -18,7 +18,7 @@ bool Material::has_float(const std::string& property) const { return floats_.con
 
 void Material::set_color(const std::string& property, glm::vec4 value) {
   colors_[property] = value;
-  ++version_;
+  resolve();
 }
 
 glm::vec4 Material::get_color(const std::string& property, glm::vec4 fallback) const {
@@ -32,7 +32,7 @@ void Material::set_texture(const std::string& property, std::shared_ptr<const Im
   } else {
     textures_.erase(property);
   }
-  ++version_;
+  resolve();
 }
 
 std::shared_ptr<const Image2D> Material::get_texture(const std::string& property) const {
@@ -41,11 +41,11 @@ std::shared_ptr<const Image2D> Material::get_texture(const std::string& property
 }
 
 void Material::enable_keyword(const std::string& keyword) {
-  if (keywords_.insert(keyword).second) ++version_;
+  if (keywords_.insert(keyword).second) resolve();
 }
 
 void Material::disable_keyword(const std::string& keyword) {
-  if (keywords_.erase(keyword) > 0) ++version_;
+  if (keywords_.erase(keyword) > 0) resolve();
 }
 
 bool Material::is_keyword_enabled(const std::string& keyword) const { return keywords_.contains(keyword); }
@@ -59,7 +59,21 @@ std::shared_ptr<Material> Material::clone() const {
   copy->colors_ = colors_;
   copy->textures_ = textures_;
   copy->keywords_ = keywords_;
+  copy->fields_ = fields_;
   return copy;
+}
+
+void Material::resolve() {
+  const MaterialFields defaults;
+  fields_.color = get_color("_Color", defaults.color);
+  fields_.main_texture = get_texture("_MainTex");
+  fields_.emission = is_keyword_enabled("_EMISSION");
+  fields_.emission_color = get_color("_EmissionColor", defaults.emission_color);
+  fields_.emission_map = get_texture("_EmissionMap");
+  fields_.sky_zenith = glm::vec3(get_color("_SkyTint", glm::vec4(defaults.sky_zenith, 1.0f)));
+  fields_.sky_horizon = glm::vec3(get_color("_HorizonColor", glm::vec4(defaults.sky_horizon, 1.0f)));
+  fields_.sky_ground = glm::vec3(get_color("_GroundColor", glm::vec4(defaults.sky_ground, 1.0f)));
+  fields_.exposure = get_float("_Exposure", defaults.exposure);
 }
 
 }  // namespace engine

@@ -22,7 +22,6 @@
 #include "game/progress/SaveData.h"
 #include "game/settings/SettingsApplier.h"
 #include "game/settings/SettingsPanel.h"
-#include "game/settings/settings_screen.h"
 #include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/traffic.h"
@@ -71,14 +70,12 @@ void PlayerFeatures::on_create() {
   corners_ = &build_corner_indicator(canvas.object());
   corners_->object().set_active(settings_.corner_indicator);
   canvas.object().set_active(false);
-
-  // Over the pause panel.
-  engine::Canvas& settings_canvas = engine::make_canvas(object().scene(), "LevelSettings", 30);
-  SettingsScreenOptions options;
-  options.with_reset = false;
-  screen_ = &build_settings_screen(settings_canvas.object(), applier, options);
   applier.on_changed.push_back([this](const GameSettings& next) { apply(next); });
 }
+
+SettingsApplier& PlayerFeatures::applier() const { return *object().get_component<SettingsApplier>(); }
+
+void PlayerFeatures::use_settings_screen(SettingsPanel& screen) { screen_ = &screen; }
 
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;

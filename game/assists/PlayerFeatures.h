@@ -7,8 +7,8 @@
 // the camera to the top view near a park spot (parking aid) and tells the traffic whether the
 // siren is on. While racing the ghost, "RaceClock" shows this run's time beside the best one.
 //
-// The pause panel gets a "PauseSettingsButton" that opens the settings screen (without the reset of
-// progress) on a canvas of its own; a change made there is applied to the car at once, and the
+// The pause panel gets a "PauseSettingsButton" that opens the settings screen the scene builder
+// hands over (use_settings_screen; built over applier(), without the reset of progress); a change made there is applied to the car at once, and the
 // screen closes whenever the pause panel does (resume, back key). The pause panel's banners are
 // hidden while the screen is open (they would cover it) and shown again when it closes onto the
 // pause panel.
@@ -39,6 +39,7 @@ class CornerIndicator;
 class GhostPlayer;
 class GhostRecorder;
 class ParkingSensor;
+class SettingsApplier;
 class SettingsPanel;
 
 class PlayerFeatures : public engine::Component {
@@ -54,6 +55,9 @@ class PlayerFeatures : public engine::Component {
   CornerIndicator* corners() const { return corners_.get(); }
   CollisionRumble* rumble() const { return rumble_.get(); }
   SettingsPanel* settings_screen() const { return screen_.get(); }
+  // The applier added beside this component, which the settings screen stores its changes through.
+  SettingsApplier& applier() const;
+  void use_settings_screen(SettingsPanel& screen);
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;

@@ -4,8 +4,6 @@ list(APPEND GAME_SOURCES
   play/GameManager_commands.cpp
   play/GameManager_lighting.cpp
   play/GameManager_outcome.cpp
-  play/gameplay_hud.cpp
-  play/gameplay_scene.cpp
   play/gyro.cpp
   play/hud_keys.cpp
   play/level_payout.cpp

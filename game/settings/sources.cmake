@@ -5,5 +5,4 @@ list(APPEND GAME_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/remap.cpp
   ${CMAKE_CURRENT_LIST_DIR}/reset_progress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/settings_apply.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/settings_screen.cpp
 )

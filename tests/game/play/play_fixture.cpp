@@ -51,13 +51,13 @@ void PlayFixture::SetUp() {
   game::SaveData::_current_level_selected = 1;
   eng().register_scene("MainMenu", [](engine::Scene& scene) { scene.create_object("MenuStub"); });
   eng().register_scene("GamePlay", [this](engine::Scene& scene) {
-    game::GameplayContent content;
+    content::GameplayContent content;
     content.city = city_template(levels_);
     for (int i = 0; i < 4; ++i) content.cars.push_back(car_template(i));
     content.arrow = arrow_template();
     content.settings.rateUrl = "https://example.org/store/parvello";
     content.settings.ads = game::load_ad_ids(runtime_->game_data() / "ads.json");
-    game::build_gameplay_scene(scene, content);
+    content::build_level_scene(scene, content);
   });
   set_progress(1);
 }

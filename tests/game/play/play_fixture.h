@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/runtime.h"
-#include "game/play/gameplay_scene.h"
+#include "content/gameplay/level_scene.h"
 #include "services/analytics/analytics.h"
 #include "tests/game/play/test_city.h"
 

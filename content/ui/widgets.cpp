@@ -1,4 +1,4 @@
-#include "content/menu/menu_widgets.h"
+#include "content/ui/widgets.h"
 
 #include <algorithm>
 
@@ -7,13 +7,13 @@
 #include "engine/ui/ui_build.h"
 #include "engine/ui/ui_rect.h"
 
-namespace content::menu {
+namespace content {
 
 engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 position, const std::string& text, float font_size, bool bold) {
+                    glm::vec2 position, const std::string& text, float font_size, bool bold, glm::vec4 c) {
   engine::Text& t = engine::make_text(parent, name, anchor, size, position, text, font_size);
   t.bold = bold;
-  t.color = colour::kWhite;
+  t.color = c;
   return t;
 }
 
@@ -22,12 +22,12 @@ engine::Button& big_button(engine::SceneObject& parent, const std::string& name,
   engine::Button& b = engine::make_button(parent, name, anchor, size, position, text, c);
   if (auto* image = b.object().get_component<engine::Image>()) {
     image->shape = engine::ImageShape::rounded_rect;
-    image->corner_radius = 16.0f;
+    image->corner_radius = shape::kButtonCorner;
   }
   if (auto* t = b.object().find_child("Text")) {
     if (auto* txt = t->get_component<engine::Text>()) {
       txt->bold = true;
-      txt->font_size = std::min(34.0f, size.y * 0.42f);
+      txt->font_size = std::min(font::kButtonMax, size.y * font::kButtonShare);
       txt->best_fit = true;
     }
   }
@@ -35,7 +35,7 @@ engine::Button& big_button(engine::SceneObject& parent, const std::string& name,
 }
 
 void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position) {
-  engine::Image& outer = engine::make_image(parent, name, anchor, {size, size}, position, {0.85f, 0.6f, 0.05f, 1.0f},
+  engine::Image& outer = engine::make_image(parent, name, anchor, {size, size}, position, colour::kCoinRim,
                                             engine::ImageShape::circle);
   outer.raycast_target = false;
   engine::Image& inner = engine::make_image(outer.object(), "Inner", {0.5f, 0.5f}, {size * 0.72f, size * 0.72f}, {0, 0},
@@ -46,7 +46,7 @@ void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 a
 engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
                              glm::vec2 size, glm::vec2 position, glm::vec4 c) {
   engine::Image& bg = engine::make_image(parent, name, anchor, size, position, c, engine::ImageShape::rounded_rect);
-  bg.corner_radius = 16.0f;
+  bg.corner_radius = shape::kButtonCorner;
   engine::Button& b = bg.object().add_component<engine::Button>();
   engine::UiRect& face = engine::make_panel(bg.object(), "Face");
   engine::Text& price = label(face.object(), "Price", {0.58f, 0.5f}, {size.x - size.y, size.y}, {0, 0}, "0",
@@ -59,15 +59,14 @@ engine::Button& price_button(engine::SceneObject& parent, const std::string& nam
 engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title) {
   engine::Image& bg = engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard,
                                          engine::ImageShape::rounded_rect);
-  bg.corner_radius = 24.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 24.0f}, title, 40.0f, true);
+  bg.corner_radius = shape::kCardCorner;
+  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 24.0f}, title, font::kCardTitle, true);
   return bg.object();
 }
 
 engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           const std::string& arrow) {
-  engine::Text& t = label(parent, name, anchor, {90.0f, 90.0f}, position, arrow, 72.0f, true);
-  t.color = colour::kGold;
+  engine::Text& t = label(parent, name, anchor, {90.0f, 90.0f}, position, arrow, 72.0f, true, colour::kGold);
   t.raycast_target = false;
   auto& animator = t.object().add_component<engine::Animator>();
   engine::AnimatorState pulse;
@@ -89,4 +88,4 @@ engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, 
   return t.object();
 }
 
-}  // namespace content::menu
+}  // namespace content

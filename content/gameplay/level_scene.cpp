@@ -1,4 +1,4 @@
-#include "game/play/gameplay_scene.h"
+#include "content/gameplay/level_scene.h"
 
 #include <memory>
 
@@ -11,17 +11,22 @@
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_build.h"
 #include "game/ads/_ads_manager.h"
 #include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
-#include "game/play/gameplay_hud.h"
+#include "content/gameplay/gameplay_hud.h"
 #include "game/play/hud_keys.h"
+#include "content/settings/settings_screen.h"
 #include "kit/vehicle_camera.h"
 
-namespace game {
+namespace content {
 
-GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& content) {
+using namespace game;
+
+GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& content) {
   engine::Engine& eng = scene.engine();
   if (!_ads_manager::Instance(eng)) scene.create_object("AdsManager").add_component<_ads_manager>(content.settings.ads);
 
@@ -69,10 +74,15 @@ GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& 
   }
 
   // Player settings and driving aids (game/assists, owned by the settings work).
-  scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  auto& features = scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  // Over the pause panel.
+  engine::Canvas& settings_canvas = engine::make_canvas(scene, "LevelSettings", 30);
+  SettingsScreenOptions options;
+  options.with_reset = false;
+  features.use_settings_screen(build_settings_screen(settings_canvas.object(), features.applier(), options));
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
   return {&gm, hud.keys};
 }
 
-}  // namespace game
+}  // namespace content

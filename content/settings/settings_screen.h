@@ -19,16 +19,18 @@ class SceneObject;
 }
 
 namespace game {
-
 class SettingsApplier;
 class SettingsPanel;
+}  // namespace game
+
+namespace content {
 
 struct SettingsScreenOptions {
   bool with_reset = true;                         // a level leaves the progress alone
   engine::SceneObject* chooser_parent = nullptr;  // where the first-start chooser goes; none: no chooser
 };
 
-SettingsPanel& build_settings_screen(engine::SceneObject& canvas_root, SettingsApplier& applier,
-                                     const SettingsScreenOptions& options = {});
+game::SettingsPanel& build_settings_screen(engine::SceneObject& canvas_root, game::SettingsApplier& applier,
+                                           const SettingsScreenOptions& options = {});
 
-}  // namespace game
+}  // namespace content

@@ -1,7 +1,9 @@
-#include "game/play/gameplay_hud.h"
+#include "content/gameplay/gameplay_hud.h"
 
 #include <string>
 
+#include "content/ui/theme.h"
+#include "content/ui/widgets.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_build.h"
@@ -10,44 +12,23 @@
 #include "game/play/hud_keys.h"
 #include "game/play/tutorial.h"
 
-namespace game {
+namespace content {
+
+using namespace game;
 
 namespace {
 
-// The level's palette: dark glass panels, warm accents, white type.
-constexpr glm::vec4 kPanel{0.07f, 0.09f, 0.14f, 0.92f};
-constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
-constexpr glm::vec4 kGo{0.18f, 0.72f, 0.32f, 1.0f};
-constexpr glm::vec4 kWarm{1.0f, 0.62f, 0.1f, 1.0f};
-constexpr glm::vec4 kBlue{0.16f, 0.42f, 0.9f, 1.0f};
-constexpr glm::vec4 kRed{0.86f, 0.2f, 0.2f, 1.0f};
-constexpr glm::vec4 kGrey{0.32f, 0.36f, 0.44f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.84f, 0.15f, 1.0f};
-constexpr glm::vec4 kDim{1.0f, 1.0f, 1.0f, 0.18f};
-constexpr glm::vec4 kWhite{1.0f};
+using namespace colour;
 
-engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 pos, const std::string& text, float font, glm::vec4 colour = kWhite, bool bold = true) {
-  engine::Text& t = engine::make_text(parent, name, anchor, size, pos, text, font);
-  t.color = colour;
-  t.bold = bold;
-  return t;
+engine::Text& hud_label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                        glm::vec2 pos, const std::string& text, float font, glm::vec4 colour = kWhite, bool bold = true) {
+  return label(parent, name, anchor, size, pos, text, font, bold, colour);
 }
 
 engine::Button& command_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
                                glm::vec2 size, glm::vec2 pos, const std::string& text, glm::vec4 colour,
                                GameManager& gm, const std::string& command) {
-  engine::Button& b = engine::make_button(parent, name, anchor, size, pos, text, colour);
-  if (auto* image = b.object().get_component<engine::Image>()) {
-    image->shape = engine::ImageShape::rounded_rect;
-    image->corner_radius = size.y * 0.35f;
-  }
-  if (engine::SceneObject* caption = b.object().find_child("Text")) {
-    if (auto* t = caption->get_component<engine::Text>()) {
-      t->bold = true;
-      t->font_size = std::min(30.0f, size.y * 0.42f);
-    }
-  }
+  engine::Button& b = big_button(parent, name, anchor, size, pos, text, colour);
   GameManager* manager = &gm;
   b.on_click.add([manager, command] { manager->_buttons(command); });
   return b;
@@ -55,13 +36,10 @@ engine::Button& command_button(engine::SceneObject& parent, const std::string& n
 
 engine::Button& round_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
                              glm::vec2 pos, const std::string& text, glm::vec4 colour) {
-  engine::Button& b = engine::make_button(parent, name, anchor, {84.0f, 84.0f}, pos, text, colour);
+  engine::Button& b = big_button(parent, name, anchor, glm::vec2(shape::kRoundButton), pos, text, colour);
   if (auto* image = b.object().get_component<engine::Image>()) image->shape = engine::ImageShape::circle;
   if (engine::SceneObject* caption = b.object().find_child("Text")) {
-    if (auto* t = caption->get_component<engine::Text>()) {
-      t->bold = true;
-      t->font_size = 22.0f;
-    }
+    if (auto* t = caption->get_component<engine::Text>()) t->font_size = font::kRow;
   }
   return b;
 }
@@ -72,7 +50,7 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
   screen.object().add_component<engine::Image>(kShade);
   engine::Image& card = engine::make_image(screen.object(), "Card", {0.5f, 0.5f}, size, {0.0f, 0.0f}, tint,
                                            engine::ImageShape::rounded_rect);
-  card.corner_radius = 28.0f;
+  card.corner_radius = shape::kCardCorner;
   screen.object().set_active(false);
   return card.object();
 }
@@ -82,8 +60,8 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
-    label(row.object(), "Slot" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605", size * 0.9f, kDim);
-    engine::Text& star = label(row.object(), "Star" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605",
+    hud_label(row.object(), "Slot" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605", size * 0.9f, kDim);
+    engine::Text& star = hud_label(row.object(), "Star" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605",
                                size * 0.9f, kGold);
     icons.push_back(&star.object());
   }
@@ -115,7 +93,7 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  command_button(h, "PauseButton", {0.0f, 0.0f}, {84.0f, 84.0f}, {24.0f, 24.0f}, "II", kGrey, gm, "Pause")
+  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm, "Pause")
       .object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
 
   // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
@@ -123,7 +101,7 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::Image& status = engine::make_image(h, "StatusCard", {0.0f, 0.0f}, {250.0f, 104.0f}, {120.0f, 20.0f},
                                              kPanel, engine::ImageShape::rounded_rect);
   status.corner_radius = 20.0f;
-  label(status.object(), "DamageLabel", {0.0f, 0.0f}, {120.0f, 22.0f}, {16.0f, 8.0f}, "DAMAGE", 17.0f,
+  hud_label(status.object(), "DamageLabel", {0.0f, 0.0f}, {120.0f, 22.0f}, {16.0f, 8.0f}, "DAMAGE", font::kSmall,
         {1, 1, 1, 0.85f}).h_align = engine::HAlign::left;
   engine::Image& bar_back = engine::make_image(status.object(), "DamageBar", {0.0f, 0.0f}, {218.0f, 22.0f},
                                                {16.0f, 32.0f}, {0.0f, 0.0f, 0.0f, 0.6f}, engine::ImageShape::rounded_rect);
@@ -141,13 +119,13 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {250.0f, 56.0f}, {0.0f, 20.0f},
                                                    kPanel, engine::ImageShape::rounded_rect);
   caption_back.corner_radius = 28.0f;
-  engine::Text& caption = label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f},
+  engine::Text& caption = hud_label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f},
                                 "LEVEL", 30.0f);
   gm._current_level_info = &caption.object();
   engine::Image& left_back = engine::make_image(h, "ParkingLeftBack", {0.5f, 0.0f}, {250.0f, 38.0f}, {0.0f, 82.0f},
                                                 kPanel, engine::ImageShape::rounded_rect);
   left_back.corner_radius = 19.0f;
-  gm.ParkingLeft = &label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
+  gm.ParkingLeft = &hud_label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
                           "PARKING LEFT: 1", 22.0f, kGold);
 
   // Siren, headlights and control scheme, top right.
@@ -155,7 +133,7 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   GameManager* manager = &gm;
   siren.on_click.add([manager] { manager->Siren(); });
   gm.SirenImage = siren.object().get_component<engine::Image>();
-  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kWarm)
+  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange)
       .on_click.add([manager] { manager->HeadLights(); });
   round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue)
       .on_click.add([manager] { manager->Change_control(); });
@@ -164,22 +142,22 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
   gauge.object().set_active(false);
   engine::Image& fill = engine::make_image(gauge.object(), "Fill", {0.5f, 0.5f}, {140.0f, 140.0f}, {0.0f, 0.0f},
-                                           kGo, engine::ImageShape::ring);
+                                           kGreen, engine::ImageShape::ring);
   fill.fill_method = engine::FillMethod::radial;
   fill.fill_amount = 0.0f;
   engine::make_image(gauge.object(), "Back", {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}, kPanel, engine::ImageShape::circle);
-  label(gauge.object(), "GaugeLabel", {0.5f, 0.5f}, {96.0f, 40.0f}, {0.0f, 0.0f}, "PARK", 24.0f);
+  hud_label(gauge.object(), "GaugeLabel", {0.5f, 0.5f}, {96.0f, 40.0f}, {0.0f, 0.0f}, "PARK", 24.0f);
   gm.FinishSlider = &gauge.object();
 }
 
 void build_briefing(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "MissionPanel", {620.0f, 360.0f});
   gm.mission_panel = card.parent();
-  label(card, "Title", {0.5f, 0.0f}, {560.0f, 60.0f}, {0.0f, 24.0f}, "MISSION", 44.0f, kGold);
-  engine::Text& text = label(card, "MissionText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0.0f, 96.0f}, "", 28.0f, kWhite, false);
+  hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 60.0f}, {0.0f, 24.0f}, "MISSION", font::kTitle, kGold);
+  engine::Text& text = hud_label(card, "MissionText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0.0f, 96.0f}, "", font::kBody, kWhite, false);
   gm.missionText = &text;
   engine::Button& start = engine::make_button(card, "StartButton", {0.5f, 1.0f}, {260.0f, 72.0f}, {0.0f, -28.0f},
-                                              "START", kGo);
+                                              "START", kGreen);
   if (auto* image = start.object().get_component<engine::Image>()) {
     image->shape = engine::ImageShape::rounded_rect;
     image->corner_radius = 25.0f;
@@ -191,18 +169,18 @@ void build_briefing(engine::SceneObject& root, GameManager& gm) {
 void build_pause(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "PausePanel", {460.0f, 430.0f});
   gm._level_pause_panel = card.parent();
-  label(card, "Title", {0.5f, 0.0f}, {400.0f, 60.0f}, {0.0f, 24.0f}, "PAUSED", 46.0f);
-  command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGo, gm, "resume");
-  command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kWarm, gm, "restart");
+  hud_label(card, "Title", {0.5f, 0.0f}, {400.0f, 60.0f}, {0.0f, 24.0f}, "PAUSED", font::kTitle);
+  command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGreen, gm, "resume");
+  command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm, "restart");
   command_button(card, "HomeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 298.0f}, "HOME", kGrey, gm, "home");
 }
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
                engine::Text*& left, engine::Text*& right) {
-  label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, {1, 1, 1, 0.8f})
+  hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite)
       .h_align = engine::HAlign::left;
-  left = &label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
-  right = &label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold);
+  left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
+  right = &hud_label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold);
   right->h_align = engine::HAlign::right;
 }
 
@@ -215,7 +193,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   bounce.default_state = "Bounce";
   bounce.set_enabled(false);
 
-  label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", 46.0f, kGold);
+  hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
   gm.StarsOnComplete.clear();
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete);
   for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
@@ -225,8 +203,8 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   tally_row(card, "Star", 240.0f, "STARS", gm.starLabelText, gm.starCoinsText);
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
   unused->object().set_active(false);
-  label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 352.0f}, "COINS", 22.0f, {1, 1, 1, 0.7f});
-  gm.TotalCointText = &label(card, "Balance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 352.0f}, "0", 26.0f, kGold);
+  hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 352.0f}, "COINS", 22.0f, kSoftWhite);
+  gm.TotalCointText = &hud_label(card, "Balance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 352.0f}, "0", 26.0f, kGold);
 
   engine::UiRect& ad = engine::make_rect(card, "AdButton", {0.5f, 0.0f}, {420.0f, 70.0f}, {0.0f, 400.0f});
   gm.adButton = &ad.object();
@@ -236,30 +214,30 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   video.object().set_active(false);
 
   command_button(card, "HomeButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {-200.0f, -28.0f}, "HOME", kGrey, gm, "home");
-  command_button(card, "RestartButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {0.0f, -28.0f}, "RETRY", kWarm, gm, "restart");
-  command_button(card, "NextButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {200.0f, -28.0f}, "NEXT", kGo, gm, "next");
+  command_button(card, "RestartButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {0.0f, -28.0f}, "RETRY", kOrange, gm, "restart");
+  command_button(card, "NextButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {200.0f, -28.0f}, "NEXT", kGreen, gm, "next");
 }
 
 void build_fail(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "FailPanel", {620.0f, 460.0f});
   gm._level_fail_panel = card.parent();
-  label(card, "Title", {0.5f, 0.0f}, {560.0f, 64.0f}, {0.0f, 28.0f}, "LEVEL FAILED", 48.0f, kRed);
-  label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 104.0f}, "Try again, or watch a video to skip this level.",
-        24.0f, {1, 1, 1, 0.8f}, false);
+  hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 64.0f}, {0.0f, 28.0f}, "LEVEL FAILED", font::kTitle, kRed);
+  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 104.0f}, "Try again, or watch a video to skip this level.",
+        24.0f, kSoftWhite, false);
   engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 196.0f},
                                         "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
   gm.skip_btn_fail = &skip.object();
   skip.object().set_active(false);
   command_button(card, "HomeButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "HOME", kGrey, gm, "home");
-  command_button(card, "RestartButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RETRY", kWarm, gm, "restart");
+  command_button(card, "RestartButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RETRY", kOrange, gm, "restart");
 }
 
 void build_rate(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "RateUsPanel", {560.0f, 340.0f});
   gm.rateUsPanel = card.parent();
-  label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 28.0f}, "ENJOYING THE GAME?", 38.0f, kGold);
-  label(card, "Stars", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 96.0f}, "\u2605\u2605\u2605\u2605\u2605", 48.0f, kGold);
-  command_button(card, "RateButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RATE US", kGo, gm, "rate");
+  hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 28.0f}, "ENJOYING THE GAME?", 38.0f, kGold);
+  hud_label(card, "Stars", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 96.0f}, "\u2605\u2605\u2605\u2605\u2605", 48.0f, kGold);
+  command_button(card, "RateButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RATE US", kGreen, gm, "rate");
   command_button(card, "LaterButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "LATER", kGrey, gm, "later");
 }
 
@@ -272,13 +250,13 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, {84.0f, 84.0f}, {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
 
   auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 pos) -> engine::SceneObject& {
     engine::Image& back = engine::make_image(hints.object(), name, anchor, {460.0f, 120.0f}, pos, kPanel,
                                              engine::ImageShape::rounded_rect);
     back.corner_radius = 22.0f;
-    label(back.object(), "Text", {0.5f, 0.0f}, {430.0f, 60.0f}, {0.0f, 8.0f}, text, 24.0f, kWhite, false);
+    hud_label(back.object(), "Text", {0.5f, 0.0f}, {430.0f, 60.0f}, {0.0f, 8.0f}, text, 24.0f, kWhite, false);
     back.object().set_active(false);
     return back.object();
   };
@@ -293,7 +271,7 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   steps.HUD = &driving.object();
   tutorial* flow = &steps;
   auto next_button = [&](engine::SceneObject& step, engine::SceneObject* following) {
-    engine::Button& ok = engine::make_button(step, "OkButton", {0.5f, 1.0f}, {150.0f, 46.0f}, {0.0f, -10.0f}, "OK", kGo);
+    engine::Button& ok = engine::make_button(step, "OkButton", {0.5f, 1.0f}, {150.0f, 46.0f}, {0.0f, -10.0f}, "OK", kGreen);
     engine::SceneObject* self = &step;
     ok.on_click.add([flow, self, following] {
       self->set_active(false);
@@ -314,11 +292,11 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   flourish.add_state(bounce_state());
   flourish.add_state(settle_state());
   steps.completePanel = complete;
-  label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 24.0f}, "WELL DONE!", 46.0f, kGold);
-  steps.coins = &label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold);
-  label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 190.0f}, "COINS", 22.0f, {1, 1, 1, 0.7f});
-  steps.totalCoins = &label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold);
-  command_button(card, "NextButton", {0.5f, 1.0f}, {240.0f, 72.0f}, {0.0f, -28.0f}, "CONTINUE", kGo, gm, "next");
+  hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 24.0f}, "WELL DONE!", font::kTitle, kGold);
+  steps.coins = &hud_label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold);
+  hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 190.0f}, "COINS", 22.0f, kSoftWhite);
+  steps.totalCoins = &hud_label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold);
+  command_button(card, "NextButton", {0.5f, 1.0f}, {240.0f, 72.0f}, {0.0f, -28.0f}, "CONTINUE", kGreen, gm, "next");
   overlay.object().set_active(false);
 }
 
@@ -331,11 +309,11 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   build_hud(root, gm);
   build_tutorial(root, gm);
 
-  engine::Text& big = label(root, "GameOverText", {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -120.0f}, "", 72.0f, kGold);
+  engine::Text& big = hud_label(root, "GameOverText", {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -120.0f}, "", 72.0f, kGold);
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
-  engine::Text& count = label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
+  engine::Text& count = hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
   count.object().add_component<CountDown>().label = &count;
   count.object().set_active(false);
   gm.countDown = &count.object();
@@ -348,7 +326,7 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
 
   engine::UiRect& loading = engine::make_panel(root, "LoadingPanel");
   loading.object().add_component<engine::Image>(glm::vec4(0.03f, 0.04f, 0.07f, 1.0f));
-  label(loading.object(), "Text", {0.5f, 0.5f}, {600.0f, 80.0f}, {0.0f, 0.0f}, "LOADING...", 48.0f);
+  hud_label(loading.object(), "Text", {0.5f, 0.5f}, {600.0f, 80.0f}, {0.0f, 0.0f}, "LOADING...", 48.0f);
   loading.object().set_active(false);
   gm._loading_panel = &loading.object();
 
@@ -369,4 +347,4 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   return {&root, &keys};
 }
 
-}  // namespace game
+}  // namespace content

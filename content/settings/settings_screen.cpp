@@ -1,9 +1,11 @@
-#include "game/settings/settings_screen.h"
+#include "content/settings/settings_screen.h"
 
 #include <cctype>
 #include <functional>
 #include <string>
 
+#include "content/ui/theme.h"
+#include "content/ui/widgets.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
@@ -15,19 +17,15 @@
 #include "game/settings/SettingsApplier.h"
 #include "game/settings/SettingsPanel.h"
 
-namespace game {
+namespace content {
+
+using namespace game;
 
 namespace {
 
 using engine::SceneObject;
 
-constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.7f};
-constexpr glm::vec4 kCard{0.1f, 0.14f, 0.24f, 0.97f};
-constexpr glm::vec4 kBlue{0.15f, 0.42f, 0.86f, 1.0f};
-constexpr glm::vec4 kGrey{0.35f, 0.38f, 0.45f, 1.0f};
-constexpr glm::vec4 kRed{0.82f, 0.2f, 0.2f, 1.0f};
-constexpr glm::vec4 kGreen{0.16f, 0.66f, 0.32f, 1.0f};
-constexpr glm::vec4 kGold{1.0f, 0.8f, 0.15f, 1.0f};
+using namespace colour;
 
 constexpr float kRowHeight = 56.0f;
 constexpr float kFirstRow = 96.0f;
@@ -36,8 +34,7 @@ constexpr float kControlWidth = 230.0f;
 
 engine::Text& text(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                    const std::string& value, float font, bool bold = false) {
-  engine::Text& t = engine::make_text(parent, name, anchor, size, pos, value, font);
-  t.bold = bold;
+  engine::Text& t = label(parent, name, anchor, size, pos, value, font, bold);
   t.raycast_target = false;
   return t;
 }
@@ -48,15 +45,8 @@ engine::Text& button_label(engine::Button& b) {
 
 engine::Button& button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                        const std::string& label, glm::vec4 colour) {
-  engine::Button& b = engine::make_button(parent, name, anchor, size, pos, label, colour);
-  if (auto* image = b.object().get_component<engine::Image>()) {
-    image->shape = engine::ImageShape::rounded_rect;
-    image->corner_radius = 14.0f;
-  }
-  engine::Text& t = button_label(b);
-  t.bold = true;
-  t.font_size = 24.0f;
-  t.best_fit = true;
+  engine::Button& b = big_button(parent, name, anchor, size, pos, label, colour);
+  button_label(b).font_size = font::kRow;
   return b;
 }
 
@@ -67,7 +57,7 @@ glm::vec2 row_position(int column, int row) {
 
 void caption(SceneObject& card, int column, int row, const std::string& value) {
   engine::Text& t = text(card, "Caption", {0.0f, 0.0f}, {kLabelWidth, kRowHeight - 8.0f}, row_position(column, row),
-                         value, 24.0f);
+                         value, font::kRow);
   t.h_align = engine::HAlign::left;
 }
 
@@ -107,8 +97,8 @@ engine::Slider& row_slider(SceneObject& card, int column, int row, const std::st
 SceneObject& modal(SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title) {
   SceneObject& shade = engine::make_image(parent, name, {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, kShade).object();
   engine::Image& card = engine::make_image(shade, "Card", {0.5f, 0.5f}, size, {0, 0}, kCard, engine::ImageShape::rounded_rect);
-  card.corner_radius = 24.0f;
-  text(card.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 18.0f}, title, 40.0f, true).color = kGold;
+  card.corner_radius = shape::kCardCorner;
+  text(card.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 18.0f}, title, font::kCardTitle, true).color = kGold;
   shade.set_active(false);
   return card.object();
 }
@@ -116,8 +106,8 @@ SceneObject& modal(SceneObject& parent, const std::string& name, glm::vec2 size,
 void build_remap(SceneObject& panel_root, SettingsPanel& logic) {
   SceneObject& card = modal(panel_root, "RemapPanel", {1000.0f, 600.0f}, "KEYS & GAMEPAD");
   logic.remap_panel = card.parent();
-  text(card, "KeyHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {380.0f, 84.0f}, "KEY", 24.0f, true);
-  text(card, "PadHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {680.0f, 84.0f}, "GAMEPAD", 24.0f, true);
+  text(card, "KeyHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {380.0f, 84.0f}, "KEY", font::kRow, true);
+  text(card, "PadHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {680.0f, 84.0f}, "GAMEPAD", font::kRow, true);
   for (int a = 0; a < kit::kDriveActionCount; ++a) {
     const auto action = static_cast<kit::DriveAction>(a);
     const float y = 132.0f + static_cast<float>(a) * 64.0f;
@@ -132,7 +122,7 @@ void build_remap(SceneObject& panel_root, SettingsPanel& logic) {
     p.on_click.add([&logic, action] { logic.BeginRemap(action, true); });
     logic.pad_texts[static_cast<std::size_t>(a)] = &button_label(p);
   }
-  logic.remap_hint = &text(card, "RemapHint", {0.5f, 1.0f}, {900.0f, 40.0f}, {0.0f, -100.0f}, "", 24.0f, true);
+  logic.remap_hint = &text(card, "RemapHint", {0.5f, 1.0f}, {900.0f, 40.0f}, {0.0f, -100.0f}, "", font::kRow, true);
   logic.remap_hint->color = kGold;
   button(card, "RemapStandard", {0.5f, 1.0f}, {300.0f, 64.0f}, {-170.0f, -24.0f}, "STANDARD KEYS", kGrey)
       .on_click.add([&logic] { logic.RestoreStandardBindings(); });
@@ -157,7 +147,7 @@ void build_reset_confirm(SceneObject& panel_root, SettingsPanel& logic) {
 void build_chooser(SceneObject& parent, SettingsPanel& logic) {
   engine::Image& card = engine::make_image(parent, "SchemeChooser", {0.0f, 0.0f}, {290.0f, 152.0f}, {615.0f, 92.0f},
                                            kCard, engine::ImageShape::rounded_rect);
-  card.corner_radius = 16.0f;
+  card.corner_radius = shape::kButtonCorner;
   SceneObject& o = card.object();
   text(o, "Title", {0.5f, 0.0f}, {270.0f, 30.0f}, {0, 6.0f}, "HOW DO YOU STEER?", 20.0f, true).color = kGold;
   struct Choice {
@@ -190,10 +180,10 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   logic.panel = &shade;
   engine::Image& card_image = engine::make_image(shade, "Card", {0.5f, 0.5f}, {1180.0f, 680.0f}, {0, 0}, kCard,
                                                  engine::ImageShape::rounded_rect);
-  card_image.corner_radius = 26.0f;
+  card_image.corner_radius = shape::kCardCorner;
   SceneObject& card = card_image.object();
   // Left-aligned, clear of the banner the menu shows at the top centre.
-  engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", 48.0f, true);
+  engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
   title.color = kGold;
   title.h_align = engine::HAlign::left;
 
@@ -245,4 +235,4 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   return logic;
 }
 
-}  // namespace game
+}  // namespace content

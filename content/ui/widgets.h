@@ -1,28 +1,16 @@
 #pragma once
-// The menu's look: colours and the few widget shapes every panel uses (big rounded buttons, price
-// buttons with a coin, panel cards, titles, hint arrows). Private to content/menu.
+// The widget shapes every screen builds from, in the theme's colours and sizes: big rounded
+// buttons, price buttons with a coin, cards, titles, hint arrows and labels.
 #include <string>
 
 #include <glm/glm.hpp>
 
+#include "content/ui/theme.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
-namespace content::menu {
-
-namespace colour {
-inline constexpr glm::vec4 kPanel{0.07f, 0.1f, 0.18f, 0.92f};
-inline constexpr glm::vec4 kCard{0.13f, 0.18f, 0.3f, 0.95f};
-inline constexpr glm::vec4 kBlue{0.15f, 0.42f, 0.86f, 1.0f};
-inline constexpr glm::vec4 kGreen{0.16f, 0.66f, 0.32f, 1.0f};
-inline constexpr glm::vec4 kOrange{0.95f, 0.55f, 0.12f, 1.0f};
-inline constexpr glm::vec4 kRed{0.82f, 0.2f, 0.2f, 1.0f};
-inline constexpr glm::vec4 kGrey{0.35f, 0.38f, 0.45f, 1.0f};
-inline constexpr glm::vec4 kGold{1.0f, 0.8f, 0.15f, 1.0f};
-inline constexpr glm::vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-inline constexpr glm::vec4 kShade{0.0f, 0.0f, 0.0f, 0.6f};
-}  // namespace colour
+namespace content {
 
 // A rounded button with a bold label (child "Text").
 engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
@@ -37,7 +25,9 @@ engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, 
 // A pulsing yellow arrow with a short text, the first-run hints.
 engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           const std::string& arrow);
+// A white (or `colour`) label.
 engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 position, const std::string& text, float font_size, bool bold = false);
+                    glm::vec2 position, const std::string& text, float font_size, bool bold = false,
+                    glm::vec4 colour = colour::kWhite);
 
-}  // namespace content::menu
+}  // namespace content

@@ -15,16 +15,18 @@ class VehicleCamera;
 }
 
 namespace game {
-
 class GameManager;
 class HudKeys;
+}  // namespace game
+
+namespace content {
 
 struct GameplayHud {
   engine::SceneObject* canvas = nullptr;
-  HudKeys* keys = nullptr;
+  game::HudKeys* keys = nullptr;
 };
 
 // Builds the UI canvas as a root of `scene` and wires it into `gm` (and `chase` for the view key).
-GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::VehicleCamera* chase = nullptr);
+GameplayHud build_gameplay_hud(engine::Scene& scene, game::GameManager& gm, kit::VehicleCamera* chase = nullptr);
 
-}  // namespace game
+}  // namespace content

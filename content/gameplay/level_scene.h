@@ -16,9 +16,11 @@ class Scene;
 }
 
 namespace game {
-
 class GameManager;
 class HudKeys;
+}  // namespace game
+
+namespace content {
 
 struct GameplaySettings {
   glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
@@ -28,21 +30,21 @@ struct GameplaySettings {
   int speed = 10;
   std::string rateUrl;
   bool smooth_follow = false;  // the follow-camera rig's `en`
-  AdIds ads;
+  game::AdIds ads;
 };
 
 struct GameplayContent {
-  ObjectTemplate city;
-  std::vector<ObjectTemplate> cars;  // in garage order
-  ObjectTemplate arrow;
+  game::ObjectTemplate city;
+  std::vector<game::ObjectTemplate> cars;  // in garage order
+  game::ObjectTemplate arrow;
   GameplaySettings settings;
 };
 
 struct GameplayScene {
-  GameManager* manager = nullptr;
-  HudKeys* keys = nullptr;
+  game::GameManager* manager = nullptr;
+  game::HudKeys* keys = nullptr;
 };
 
-GameplayScene build_gameplay_scene(engine::Scene& scene, const GameplayContent& content);
+GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& content);
 
-}  // namespace game
+}  // namespace content
