@@ -29,11 +29,11 @@ kit::VehicleCamera* chase_camera() {
   return rig ? rig->get_component<kit::VehicleCamera>() : nullptr;
 }
 
-// Scraped paint shows primer and bare metal; dents are darker, shadowed patches.
+// Scrapes show the dark primer under the paint; dents are darker, shadowed patches.
 const std::shared_ptr<engine::Material>& scratch_material() {
   static const auto m = [] {
     auto mat = std::make_shared<engine::Material>("Scratch", engine::ShaderKind::lit);
-    mat->set_color({0.62f, 0.62f, 0.64f, 1.0f});
+    mat->set_color({0.33f, 0.33f, 0.35f, 1.0f});
     return mat;
   }();
   return m;
@@ -42,7 +42,7 @@ const std::shared_ptr<engine::Material>& scratch_material() {
 const std::shared_ptr<engine::Material>& dent_material() {
   static const auto m = [] {
     auto mat = std::make_shared<engine::Material>("Dent", engine::ShaderKind::lit);
-    mat->set_color({0.16f, 0.16f, 0.17f, 1.0f});
+    mat->set_color({0.1f, 0.1f, 0.11f, 1.0f});
     return mat;
   }();
   return m;

@@ -28,7 +28,7 @@ void HitSparks::on_create() {
   mesh_ = std::make_shared<engine::Mesh>();
   auto material = std::make_shared<engine::Material>("Sparks", engine::ShaderKind::unlit);
   material->blend = engine::BlendMode::additive;
-  material->set_color({1.0f, 0.72f, 0.3f, 1.0f});
+  material->set_color({1.0f, 0.55f, 0.12f, 1.0f});
   renderer_ = &object().add_component<engine::MeshRenderer>(mesh_, material);
   renderer_->cast_shadows = false;
   renderer_->receive_shadows = false;
