@@ -24,6 +24,7 @@
 #include "game/play/tutorial.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/progress/save_notice.h"
 #include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_controller.h"
@@ -373,6 +374,9 @@ void Run::print() {
   if (result_.ads_closed) out_ << ", " << result_.ads_closed << " ads closed";
   out_ << "\n";
   if (!result_.failure.empty()) out_ << "  stopped: " << result_.failure << "\n";
+  if (const auto notice = game::save_notice_text(runtime_.prefs().save_status()); !notice.empty()) {
+    out_ << "  progress not saved: " << notice << "\n";
+  }
   out_ << "  result: " << (result_.won() && result_.collisions.empty() ? "won" : "not won") << "\n";
 }
 
@@ -409,7 +413,7 @@ int run_autopilot_command(Runtime& runtime, int level, std::ostream& out) {
   AutopilotOptions options;
   options.screenshot = runtime.options().screenshot;
   options.screenshot_after_s = runtime.options().screenshot_after_s;
-  if (runtime.options().vehicle) game::SaveData::set_Vehicle_Selected(*runtime.options().vehicle);
+  if (runtime.options().vehicle) drive_vehicle(*runtime.options().vehicle);
   const AutopilotResult r = run_autopilot(runtime, level, out, options);
   return r.won() && r.collisions.empty() ? 0 : 1;
 }

@@ -5,9 +5,8 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +18,9 @@
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "app/validate_command.h"
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/utf8.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
 
@@ -30,17 +31,18 @@ volatile std::sig_atomic_t g_stop_signal = 0;  // set by SIGINT/SIGTERM; the loo
 void on_stop_signal(int signal_number) { g_stop_signal = signal_number; }
 
 int run_scenario_file(app::Runtime& runtime, const std::string& path) {
-  std::ifstream in(path);
-  if (!in) {
-    std::cerr << "parvello: cannot read scenario '" << path << "'\n";
+  std::string why;
+  const std::optional<std::string> text = engine::read_regular_file(path, engine::kMaxTextFileBytes, &why);
+  if (!text) {
+    std::cerr << "parvello: cannot read scenario '" << engine::escape_invalid_utf8(path) << "': " << why << "\n";
     return 2;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   app::StepRegistry steps;
   app::add_all_steps(steps);
-  app::ScenarioResult result = app::run_scenario(text.str(), path, steps, runtime);
-  std::cout << result.report.dump(2) << "\n";
+  app::ScenarioResult result = app::run_scenario(*text, engine::escape_invalid_utf8(path), steps, runtime);
+  // Texts read back from the screen go into the report as they are; a bad byte is replaced, never
+  // allowed to end the run before its report is written.
+  std::cout << result.report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
   if (result.report.contains("errors")) return 2;
   return result.passed ? 0 : 1;
 }

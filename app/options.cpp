@@ -42,7 +42,7 @@ options:
   --data-dir DIR         the player's data folder (default: $XDG_DATA_HOME/parvello)
   --level N              start level N directly (0 is the tutorial level; N > 0 marks the
                          guided first run as done)
-  --vehicle I            drive vehicle I (with --level; stored as the selected vehicle)
+  --vehicle I            drive vehicle I (with --level; stored as selected and owned)
   --autopilot            the car drives and parks in --level N by itself; prints the outcome
                          (progress is kept in the data folder, as in a played level)
   --scenario FILE        run a scenario script; prints a JSON report; exit 1 on a failed step

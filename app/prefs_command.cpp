@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/core/culture.h"
+#include "engine/core/utf8.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/pref_keys.h"
@@ -31,17 +32,36 @@ std::string value_text(const engine::PrefValue& value) {
   return std::get<std::string>(value);
 }
 
-// One entry per line even when a string holds tabs or line breaks.
+// One entry per line even when a key or string holds tabs, line breaks, NULs or bytes that are not
+// UTF-8 (only an edited file holds those).
 std::string escaped(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
   std::string out;
-  for (char c : text) {
-    if (c == '\\') out += "\\\\";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\r') out += "\\r";
-    else out += c;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = engine::utf8_sequence_length(text, i);
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (n > 1) {
+      out.append(text, i, n);
+      i += n;
+      continue;
+    }
+    ++i;
+    if (byte == '\\') out += "\\\\";
+    else if (byte == '\n') out += "\\n";
+    else if (byte == '\t') out += "\\t";
+    else if (byte == '\r') out += "\\r";
+    else if (n == 0 || byte < 0x20 || byte == 0x7f) out += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+    else out += static_cast<char>(byte);
   }
   return out;
+}
+
+// Why a game key cannot hold this value (empty when it can): the check `set` and `import` share.
+std::string game_type_problem(std::string_view key, engine::PrefType type) {
+  const auto info = game::pref_keys::describe(key);
+  if (!info || info->type == type) return {};
+  return "\"" + std::string(key) + "\" holds a " + std::string(engine::pref_type_name(info->type)) +
+         " in the game, not a " + std::string(engine::pref_type_name(type));
 }
 
 std::optional<engine::PrefValue> parse_value(engine::PrefType type, const std::string& text) {
@@ -69,7 +89,8 @@ std::optional<engine::PrefValue> parse_value(engine::PrefType type, const std::s
 bool check_saved(const engine::PrefsStore& store, std::ostream& err) {
   if (store.saves_to_disk()) return true;
   err << "prefs: the change was not saved: " << store.file().string()
-      << " cannot be written now (is the game running?)\n";
+      << (store.save_status() == engine::PrefsSaving::disk_full ? " cannot be written: the disk is full\n"
+                                                                : " cannot be written now (is the game running?)\n");
   return false;
 }
 
@@ -108,9 +129,12 @@ int set(engine::PrefsStore& store, const std::vector<std::string>& words, std::o
     err << "prefs: unknown type \"" << words[2] << "\" (use int, float or string)\n";
     return kBadUsage;
   }
-  if (const auto info = game::pref_keys::describe(key); info && info->type != *type) {
-    err << "prefs: \"" << key << "\" holds a " << engine::pref_type_name(info->type)
-        << " in the game, not a " << engine::pref_type_name(*type) << "\n";
+  if (!engine::is_valid_utf8(key) || !engine::is_valid_utf8(words[3])) {
+    err << "prefs: keys and values must be UTF-8 text\n";
+    return kBadUsage;
+  }
+  if (const std::string problem = game_type_problem(key, *type); !problem.empty()) {
+    err << "prefs: " << problem << "\n";
     return kBadUsage;
   }
   auto value = parse_value(*type, words[3]);
@@ -137,11 +161,14 @@ int run_prefs_command(const std::vector<std::string>& args, const std::string& d
     err << kUsage;
     return kBadUsage;
   }
-  engine::PrefsStore store(engine::prefs_file(engine::resolve_data_dir(data_dir)));
+  // Commands that only read take no writer's lock, so a game started meanwhile still saves.
+  const bool reads_only = verb == "list" || verb == "get" || verb == "export";
+  engine::PrefsStore store(engine::prefs_file(engine::resolve_data_dir(data_dir)),
+                           reads_only ? engine::PrefsAccess::read_only : engine::PrefsAccess::write);
 
   if (verb == "list") {
     for (const engine::PrefEntry& entry : store.entries()) {
-      out << entry.key << '\t' << engine::pref_type_name(engine::pref_type(entry.value)) << '\t'
+      out << escaped(entry.key) << '\t' << engine::pref_type_name(engine::pref_type(entry.value)) << '\t'
           << escaped(value_text(entry.value)) << '\n';
     }
     return kDone;
@@ -165,7 +192,10 @@ int run_prefs_command(const std::vector<std::string>& args, const std::string& d
     }
     return kDone;
   }
-  if (!store.import_file(words[1], &error)) {
+  const auto check = [](std::string_view key, const engine::PrefValue& value) {
+    return game_type_problem(key, engine::pref_type(value));
+  };
+  if (!store.import_file(words[1], &error, check)) {
     err << "prefs: " << error << '\n';
     return kNoValue;
   }

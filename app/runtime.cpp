@@ -3,6 +3,7 @@
 #include "app/data_location.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
+#include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
+#include "game/progress/pref_keys.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -53,6 +55,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
   sc.data_dir = data_dir_;
@@ -60,7 +63,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
   sc.ads_mode = services::parse_ad_fill_mode(options_.ads);
   services_ = std::make_unique<services::DesktopServices>(eng, sc);
   services_->install();
-  services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+  // Links reach the desktop's browser only from a window a player drives: a headless or scripted
+  // run (tests, CI, scenarios, the autopilot) records each link and logs it instead.
+  const bool scripted = !options_.scenario.empty() || options_.autopilot || options_.demo;
+  if (window_ && !scripted) {
+    services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+  }
 }
 
 Runtime::~Runtime() {
@@ -99,7 +107,7 @@ bool Runtime::start() {
       return false;
     }
     game::SaveData::_current_level_selected = *options_.level;
-    if (options_.vehicle) game::SaveData::set_Vehicle_Selected(*options_.vehicle);
+    if (options_.vehicle) drive_vehicle(*options_.vehicle);
     // A level other than the tutorial is played as a normal level, as after the first run.
     if (*options_.level > 0 && game::SaveData::tutorial() == 0) game::SaveData::set_tutorial(1);
     return eng.load_scene(gameplay);
@@ -125,6 +133,11 @@ void Runtime::step(float real_delta_seconds) {
     null_renderer_->render(eng, eng.interpolation_alpha(), overlay);
   }
   input_.begin_frame();
+}
+
+void drive_vehicle(int index) {
+  if (index > 0) game::SaveData::store().set_int(game::pref_keys::vehicle_owned(index), 1);
+  game::SaveData::set_Vehicle_Selected(index);
 }
 
 }  // namespace app

@@ -80,4 +80,8 @@ class Runtime {
   bool had_focus_ = true;
 };
 
+// A developer's pick of car (--vehicle, the scenario's play step): stored as the selected car and
+// as owned, since a level drives only a car the player owns.
+void drive_vehicle(int index);
+
 }  // namespace app

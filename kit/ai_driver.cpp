@@ -28,6 +28,7 @@ void AiDriver::restart_at(int waypoint) {
   finished_ = false;
   refused_ = false;
   has_last_ = false;
+  obstacle_m_ = 0.0f;  // a car put elsewhere looks again before it drives on
 }
 
 VehicleController* AiDriver::car() {
@@ -46,6 +47,9 @@ void AiDriver::on_start() {
     if (d < best_d) best_d = d, best = static_cast<int>(i);
   }
   if (next_ <= 1) restart_at(best + 1);
+  // Spread the cars' scans over the steps between them.
+  const int interval = std::max(1, settings.scan_interval_steps);
+  steps_since_scan_ = static_cast<int>(std::fmod(std::abs(p.x) + std::abs(p.z), static_cast<float>(interval)));
   if (!loop && next_ == 0) next_ = static_cast<int>(waypoints.size()) - 1;
 }
 
@@ -81,8 +85,10 @@ float AiDriver::corner_speed_limit(glm::vec3 position, float speed_ms) const {
   return limit;
 }
 
+void AiDriver::on_enable() { world_ = engine().get<engine::PhysicsWorld>(); }
+
 float AiDriver::scan_obstacles(VehicleController& c) {
-  auto* world = engine().get<engine::PhysicsWorld>();
+  engine::PhysicsWorld* world = world_;
   if (!world) return std::numeric_limits<float>::infinity();
   const engine::Transform& t = c.transform();
   const glm::vec3 fwd = t.forward();
@@ -107,6 +113,20 @@ float AiDriver::scan_obstacles(VehicleController& c) {
   return best;
 }
 
+float AiDriver::obstacle_ahead(VehicleController& c, float speed_ms, float moved_m) {
+  // Between scans the last obstacle seen is taken as standing still, so it comes closer by the
+  // distance driven (infinity stays infinity).
+  const float guess = obstacle_m_ - moved_m;
+  const int interval = std::max(1, settings.scan_interval_steps);
+  const float reach_m = std::abs(speed_ms) * engine::Time::kFixedStep * static_cast<float>(2 * interval);
+  const bool close_by = reach_m > 0.05f && guess - settings.obstacle_stop_gap_m < reach_m;
+  if (close_by || ++steps_since_scan_ >= interval) {
+    steps_since_scan_ = 0;
+    return scan_obstacles(c);
+  }
+  return guess;
+}
+
 void AiDriver::on_fixed_update() {
   VehicleController* c = car();
   if (!c || finished_) {
@@ -122,7 +142,8 @@ void AiDriver::on_fixed_update() {
   const int n = static_cast<int>(waypoints.size());
   const engine::Transform& t = c->transform();
   const glm::vec3 pos = flat(t.position());
-  if (has_last_) travelled_m_ += glm::length(pos - last_pos_);
+  const float moved = has_last_ ? glm::length(pos - last_pos_) : 0.0f;
+  travelled_m_ += moved;
   last_pos_ = pos;
   has_last_ = true;
 
@@ -179,7 +200,7 @@ void AiDriver::on_fixed_update() {
   float want = settings.target_speed_kmh / 3.6f;
   if (speed_cap_kmh >= 0.0f) want = std::min(want, speed_cap_kmh / 3.6f);
   want = std::min(want, corner_speed_limit(pos, std::abs(speed)));
-  obstacle_m_ = scan_obstacles(*c);
+  obstacle_m_ = obstacle_ahead(*c, speed, moved);
   if (std::isfinite(obstacle_m_)) {
     want = std::min(want, std::sqrt(2.0f * settings.brake_decel * std::max(0.0f, obstacle_m_ - settings.obstacle_stop_gap_m)));
   }

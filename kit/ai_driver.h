@@ -1,7 +1,8 @@
 #pragma once
 // Drives a VehicleController along a path of waypoints: steers to a point ahead on the path, holds
 // the target speed, slows for corners (the turn ahead within the braking distance) and brakes for
-// anything in front (raycasts from the bumper). It only fills the car's controls.
+// anything in front (raycasts from the bumper, at a lower rate
+// while nothing is near). It only fills the car's controls.
 // A path with fewer than two points is refused with a log line and the car stands still.
 #include <vector>
 
@@ -24,6 +25,9 @@ struct AiSettings {
   float obstacle_stop_gap_m = 4.0f;   // bumper-to-obstacle distance to stop at
   float waypoint_radius_m = 4.0f;     // a waypoint counts as passed within this distance
   float steer_gain = 1.6f;
+  // The bumper rays run every scan_interval_steps steps, and every step while the car would reach
+  // its stopping point before the obstacle within two such intervals.
+  int scan_interval_steps = 3;
   engine::LayerMask obstacle_layers = engine::kAllLayers;
 };
 
@@ -46,6 +50,7 @@ class AiDriver : public engine::Component {
   float obstacle_distance_m() const { return obstacle_m_; }
   void restart_at(int waypoint);
 
+  void on_enable() override;
   void on_start() override;
   void on_fixed_update() override;
 
@@ -53,14 +58,17 @@ class AiDriver : public engine::Component {
   VehicleController* car();
   float corner_speed_limit(glm::vec3 position, float speed_ms) const;
   float scan_obstacles(VehicleController& car);
+  float obstacle_ahead(VehicleController& car, float speed_ms, float moved_m);
 
   int next_ = 1;
   int laps_ = 0;
   bool finished_ = false;
   bool refused_ = false;
   float travelled_m_ = 0.0f;
-  float obstacle_m_ = 0.0f;
+  float obstacle_m_ = 0.0f;  // 0 until the first scan, so it runs at once
+  int steps_since_scan_ = 0;
   engine::Ref<VehicleController> car_;
+  engine::PhysicsWorld* world_ = nullptr;  // looked up once, not every step
   glm::vec3 last_pos_{0.0f};
   bool has_last_ = false;
 };

@@ -109,15 +109,19 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
   return sanitized(c);
 }
 
+void PlayerVehicleInput::on_enable() {
+  input_ = engine().get<engine::Input>();
+  touch_ = engine().get<TouchControlsState>();
+}
+
 void PlayerVehicleInput::on_fixed_update() {
   if (!car_) car_ = object().get_component<VehicleController>();
   VehicleController* car = car_.get();
-  const engine::Input* input = engine().get<engine::Input>();
-  if (!car || !input || !car->player_control) return;
+  if (!car || !input_ || !car->player_control) return;
   key_steer_.ramp = key_steer_ramp;
   key_steer_.speed_kmh = car->speed_kmh();
-  last_ = map_player_controls(*input, engine().get<TouchControlsState>(), control_scheme(), tilt, tilt_state_,
-                              engine().time().fixed_delta, bindings, steering, &key_steer_);
+  last_ = map_player_controls(*input_, touch_, control_scheme(), tilt, tilt_state_, engine().time().fixed_delta,
+                              bindings, steering, &key_steer_);
   car->controls = last_;
 }
 

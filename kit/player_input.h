@@ -70,10 +70,14 @@ class PlayerVehicleInput : public engine::Component {
   SteerResponses steering;
   KeySteerRamp key_steer_ramp;
 
+  void on_enable() override;
   void on_fixed_update() override;
   const VehicleControls& last() const { return last_; }
 
  private:
+  // The app's services, looked up when the component is enabled rather than every step.
+  const engine::Input* input_ = nullptr;
+  const TouchControlsState* touch_ = nullptr;
   TiltState tilt_state_;
   KeySteer key_steer_;
   engine::Ref<VehicleController> car_;

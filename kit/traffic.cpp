@@ -71,7 +71,7 @@ void Traffic::spawn_all() {
       if (!driver) driver = &car->object().add_component<AiDriver>();
       driver->set_path(lane.points, true);
       driver->restart_at(next);
-      driver->settings.target_speed_kmh = settings.speed_kmh;
+      driver->settings.target_speed_kmh = lane.speed_kmh;
       cars_.emplace_back(car);
       records_.push_back({static_cast<int>(l), 0.0f, driver});
       ++index;

@@ -21,10 +21,10 @@ class VehicleController;
 struct TrafficLane {
   std::vector<glm::vec3> points;  // a closed loop, in driving order
   int cars = 2;
+  float speed_kmh = 35.0f;  // its cars' cruising speed
 };
 
 struct TrafficSettings {
-  float speed_kmh = 35.0f;
   float junction_radius_m = 7.0f;
   float stuck_seconds = 8.0f;
   float respawn_min_distance_m = 40.0f;  // from the player, to count as out of sight

@@ -1,64 +1,25 @@
-// The car on Bullet's raycast vehicle. Bullet's chassis frame is the rigid body's centre-of-mass
-// frame, so wheel connection points are kept relative to the current centre of mass.
+// The car on the physics world's raycast vehicle, whose chassis frame is the rigid body's
+// centre-of-mass frame, so wheel connection points are kept relative to the current centre of mass.
 #include "kit/vehicle_controller.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_vehicle.h"
 #include "engine/physics/rigid_body.h"
 
 namespace kit {
 
 namespace detail {
 
-// Bullet's shared fixed body, reachable only from an action.
-struct FixedBody : btActionInterface {
-  static btRigidBody& get() { return getFixedBody(); }
-};
-
-// Wheel rays that skip the car's own body and trigger volumes.
-class WheelRaycaster : public btVehicleRaycaster {
- public:
-  WheelRaycaster(btDynamicsWorld& world, const btRigidBody* chassis) : world_(world), chassis_(chassis) {}
-  void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-    struct Callback : btCollisionWorld::ClosestRayResultCallback {
-      Callback(const btVector3& a, const btVector3& b, const btRigidBody* self) : ClosestRayResultCallback(a, b), self(self) {}
-      bool needsCollision(btBroadphaseProxy* proxy) const override {
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self) return false;
-        auto* s = static_cast<const engine::detail::ObjectState*>(o->getUserPointer());
-        return s && !s->trigger;
-      }
-      const btRigidBody* self;
-    } cb(from, to, chassis_);
-    world_.rayTest(from, to, cb);
-    if (!cb.hasHit()) return nullptr;
-    const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
-    result.m_hitPointInWorld = cb.m_hitPointWorld;
-    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-    result.m_distFraction = cb.m_closestHitFraction;
-    // Bullet's vehicle needs a rigid body to push against; static geometry gets the fixed body.
-    return body ? const_cast<btRigidBody*>(body) : &FixedBody::get();
-  }
-
- private:
-  btDynamicsWorld& world_;
-  const btRigidBody* chassis_;
-};
-
 struct VehicleState {
   engine::PhysicsWorld* world = nullptr;
-  btRigidBody* chassis = nullptr;
-  int generation = -1;
-  std::unique_ptr<WheelRaycaster> raycaster;
-  std::unique_ptr<btRaycastVehicle> vehicle;
-  btRaycastVehicle::btVehicleTuning tuning;
+  std::unique_ptr<engine::RaycastVehicle> vehicle;
   glm::vec3 com{0.0f};
 };
 
@@ -78,6 +39,20 @@ float torque_at(const VehicleSettings& s, float rpm) {
     }
   }
   return rpm > s.max_rpm ? 0.0f : c.back().second;
+}
+
+// Below this a moved centre-of-mass marker leaves the body as it is.
+constexpr float kCentreOfMassMoved_m = 1e-3f;
+
+// The marker's origin in the car's frame, composed from the local transforms in between: exact, and
+// the same every step while nothing moves. A marker outside the car goes through world space.
+glm::vec3 marker_in_car_frame(const engine::SceneObject& car, const engine::SceneObject& marker) {
+  glm::vec3 p(0.0f);
+  for (const engine::SceneObject* o = &marker; o; o = o->parent()) {
+    if (o == &car) return p;
+    p = glm::vec3(o->transform().local_matrix() * glm::vec4(p, 1.0f));
+  }
+  return car.transform().inverse_transform_point(marker.transform().position());
 }
 
 bool driven(const VehicleSettings& s, int wheel) {
@@ -144,12 +119,9 @@ void VehicleController::on_disable() {
 
 void VehicleController::drop_vehicle() {
   if (state_->vehicle && state_->world && state_->world == engine().get<engine::PhysicsWorld>()) {
-    state_->world->impl().dynamics().removeAction(state_->vehicle.get());
+    state_->vehicle->remove_from_world();
   }
   state_->vehicle.reset();
-  state_->raycaster.reset();
-  state_->chassis = nullptr;
-  state_->generation = -1;
 }
 
 bool VehicleController::ensure_vehicle() {
@@ -158,42 +130,32 @@ bool VehicleController::ensure_vehicle() {
     refuse("no rigid body on the car");
     return false;
   }
-  btRigidBody* chassis = engine::detail::bullet_body(*rb);
-  if (!chassis) return false;  // not simulated yet (or refused by the physics world)
-  const int generation = engine::detail::bullet_body_generation(*rb);
-  if (state_->vehicle && state_->chassis == chassis && state_->generation == generation) return true;
-  if (state_->vehicle) {
-    // The body was rebuilt (centre of mass or colliders changed): same chassis, new frame.
-    state_->generation = generation;
-    return true;
-  }
+  // A rebuilt body (centre of mass or colliders changed) keeps its vehicle: same chassis, new frame.
+  if (state_->vehicle) return state_->vehicle->chassis_in_world();
   if (std::string why = settings.validate(); !why.empty()) {
     refuse("bad settings: " + why);
     return false;
   }
-  btDynamicsWorld& world = state_->world->impl().dynamics();
-  state_->chassis = chassis;
-  state_->generation = generation;
-  state_->raycaster = std::make_unique<detail::WheelRaycaster>(world, chassis);
-  auto& t = state_->tuning;
-  t.m_suspensionStiffness = settings.suspension_stiffness;
-  t.m_suspensionCompression = settings.suspension_compression;
-  t.m_suspensionDamping = settings.suspension_damping;
-  t.m_maxSuspensionTravelCm = settings.suspension_travel_m * 100.0f;
-  t.m_frictionSlip = settings.tyre_grip;
-  t.m_maxSuspensionForce = settings.mass_kg * 9.81f * 4.0f;
-  state_->vehicle = std::make_unique<btRaycastVehicle>(t, chassis, state_->raycaster.get());
-  state_->vehicle->setCoordinateSystem(0, 1, 2);
-  chassis->setActivationState(DISABLE_DEACTIVATION);
+  engine::VehicleSuspension suspension;
+  suspension.stiffness = settings.suspension_stiffness;
+  suspension.compression = settings.suspension_compression;
+  suspension.damping = settings.suspension_damping;
+  suspension.travel_m = settings.suspension_travel_m;
+  suspension.friction_slip = settings.tyre_grip;
+  suspension.max_force_n = settings.mass_kg * 9.81f * 4.0f;
   state_->com = rb->centre_of_mass();
+  std::array<engine::WheelMount, 4> mounts;
   for (int i = 0; i < 4; ++i) {
-    const glm::vec3 p = settings.wheel_positions[static_cast<std::size_t>(i)] - state_->com;
-    btWheelInfo& w = state_->vehicle->addWheel(engine::detail::to_bt(p), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                               settings.suspension_rest_m, settings.wheel_radius_m, t, i < 2);
-    w.m_rollInfluence = settings.roll_influence;
+    engine::WheelMount& m = mounts[static_cast<std::size_t>(i)];
+    m.connection = settings.wheel_positions[static_cast<std::size_t>(i)] - state_->com;
+    m.rest_length_m = settings.suspension_rest_m;
+    m.radius_m = settings.wheel_radius_m;
+    m.front = i < 2;
+    m.roll_influence = settings.roll_influence;
   }
-  world.addAction(state_->vehicle.get());
-  return true;
+  // nullptr while the body is not simulated yet (or refused by the physics world).
+  state_->vehicle = engine::RaycastVehicle::create(*state_->world, *rb, suspension, mounts);
+  return state_->vehicle != nullptr;
 }
 
 void VehicleController::update_gear_and_pedals(float dt) {
@@ -224,7 +186,7 @@ void VehicleController::update_gear_and_pedals(float dt) {
 }
 
 void VehicleController::apply_drive(float dt) {
-  btRaycastVehicle& v = *state_->vehicle;
+  engine::RaycastVehicle& v = *state_->vehicle;
   const float speed = forward_speed_ms();
   const float kmh = speed * 3.6f;
   const bool reverse = gear_direction_ < 0;
@@ -270,13 +232,12 @@ void VehicleController::apply_drive(float dt) {
   const float rolling = settings.rolling_resistance_n * 0.25f;
   const float steer_rad = steer_deg_ * kPi / 180.0f;
   for (int i = 0; i < 4; ++i) {
-    v.applyEngineForce(driven(settings, i) ? per_wheel : 0.0f, i);
+    v.set_engine_force(i, driven(settings, i) ? per_wheel : 0.0f);
     float brake_force = (i < 2 ? front : rear + hand);
     brake_force = std::max(brake_force, rolling);
-    v.setBrake(brake_force * dt, i);
-    btWheelInfo& w = v.getWheelInfo(i);
-    w.m_frictionSlip = settings.tyre_grip * (i >= 2 && applied_.handbrake > 0.0f ? 0.6f : 1.0f);
-    if (i < 2) v.setSteeringValue(steer_rad, i);
+    v.set_brake_impulse(i, brake_force * dt);
+    v.set_friction_slip(i, settings.tyre_grip * (i >= 2 && applied_.handbrake > 0.0f ? 0.6f : 1.0f));
+    if (i < 2) v.set_steering(i, steer_rad);
   }
 }
 
@@ -284,14 +245,14 @@ void VehicleController::before_step(float dt) {
   if (!ensure_vehicle()) return;
   engine::RigidBody& rb = *body();
   if (engine::SceneObject* com = centre_of_mass.get()) {
-    const glm::vec3 local = transform().inverse_transform_point(com->transform().position());
-    if (glm::length(local - rb.centre_of_mass()) > 1e-5f) rb.set_centre_of_mass(local);
+    // A change of the centre of mass rebuilds the body, so float noise must not count as one.
+    const glm::vec3 local = marker_in_car_frame(object(), *com);
+    if (glm::length(local - rb.centre_of_mass()) > kCentreOfMassMoved_m) rb.set_centre_of_mass(local);
   }
   if (rb.centre_of_mass() != state_->com) {
     state_->com = rb.centre_of_mass();
     for (int i = 0; i < 4; ++i) {
-      state_->vehicle->getWheelInfo(i).m_chassisConnectionPointCS =
-          engine::detail::to_bt(settings.wheel_positions[static_cast<std::size_t>(i)] - state_->com);
+      state_->vehicle->set_connection(i, settings.wheel_positions[static_cast<std::size_t>(i)] - state_->com);
     }
   }
   read_back();
@@ -300,15 +261,14 @@ void VehicleController::before_step(float dt) {
 }
 
 void VehicleController::read_back() {
-  btRaycastVehicle& v = *state_->vehicle;
   for (int i = 0; i < 4; ++i) {
-    const btWheelInfo& w = v.getWheelInfo(i);
+    const engine::WheelContact w = state_->vehicle->contact(i);
     VehicleWheel& out = wheels[static_cast<std::size_t>(i)];
-    out.grounded = w.m_raycastInfo.m_isInContact;
-    out.suspension_m = w.m_raycastInfo.m_suspensionLength;
-    out.spin_deg = w.m_rotation * 180.0f / kPi;
-    out.steer_deg = w.m_steering * 180.0f / kPi;
-    out.skid = 1.0f - std::clamp(w.m_skidInfo, 0.0f, 1.0f);
+    out.grounded = w.grounded;
+    out.suspension_m = w.suspension_m;
+    out.spin_deg = w.spin_rad * 180.0f / kPi;
+    out.steer_deg = w.steer_rad * 180.0f / kPi;
+    out.skid = 1.0f - std::clamp(w.grip, 0.0f, 1.0f);
   }
 }
 
@@ -316,21 +276,18 @@ void VehicleController::on_late_update() { pose_wheel_models(); }
 
 void VehicleController::pose_wheel_models() {
   if (!state_->vehicle) return;
-  btRaycastVehicle& v = *state_->vehicle;
   for (int i = 0; i < 4; ++i) {
     VehicleWheel& wheel = wheels[static_cast<std::size_t>(i)];
     engine::SceneObject* model = wheel.model.get();
     if (!model) continue;
-    // Bullet clears the contact flag when it recomputes a wheel's pose; keep it for the next step.
-    const bool contact = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
-    v.updateWheelTransform(i, true);
-    v.getWheelInfo(i).m_raycastInfo.m_isInContact = contact;
-    const btTransform& t = v.getWheelInfo(i).m_worldTransform;
+    glm::vec3 position;
+    glm::quat rotation;
+    state_->vehicle->wheel_pose(i, position, rotation);
     // Positive camber tilts the top of the wheel outwards; left and right wheels mirror.
     const float side = (i % 2 == 0) ? 1.0f : -1.0f;
     const glm::quat camber = glm::angleAxis(side * wheel.camber * kPi / 180.0f, glm::vec3(0, 0, 1));
-    model->transform().set_position(engine::detail::to_glm(t.getOrigin()));
-    model->transform().set_rotation(engine::detail::to_glm(t.getRotation()) * camber);
+    model->transform().set_position(position);
+    model->transform().set_rotation(rotation * camber);
   }
 }
 

@@ -1,21 +1,23 @@
 #include "services/desktop_services.h"
 
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace services {
 
 ServicesSettings load_services_settings(const std::filesystem::path& services_json) {
   ServicesSettings s;
-  std::ifstream in(services_json);
-  if (!in) {
-    engine::log_warning("services settings: cannot read " + services_json.string());
+  std::string why;
+  const std::optional<std::string> text = engine::read_regular_file(services_json, engine::kMaxTextFileBytes, &why);
+  if (!text) {
+    engine::log_warning("services settings: cannot read " + services_json.string() + ": " + why);
     return s;
   }
-  nlohmann::json root = nlohmann::json::parse(in, nullptr, false, true);
+  nlohmann::json root = nlohmann::json::parse(*text, nullptr, false, true);
   if (root.is_discarded() || !root.is_object()) {
     engine::log_warning("services settings: " + services_json.string() + " is not a JSON object");
     return s;

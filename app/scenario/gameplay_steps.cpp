@@ -77,7 +77,7 @@ void add_gameplay_steps(StepRegistry& steps) {
                        if (!parse_int(a[0], n)) return c.fail("not a level number: " + a[0]);
                        if (a.size() > 1) {
                          if (!parse_int(a[1], vehicle)) return c.fail("not a vehicle index: " + a[1]);
-                         game::SaveData::set_Vehicle_Selected(vehicle);
+                         app::drive_vehicle(vehicle);
                        }
                        game::SaveData::set_tutorial(n == 0 ? 0 : 1);
                        game::SaveData::_current_level_selected = n;

@@ -4,6 +4,7 @@
 
 #include "app/runtime.h"
 #include "engine/core/engine.h"
+#include "engine/core/utf8.h"
 
 namespace app {
 
@@ -104,6 +105,11 @@ ScenarioResult run_scenario(const std::string& script_text, const std::string& s
   int number = 0;
   while (std::getline(in, line)) {
     ++number;
+    // The report is JSON, which holds UTF-8 only; such a line is refused, not carried into it.
+    if (!engine::is_valid_utf8(line)) {
+      problems.push_back(script_name + ":" + std::to_string(number) + ": expected UTF-8 text");
+      continue;
+    }
     std::string error;
     auto words = split_words(line, error);
     if (!words) {

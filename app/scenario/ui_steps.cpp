@@ -1,27 +1,29 @@
 // Steps that see and touch the UI by element name ("Name" or "Parent/Child").
+#include <string>
+#include <vector>
+
 #include "app/scenario/steps.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+#include "engine/ui/button.h"
 #include "engine/ui/ui_find.h"
 
 namespace app {
 namespace {
 
-// An object by name or path in the active or persistent scene, active or not.
-engine::SceneObject* find_object(engine::Engine& eng, const std::string& name) {
-  for (engine::Scene* scene : {&eng.active_scene(), &eng.persistent_scene()}) {
-    for (const auto& root : scene->roots()) {
-      if (root->name == name) return root.get();
-      if (name.find('/') != std::string::npos) {
-        const std::string first = name.substr(0, name.find('/'));
-        if (root->name == first) {
-          if (auto* o = root->find(name.substr(first.size() + 1))) return o;
-        }
-      }
-      if (auto* o = root->find_descendant(name)) return o;
-    }
+// The names of the buttons a player can see under `root`, in hierarchy order.
+void visible_buttons(engine::Engine& eng, const engine::SceneObject& root, std::vector<std::string>& names) {
+  for (const auto& child : root.children()) {
+    if (!child->active_self()) continue;
+    if (child->get_component<engine::Button>() && engine::is_visible(eng, *child)) names.push_back(child->name);
+    visible_buttons(eng, *child, names);
   }
-  return nullptr;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& n : names) out += (out.empty() ? "" : " ") + n;
+  return out;
 }
 
 }  // namespace
@@ -46,15 +48,28 @@ void add_ui_steps(StepRegistry& steps) {
                                  if (!engine::is_visible(c.eng, a[0])) return c.fail("'" + a[0] + "' is not visible");
                                  return true;
                                }});
+  // Exactly these buttons and no others are offered under the element (none: an empty list).
+  steps.add("expect buttons", {"expect buttons ELEMENT [BUTTON...]", 1, -1, [](StepContext& c, const auto& a) {
+                                 engine::SceneObject* root = engine::find_element(c.eng, a[0]);
+                                 if (!root) return c.fail("no object '" + a[0] + "'");
+                                 std::vector<std::string> shown;
+                                 visible_buttons(c.eng, *root, shown);
+                                 c.seen["buttons"] = shown;
+                                 const std::vector<std::string> want(a.begin() + 1, a.end());
+                                 if (shown != want) return c.fail("'" + a[0] + "' offers [" + joined(shown) + "]");
+                                 return true;
+                               }});
+  // Both name an object as tap does ("Name" or "Parent/Child"); a name that matches nothing fails.
   steps.add("expect active", {"expect active OBJECT", 1, 1, [](StepContext& c, const auto& a) {
-                                engine::SceneObject* o = find_object(c.eng, a[0]);
+                                engine::SceneObject* o = engine::find_element(c.eng, a[0]);
                                 if (!o) return c.fail("no object '" + a[0] + "'");
                                 if (!o->active_in_hierarchy()) return c.fail("'" + a[0] + "' is not active");
                                 return true;
                               }});
   steps.add("expect inactive", {"expect inactive OBJECT", 1, 1, [](StepContext& c, const auto& a) {
-                                  engine::SceneObject* o = find_object(c.eng, a[0]);
-                                  if (o && o->active_in_hierarchy()) return c.fail("'" + a[0] + "' is active");
+                                  engine::SceneObject* o = engine::find_element(c.eng, a[0]);
+                                  if (!o) return c.fail("no object '" + a[0] + "'");
+                                  if (o->active_in_hierarchy()) return c.fail("'" + a[0] + "' is active");
                                   return true;
                                 }});
 }

@@ -17,9 +17,11 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/render/renderer.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -39,15 +41,14 @@ double peak_rss_mb() {
 
 // One windowed run of the game on a fresh player folder, as after the first session.
 struct Game {
+  test_support::ScratchDir dir{"parvello-window-bench"};
   std::unique_ptr<app::Runtime> runtime;
 
   Game() {
     engine::set_log_quiet(true);
-    const auto dir = std::filesystem::temp_directory_path() / "parvello_window_bench";
-    std::filesystem::remove_all(dir);
     app::Options options;
     options.ads = "nofill";  // no test ad covering the picture
-    options.data_dir = dir.string();
+    options.data_dir = dir.str();
     runtime = std::make_unique<app::Runtime>(options);
     if (!runtime->window()) {
       runtime.reset();
@@ -120,6 +121,28 @@ void BM_LevelFrame(benchmark::State& state) {
   time_frames(state, game);
 }
 
+// The graphics setting's presets, as the settings screen sets them: render scale and sun shadows.
+struct Preset {
+  const char* name;
+  float render_scale;
+  bool shadows;
+};
+constexpr Preset kPresets[] = {{"high", 1.0f, true}, {"medium", 0.75f, true}, {"low", 0.5f, false}};
+
+void BM_PresetFrame(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  const Preset& preset = kPresets[state.range(1)];
+  state.SetLabel(preset.name);
+  game.open_level(static_cast<int>(state.range(0)));
+  engine::Renderer& renderer = *game.runtime->engine().get<engine::Renderer>();
+  renderer.set_render_scale(preset.render_scale);
+  renderer.set_shadows_enabled(preset.shadows);
+  game.frames(10);
+  time_frames(state, game);
+  state.counters["draws"] = renderer.last_frame().draw_calls;
+}
+
 // From the menu on screen to the level's first frame on screen (the loading screen's own waits
 // left out: they are settings, not work).
 void BM_MenuToLevel(benchmark::State& state) {
@@ -138,6 +161,7 @@ void BM_MenuToLevel(benchmark::State& state) {
 
 BENCHMARK(BM_MenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(27)->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresetFrame)->ArgsProduct({{30, 27}, {0, 1, 2}})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

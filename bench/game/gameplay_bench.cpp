@@ -20,6 +20,7 @@
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ double peak_rss_mb() {
 }
 
 struct Level {
+  test_support::ScratchDir dir{"parvello-gameplay-bench"};
   std::unique_ptr<app::Runtime> runtime;
   double load_ms = 0.0;
 
@@ -43,7 +45,7 @@ struct Level {
     app::Options options;
     options.headless = true;
     options.ads = "nofill";
-    options.data_dir = "/tmp/parvello_gameplay_bench";
+    options.data_dir = dir.str();
     runtime = std::make_unique<app::Runtime>(options);
     engine::Engine& eng = runtime->engine();
     const std::string data = runtime->game_data().string();

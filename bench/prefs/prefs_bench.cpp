@@ -2,12 +2,17 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -92,21 +97,57 @@ void OpenAndRead200Keys(benchmark::State& state) {
 }
 BENCHMARK(OpenAndRead200Keys)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// A frame's worth of preference work: one unflushed write and the store's tick. The auto-save every
-// second lands in some frames; max_us is the worst frame.
+// Keeps the disk busy while it lives: another writer syncing 8 MB at a time in the same folder.
+class BusyDisk {
+ public:
+  explicit BusyDisk(const fs::path& dir) : file_(dir / "busy.bin") {
+    writer_ = std::thread([this] {
+      const std::vector<char> block(8 << 20, 'x');
+      while (!stop_.load()) {
+        FILE* f = std::fopen(file_.c_str(), "wb");
+        if (!f) return;
+        std::fwrite(block.data(), 1, block.size(), f);
+        std::fflush(f);
+        fsync(fileno(f));
+        std::fclose(f);
+      }
+    });
+  }
+  ~BusyDisk() {
+    stop_ = true;
+    writer_.join();
+  }
+
+ private:
+  fs::path file_;
+  std::atomic<bool> stop_{false};
+  std::thread writer_;
+};
+
+// A frame's worth of preference work: one unflushed write and the store's tick, then a millisecond
+// for the rest of the frame (not timed). The auto-save lands in every tenth frame; max_us is the worst
+// frame and p99_us the frame that 1 % exceed. Argument 1: with a busy disk.
 void UnflushedWriteAndTickPerFrame(benchmark::State& state) {
   BenchDir dir;
+  std::unique_ptr<BusyDisk> busy;
+  if (state.range(0)) busy = std::make_unique<BusyDisk>(dir.path);
   engine::PrefsStore store(dir.path / "prefs.db");
   int value = 0;
-  double worst = 0.0;
+  std::vector<double> us;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     store.set_float("XAIX", static_cast<float>(++value));
-    store.tick(0.25);  // an auto-save every fourth frame: many saves in a short run
-    worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    store.tick(0.1);
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(spent);
+    us.push_back(spent * 1e6);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  state.counters["max_us"] = worst;
+  std::sort(us.begin(), us.end());
+  state.counters["max_us"] = us.back();
+  state.counters["p99_us"] = us[us.size() * 99 / 100];
+  state.SetLabel(busy ? "busy disk" : "idle disk");
 }
-BENCHMARK(UnflushedWriteAndTickPerFrame)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnflushedWriteAndTickPerFrame)->Arg(0)->Arg(1)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "content/data/json_view.h"
 
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <sstream>
+
+#include "engine/core/file_read.h"
 
 namespace content {
 
@@ -287,19 +289,22 @@ JsonView JsonView::at(std::size_t index) const {
 
 std::optional<nlohmann::json> read_json_file(const std::string& full_path, const std::string& file_label,
                                              Problems& problems) {
-  std::ifstream in(full_path, std::ios::binary);
-  if (!in) {
-    problems.push_back({file_label, "", "cannot open the file; expected a JSON file here"});
+  std::string why;
+  const std::optional<std::string> text = engine::read_regular_file(full_path, engine::kMaxTextFileBytes, &why);
+  if (!text) {
+    std::error_code ec;
+    const bool missing = !std::filesystem::exists(std::filesystem::symlink_status(full_path, ec));
+    problems.push_back({file_label, "",
+                        missing ? "cannot open the file; expected a JSON file here"
+                                : "cannot read the file (" + why + "); expected a JSON file here"});
     return std::nullopt;
   }
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  nlohmann::json j = nlohmann::json::parse(buffer.str(), nullptr, false);
+  nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
   if (j.is_discarded()) {
     // Parse again with exceptions only to learn where it broke.
     std::string where;
     try {
-      nlohmann::json again = nlohmann::json::parse(buffer.str());
+      nlohmann::json again = nlohmann::json::parse(*text);
     } catch (const nlohmann::json::parse_error& e) {
       where = " (byte " + std::to_string(e.byte) + ")";
     } catch (const nlohmann::json::exception& e) {

@@ -74,7 +74,6 @@ struct LevelData {
   bool isAI = false;
   bool isTraffic = true;
   int ParkSpots = 0;      // spots counted down before the final one
-  bool night_only = false;  // lit as a night level (darker ambience, lamps on)
   float par_time_s = 90.0f;  // expected play time; every level fits a phone session
   Pose spawn;
   glm::vec3 intro_camera_offset_m{0.0f, 5.0f, -15.0f};

@@ -142,7 +142,7 @@ Loaded<LevelData> parse_level(const nlohmann::json& root, const std::string& fil
   Loaded<LevelData> result;
   Problems& problems = result.problems;
   JsonView top(root, file_label, "", problems);
-  top.only_keys({"index", "title", "missions", "isAI", "isTraffic", "ParkSpots", "night_only", "par_time_s",
+  top.only_keys({"index", "title", "missions", "isAI", "isTraffic", "ParkSpots", "par_time_s",
                  "spawn", "intro_camera_offset_m", "chain", "obstacles", "volumes", "ai"});
   if (!top.is_object()) return result;
 
@@ -157,7 +157,6 @@ Loaded<LevelData> parse_level(const nlohmann::json& root, const std::string& fil
   level.isAI = top.boolean("isAI");
   level.isTraffic = top.boolean("isTraffic", true);
   level.ParkSpots = top.integer("ParkSpots", 0, 50);
-  level.night_only = top.boolean_or("night_only", false);
   level.par_time_s = static_cast<float>(top.number("par_time_s", 20, 240, 90));
   if (auto s = top.object("spawn")) {
     s->only_keys({"position_m", "yaw_deg"});

@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "game/play/lighting.h"
+
 namespace content {
 
 struct SliderRange {
@@ -46,13 +48,7 @@ struct Waits {
   float cross_promo_rotation_s = 7.5f;
 };
 
-struct Lighting {
-  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
-  glm::vec4 lightColorNight{0.2f, 0.24f, 0.4f, 1.0f};
-  glm::vec4 SkyColorDay{0.55f, 0.6f, 0.7f, 1.0f};
-  glm::vec4 SkyColorNight{0.06f, 0.07f, 0.12f, 1.0f};
-  int speed = 10;  // slowness of the day/night drift
-};
+using Lighting = game::Lighting;
 
 // How driving the player's car feels: pedal ramps and keyboard steering, the car's sounds, the
 // chase camera's closest approach and shake, the hit effects.

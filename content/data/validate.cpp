@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 
 #include "content/data/city_loader.h"
+#include "content/data/json_view.h"
 #include "content/data/level_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
@@ -34,6 +36,53 @@ bool inside_building(const CityData& city, glm::vec2 p, glm::vec2* centre_out) {
     }
   }
   return false;
+}
+
+// A link the game hands to the desktop's opener: http(s), a host, no spaces or control characters,
+// and not over the opener's length limit. The store prefix must be https.
+std::optional<std::string> link_problem(const std::string& link, bool https_only) {
+  constexpr std::size_t kMaxLink = 2048;
+  const bool https = link.rfind("https://", 0) == 0;
+  if (!https && (https_only || link.rfind("http://", 0) != 0)) {
+    return std::string(https_only ? "expected an https:// link" : "expected an http:// or https:// link");
+  }
+  if (link.size() <= link.find("://") + 3) return std::string("expected a host after ://");
+  if (link.size() > kMaxLink) return "expected a link of at most " + std::to_string(kMaxLink) + " characters";
+  for (unsigned char c : link) {
+    if (c <= 0x20 || c == 0x7f) return std::string("expected a link without spaces or control characters");
+  }
+  return std::nullopt;
+}
+
+Problems services_problems(const std::string& data_dir) {
+  Problems out;
+  const std::string full = join_path(data_dir, kServicesFile);
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(full, ec))) return out;  // optional file
+  const auto json = read_json_file(full, kServicesFile, out);
+  if (!json || !json->is_object()) {
+    if (json) out.push_back({kServicesFile, "", "expected a JSON object"});
+    return out;
+  }
+  if (json->contains("store_web_prefix")) {
+    const nlohmann::json& prefix = (*json)["store_web_prefix"];
+    if (!prefix.is_string()) {
+      out.push_back({kServicesFile, "/store_web_prefix", "expected a string"});
+    } else if (auto problem = link_problem(prefix.get<std::string>(), true)) {
+      out.push_back({kServicesFile, "/store_web_prefix", *problem});
+    }
+  }
+  if (json->contains("share_links") && (*json)["share_links"].is_object()) {
+    for (const auto& [package, link] : (*json)["share_links"].items()) {
+      const std::string where = "/share_links/" + package;
+      if (!link.is_string()) {
+        out.push_back({kServicesFile, where, "expected a string"});
+      } else if (auto problem = link_problem(link.get<std::string>(), false)) {
+        out.push_back({kServicesFile, where, *problem});
+      }
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -69,8 +118,14 @@ Problems level_city_problems(const LevelData& level, const CityData& city) {
 
 Problems validate_problems(const std::string& data_dir) {
   Problems out;
-  if (!std::filesystem::is_directory(data_dir)) {
-    out.push_back({data_dir, "", "not a folder; expected the game's data folder"});
+  // The error-code forms: a folder linked into itself (or any unreadable path) is a problem to
+  // report, not an exception.
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data_dir, ec)) {
+    const bool unreadable = ec && ec != std::errc::no_such_file_or_directory;
+    out.push_back({data_dir, "",
+                   unreadable ? "cannot be read (" + ec.message() + "); expected the game's data folder"
+                              : "not a folder; expected the game's data folder"});
     return out;
   }
   Loaded<VehicleCatalogue> vehicles = load_vehicles(data_dir);
@@ -79,6 +134,7 @@ Problems validate_problems(const std::string& data_dir) {
   append(out, vehicles.problems);
   append(out, city.problems);
   append(out, settings.problems);
+  append(out, services_problems(data_dir));
 
   const VehicleCatalogue* cat = vehicles.ok() ? &*vehicles.value : nullptr;
   if (cat && cat->vehicles.size() <= static_cast<std::size_t>(cat->showcase_vehicle)) {
@@ -100,7 +156,7 @@ Problems validate_problems(const std::string& data_dir) {
     append(out, level.problems);
     if (level.ok() && city.ok()) append(out, level_city_problems(*level.value, *city.value));
   }
-  if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)))) {
+  if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)), ec)) {
     out.push_back({level_file(kLevelCount), "", "unexpected level file; the game has levels 0 .. " +
                                                      std::to_string(kLevelCount - 1)});
   }

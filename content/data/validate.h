@@ -11,6 +11,9 @@
 
 namespace content {
 
+// The desktop services' settings (store prefix and share links), checked by validate when present.
+inline constexpr const char* kServicesFile = "services.json";
+
 Problems validate_problems(const std::string& data_dir);
 std::vector<std::string> validate(const std::string& data_dir);
 

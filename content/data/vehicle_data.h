@@ -8,7 +8,27 @@
 
 namespace content {
 
-enum class BodyStyle { sedan, hatchback, suv, pickup, van, sports, muscle, estate, coupe, truck };
+enum class BodyStyle { sedan, hatchback, suv, pickup, van, sports, muscle, estate, coupe, truck, hypercar, bus };
+inline constexpr int kBodyStyleCount = 12;
+
+// The side profile and dressing of a body style, as fractions of the car's own dimensions, so one
+// style fits every size. A vehicle may override any of them (its "shape").
+struct BodyShape {
+  float nose_height = 0.55f;      // of the body height: the top of the front face
+  float hood_length = 0.3f;       // of the length: front end to the windscreen's foot
+  float windscreen_run = 0.14f;   // of the length: how far the windscreen leans back
+  float roof_length = 0.26f;      // of the length
+  float rear_window_run = 0.12f;  // of the length: how far the rear window leans forward
+  float deck_height = 0.9f;       // of the body height: the boot lid (or bed rim) at the tail
+  float cabin_taper = 0.84f;      // roof width over the width at the belt line
+  float belt_height = 0.55f;      // of the body height, for boxes with no cabin above (vans, buses)
+  float side_glass = 1.0f;        // share of the cabin's side that is glass, from the front
+  int side_windows = 2;           // windows per side (pillars between them)
+  bool bed = false;               // an open load bed behind the cab
+  bool hood_scoop = false;
+  bool roof_rails = false;
+  bool side_intakes = false;
+};
 
 struct Handling {
   float mass_kg = 1400.0f;
@@ -36,6 +56,7 @@ struct VehicleData {
   float track_m = 1.55f;
   float wheel_radius_m = 0.34f;
   float wheel_width_m = 0.24f;
+  BodyShape shape;                           // the style's, with this vehicle's overrides
   Handling handling;
 };
 
@@ -56,6 +77,7 @@ struct VehicleCatalogue {
   std::vector<VehicleData> vehicles;  // garage order
   std::vector<RimVariant> rims;       // the same variants under every wheel
   std::vector<SpoilerItem> spoilers;  // child i of each "Spoilers" holder
+  std::vector<VehicleData> civilians; // the city's own cars (parked, traffic): looks and dimensions
   int showcase_vehicle = 3;           // the tutorial level's vehicle
 };
 

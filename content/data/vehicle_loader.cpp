@@ -1,6 +1,8 @@
 #include "content/data/vehicle_loader.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "content/data/json_view.h"
 
@@ -12,16 +14,47 @@ namespace {
 constexpr std::size_t kMinSpoilers = 5;
 constexpr std::size_t kMinRims = 8;
 
+constexpr std::pair<const char*, BodyStyle> kStyles[] = {
+    {"sedan", BodyStyle::sedan},   {"hatchback", BodyStyle::hatchback}, {"suv", BodyStyle::suv},
+    {"pickup", BodyStyle::pickup}, {"van", BodyStyle::van},             {"sports", BodyStyle::sports},
+    {"muscle", BodyStyle::muscle}, {"estate", BodyStyle::estate},       {"coupe", BodyStyle::coupe},
+    {"truck", BodyStyle::truck},   {"hypercar", BodyStyle::hypercar},   {"bus", BodyStyle::bus}};
+static_assert(std::size(kStyles) == kBodyStyleCount);
+
 BodyStyle parse_style(const std::string& s) {
-  static const std::pair<const char*, BodyStyle> table[] = {
-      {"sedan", BodyStyle::sedan},   {"hatchback", BodyStyle::hatchback}, {"suv", BodyStyle::suv},
-      {"pickup", BodyStyle::pickup}, {"van", BodyStyle::van},             {"sports", BodyStyle::sports},
-      {"muscle", BodyStyle::muscle}, {"estate", BodyStyle::estate},       {"coupe", BodyStyle::coupe},
-      {"truck", BodyStyle::truck}};
-  for (const auto& [name, style] : table) {
+  for (const auto& [name, style] : kStyles) {
     if (s == name) return style;
   }
   return BodyStyle::sedan;
+}
+
+// Every key is optional: what is left out keeps `base`.
+BodyShape parse_shape(const JsonView& j, const BodyShape& base) {
+  j.only_keys({"nose_height", "hood_length", "windscreen_run", "roof_length", "rear_window_run", "deck_height",
+               "cabin_taper", "belt_height", "side_glass", "side_windows", "bed", "hood_scoop", "roof_rails",
+               "side_intakes"});
+  BodyShape out;
+  auto fraction = [&](const char* key, float min, float max, float fallback) {
+    return static_cast<float>(j.number_or(key, min, max, fallback));
+  };
+  out.nose_height = fraction("nose_height", 0.1f, 1.0f, base.nose_height);
+  out.hood_length = fraction("hood_length", 0.02f, 0.6f, base.hood_length);
+  out.windscreen_run = fraction("windscreen_run", 0.0f, 0.4f, base.windscreen_run);
+  out.roof_length = fraction("roof_length", 0.05f, 0.96f, base.roof_length);
+  out.rear_window_run = fraction("rear_window_run", 0.0f, 0.5f, base.rear_window_run);
+  out.deck_height = fraction("deck_height", 0.1f, 1.0f, base.deck_height);
+  out.cabin_taper = fraction("cabin_taper", 0.5f, 1.0f, base.cabin_taper);
+  out.belt_height = fraction("belt_height", 0.2f, 0.9f, base.belt_height);
+  out.side_glass = fraction("side_glass", 0.1f, 1.0f, base.side_glass);
+  out.side_windows = j.integer_or("side_windows", 1, 12, base.side_windows);
+  out.bed = j.boolean_or("bed", base.bed);
+  out.hood_scoop = j.boolean_or("hood_scoop", base.hood_scoop);
+  out.roof_rails = j.boolean_or("roof_rails", base.roof_rails);
+  out.side_intakes = j.boolean_or("side_intakes", base.side_intakes);
+  if (out.hood_length + out.windscreen_run + out.roof_length + out.rear_window_run > 0.99f) {
+    j.fail("expected hood_length + windscreen_run + roof_length + rear_window_run under 0.99 of the length");
+  }
+  return out;
 }
 
 Handling parse_handling(const JsonView& h) {
@@ -43,15 +76,29 @@ Handling parse_handling(const JsonView& h) {
   return out;
 }
 
-VehicleData parse_vehicle(const JsonView& v) {
+VehicleData parse_vehicle(const JsonView& v, const std::array<BodyShape, kBodyStyleCount>& styles, bool civilian) {
   v.only_keys({"name", "style", "price_coins", "body_colour", "stripe_colour", "body_size_m", "cabin_height_m",
-               "wheel_base_m", "track_m", "wheel_radius_m", "wheel_width_m", "handling"});
+               "wheel_base_m", "track_m", "wheel_radius_m", "wheel_width_m", "shape", "handling"});
   VehicleData out;
   out.name = v.text("name");
   out.style = parse_style(v.choice("style",
                                    {"sedan", "hatchback", "suv", "pickup", "van", "sports", "muscle",
-                                    "estate", "coupe", "truck"},
+                                    "estate", "coupe", "truck", "hypercar", "bus"},
                                    "sedan"));
+  const BodyShape& style_shape = styles[static_cast<std::size_t>(out.style)];
+  out.shape = style_shape;
+  if (auto s = v.object("shape", false)) out.shape = parse_shape(*s, style_shape);
+  if (civilian) {
+    // A city car is scenery: it has a look and a size, and drives (in traffic) on the kit's defaults.
+    out.body_colour = v.colour("body_colour");
+    out.body_size_m = v.vec3("body_size_m", 0.5f, 14.0f);
+    out.cabin_height_m = static_cast<float>(v.number("cabin_height_m", 0.0, 2.0));
+    out.wheel_base_m = static_cast<float>(v.number("wheel_base_m", 1.0, 10.0));
+    out.track_m = static_cast<float>(v.number("track_m", 0.8, 3.0));
+    out.wheel_radius_m = static_cast<float>(v.number("wheel_radius_m", 0.15, 0.8));
+    out.wheel_width_m = static_cast<float>(v.number("wheel_width_m", 0.1, 0.6));
+    return out;
+  }
   out.price_coins = v.integer("price_coins", 0, 100000000);
   out.body_colour = v.colour("body_colour");
   out.stripe_colour = v.colour("stripe_colour");
@@ -78,12 +125,28 @@ VehicleData parse_vehicle(const JsonView& v) {
 Loaded<VehicleCatalogue> parse_vehicles(const nlohmann::json& root, const std::string& file_label) {
   Loaded<VehicleCatalogue> result;
   JsonView top(root, file_label, "", result.problems);
-  top.only_keys({"vehicles", "rims", "spoilers", "showcase_vehicle"});
+  top.only_keys({"vehicles", "body_styles", "civilians", "rims", "spoilers", "showcase_vehicle"});
   if (!top.is_object()) return result;
 
   VehicleCatalogue cat;
+  std::array<BodyShape, kBodyStyleCount> styles{};
+  if (auto table = top.object("body_styles", false)) {
+    std::vector<std::string_view> names;
+    for (const auto& [name, style] : kStyles) names.push_back(name);
+    for (const auto& [name, style] : kStyles) {
+      if (auto s = table->object(name, false)) styles[static_cast<std::size_t>(style)] = parse_shape(*s, BodyShape{});
+    }
+    for (auto it = table->json().begin(); it != table->json().end(); ++it) {
+      const std::string& key = it.key();
+      if (key.empty() || key[0] == '_') continue;
+      if (std::find(names.begin(), names.end(), key) == names.end()) table->fail_at(key, "unknown body style");
+    }
+  }
   for (const JsonView& v : top.array("vehicles", true, 1)) {
-    cat.vehicles.push_back(parse_vehicle(v));
+    cat.vehicles.push_back(parse_vehicle(v, styles, false));
+  }
+  for (const JsonView& v : top.array("civilians", false)) {
+    cat.civilians.push_back(parse_vehicle(v, styles, true));
   }
   for (const JsonView& r : top.array("rims", true, kMinRims)) {
     r.only_keys({"name", "spokes", "colour"});
@@ -158,6 +221,8 @@ const char* body_style_name(BodyStyle style) {
     case BodyStyle::estate: return "estate";
     case BodyStyle::coupe: return "coupe";
     case BodyStyle::truck: return "truck";
+    case BodyStyle::hypercar: return "hypercar";
+    case BodyStyle::bus: return "bus";
   }
   return "sedan";
 }

@@ -185,7 +185,7 @@ void tally_row(engine::SceneObject& card, const std::string& name, float y, cons
   hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite)
       .h_align = engine::HAlign::left;
   left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
-  right = &hud_label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold);
+  right = &coin_amount(hud_label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold));
   right->h_align = engine::HAlign::right;
 }
 
@@ -209,7 +209,8 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
   unused->object().set_active(false);
   hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 352.0f}, "COINS", 22.0f, kSoftWhite);
-  gm.TotalCointText = &hud_label(card, "Balance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 352.0f}, "0", 26.0f, kGold);
+  gm.TotalCointText =
+      &coin_amount(hud_label(card, "Balance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 352.0f}, "0", 26.0f, kGold));
 
   engine::UiRect& ad = engine::make_rect(card, "AdButton", {0.5f, 0.0f}, {420.0f, 70.0f}, {0.0f, 400.0f});
   gm.adButton = &ad.object();
@@ -298,9 +299,11 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   flourish.add_state(settle_state());
   steps.completePanel = complete;
   hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 24.0f}, "WELL DONE!", font::kTitle, kGold);
-  steps.coins = &hud_label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold);
+  steps.coins =
+      &coin_amount(hud_label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold));
   hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 190.0f}, "COINS", 22.0f, kSoftWhite);
-  steps.totalCoins = &hud_label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold);
+  steps.totalCoins = &coin_amount(
+      hud_label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold));
   command_button(card, "NextButton", {0.5f, 1.0f}, {240.0f, 72.0f}, {0.0f, -28.0f}, "CONTINUE", kGreen, gm, "next");
   overlay.object().set_active(false);
 }

@@ -41,12 +41,7 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
   }
   gameplay.arrow = [](engine::Scene& s) -> engine::SceneObject& { return build_arrow(s); };
 
-  const Lighting& light = data->settings.lighting;
-  gameplay.settings.lightColorDay = light.lightColorDay;
-  gameplay.settings.lightColorNight = light.lightColorNight;
-  gameplay.settings.SkyColorDay = light.SkyColorDay;
-  gameplay.settings.SkyColorNight = light.SkyColorNight;
-  gameplay.settings.speed = light.speed;
+  gameplay.settings.lighting = data->settings.lighting;
   gameplay.settings.rateUrl = data->settings.links.this_game;
   gameplay.settings.ads = game::load_ad_ids(join_path(data_dir, "ads.json"));
 

@@ -58,11 +58,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   gm.directionalLight = &light;
   gm.skyBox = sky.get();
   gm.skyMaterial = sky;
-  gm.lightColorDay = content.settings.lightColorDay;
-  gm.lightColorNight = content.settings.lightColorNight;
-  gm.SkyColorDay = content.settings.SkyColorDay;
-  gm.SkyColorNight = content.settings.SkyColorNight;
-  gm.speed = content.settings.speed;
+  gm.lighting = content.settings.lighting;
   gm.rateUrl = content.settings.rateUrl;
   if (auto* sound = eng.get<engine::AudioSystem>()) {
     gm.failClip = sound->clip("fail");

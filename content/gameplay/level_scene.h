@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "game/ads/ad_ids.h"
+#include "game/play/lighting.h"
 #include "game/play/object_template.h"
 
 namespace engine {
@@ -23,11 +24,7 @@ class HudKeys;
 namespace content {
 
 struct GameplaySettings {
-  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
-  glm::vec4 lightColorNight{0.2f, 0.24f, 0.4f, 1.0f};
-  glm::vec4 SkyColorDay{0.55f, 0.6f, 0.7f, 1.0f};
-  glm::vec4 SkyColorNight{0.06f, 0.07f, 0.12f, 1.0f};
-  int speed = 10;
+  game::Lighting lighting;  // from data/settings.json
   std::string rateUrl;
   bool smooth_follow = false;  // the follow-camera rig's `en`
   game::AdIds ads;

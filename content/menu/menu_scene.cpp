@@ -85,7 +85,8 @@ void build_top_bar(MenuBuild& b) {
                                            colour::kShade, engine::ImageShape::rounded_rect);
   pill.corner_radius = 32.0f;
   coin_icon(pill.object(), "CoinIcon", {0.0f, 0.5f}, 48.0f, {10.0f, 0.0f});
-  engine::Text& coins = label(pill.object(), "CoinsText", {1.0f, 0.5f}, {190.0f, 60.0f}, {-14.0f, 0}, "0", 34.0f, true);
+  engine::Text& coins =
+      coin_amount(label(pill.object(), "CoinsText", {1.0f, 0.5f}, {190.0f, 60.0f}, {-14.0f, 0}, "0", 34.0f, true));
   coins.h_align = engine::HAlign::right;
   menu.CoinsText = &coins;
 

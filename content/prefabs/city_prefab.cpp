@@ -8,6 +8,7 @@
 #include "content/data/level_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
+#include "content/prefabs/car_looks.h"
 #include "content/prefabs/level_prefab.h"
 #include "content/prefabs/paint.h"
 #include "content/prefabs/vehicle_prefab.h"
@@ -17,6 +18,8 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "kit/traffic.h"
+#include "kit/vehicle_builder.h"
+#include "kit/vehicle_controller.h"
 
 namespace content {
 
@@ -48,6 +51,37 @@ engine::Mesh building_mesh(glm::vec3 size, glm::vec3 colour) {
   }
   engine::append(m, engine::make_box({size.x * 1.02f, 0.4f, size.z * 1.02f}, glm::vec4(colour * 0.8f, 1.0f)),
                  at({0, size.y * 0.5f + 0.2f, 0}));
+  return m;
+}
+
+// The lit windows of a building at night: some panes of each storey's band, picked by a hash of the
+// building's place so the city looks the same every night.
+engine::Mesh window_glow_mesh(glm::vec3 size, glm::vec2 place) {
+  engine::Mesh m;
+  const int floors = std::max(1, static_cast<int>(size.y / 3.2f));
+  auto lit_pane = [&](int floor, int face, int k) {
+    const auto h = static_cast<unsigned>(std::abs(place.x) * 31.0f + std::abs(place.y) * 17.0f) * 2654435761u +
+                   static_cast<unsigned>(floor * 131 + face * 37 + k * 7);
+    return (h >> 7) % 5 < 2;
+  };
+  const glm::vec4 warm(0.8f, 0.6f, 0.32f, 1.0f);
+  for (int f = 0; f < floors; ++f) {
+    const float y = -size.y * 0.5f + 3.2f * (static_cast<float>(f) + 0.55f);
+    if (y > size.y * 0.5f - 0.8f) break;
+    for (int face = 0; face < 4; ++face) {
+      const bool along_z = face < 2;
+      const float sign = face % 2 ? 1.0f : -1.0f;
+      const float span = (along_z ? size.z : size.x) * 0.9f;
+      const int panes = std::max(1, static_cast<int>(span / 2.6f));
+      for (int k = 0; k < panes; ++k) {
+        if (!lit_pane(f, face, k)) continue;
+        const float t = -span * 0.5f + span * (static_cast<float>(k) + 0.5f) / static_cast<float>(panes);
+        const glm::vec3 centre = along_z ? glm::vec3(sign * (size.x * 0.5f + 0.03f), y, t) : glm::vec3(t, y, sign * (size.z * 0.5f + 0.03f));
+        const glm::vec3 extent = along_z ? glm::vec3(0.02f, 1.0f, 1.8f) : glm::vec3(1.8f, 1.0f, 0.02f);
+        engine::append(m, engine::make_box(extent, warm), at(centre));
+      }
+    }
+  }
   return m;
 }
 
@@ -103,7 +137,8 @@ void build_streets(engine::SceneObject& root, const CityData& city) {
   add_part(streets, "Markings", std::move(marks), lit("Markings", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
 }
 
-void build_block(engine::SceneObject& parent, const CityData& city, const Block& b) {
+void build_block(engine::SceneObject& parent, const CityData& city, const Block& b,
+                 const std::shared_ptr<engine::Material>& window_glow) {
   const StreetGrid& g = city.grid;
   const glm::vec2 c = g.block_centre(b.i, b.j);
   engine::SceneObject& block = parent.create_child(std::string("Block ") + block_kind_name(b.kind));
@@ -138,6 +173,12 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
                                       {h.offset_m.x, h.size_m.y * 0.5f, h.offset_m.y}, true);
     auto& box = o.add_component<engine::BoxCollider>();
     box.size = h.size_m;
+    engine::Mesh glow_panes = window_glow_mesh(h.size_m, c + h.offset_m);
+    if (!glow_panes.positions.empty()) {
+      add_part(o, "LitWindows", std::move(glow_panes), window_glow, {0.0f, 0.0f, 0.0f}, true)
+          .get_component<engine::MeshRenderer>()
+          ->cast_shadows = false;
+    }
   }
 
   const glm::vec4 line(0.92f, 0.92f, 0.9f, 1.0f);
@@ -184,7 +225,7 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
   }
 }
 
-void build_furniture(engine::SceneObject& root, const CityData& city) {
+void build_furniture(engine::SceneObject& root, const CityData& city, const std::shared_ptr<engine::Material>& night_glow) {
   const StreetGrid& g = city.grid;
   engine::SceneObject& furniture = root.create_child("Furniture");
   auto trunk = std::make_shared<engine::Mesh>(engine::make_box({0.3f, 2.4f, 0.3f}, {0.4f, 0.28f, 0.18f, 1.0f}));
@@ -193,6 +234,7 @@ void build_furniture(engine::SceneObject& root, const CityData& city) {
   auto head = std::make_shared<engine::Mesh>(engine::make_box({0.5f, 0.15f, 0.9f}, {1.0f, 0.9f, 0.7f, 1.0f}));
   auto plain = lit("Furniture", glm::vec3(1.0f));
   auto lamp_glow = glow("LampHead", {1.0f, 0.88f, 0.6f});
+  auto pool_mesh = std::make_shared<engine::Mesh>(light_pool_mesh(6.0f, {0.8f, 0.62f, 0.38f}));
   const float edge = g.block_size_m * 0.5f - g.pavement_width_m * 0.5f;
   for (const Block& b : city.blocks) {
     const glm::vec2 c = g.block_centre(b.i, b.j);
@@ -233,6 +275,12 @@ void build_furniture(engine::SceneObject& root, const CityData& city) {
         auto& box = lamp.add_component<engine::BoxCollider>();
         box.size = {0.2f, 5.5f, 0.2f};
         box.center = {0.0f, 2.75f, 0.0f};
+        // The pool it throws on the road, out from the kerb under its head.
+        engine::SceneObject& pool = lamp.create_child("LightPool");
+        pool.transform().local_position = {normal.x * 3.2f, 0.02f, normal.y * 3.2f};
+        auto& pr = pool.add_component<engine::MeshRenderer>(pool_mesh, night_glow, true);
+        pr.cast_shadows = false;
+        pr.receive_shadows = false;
       }
     }
   }
@@ -265,9 +313,10 @@ std::shared_ptr<const ContentSet> load_content(const std::string& data_dir) {
 engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content) {
   engine::SceneObject& city = scene.create_object("City");
   engine::SceneObject& levels = city.create_child("Levels");
+  auto looks = std::make_shared<CarLooks>();
   for (int i = 0; i < static_cast<int>(content.levels.size()); ++i) {
     if (content.level_ok(i) && content.core_ok) {
-      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue);
+      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks);
     } else {
       build_refused_level(levels, i);
     }
@@ -278,13 +327,33 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
     kit::TrafficLane lane;
     for (glm::vec2 p : loop.points_m) lane.points.emplace_back(p.x, 0.0f, p.y);
     lane.cars = loop.cars;
+    lane.speed_kmh = loop.speed_kmh;
     traffic.lanes.push_back(std::move(lane));
-    traffic.settings.speed_kmh = loop.speed_kmh;
+  }
+  // Traffic drives the kit's cars dressed as the city's own: three looks (a model in a paint)
+  // repeated, so the renderer draws each look's cars at once.
+  std::vector<const VehicleData*> models;
+  for (const VehicleData& v : content.catalogue.civilians) {
+    if (v.body_size_m.z <= 5.6f) models.push_back(&v);
+  }
+  if (!models.empty()) {
+    const std::vector<glm::vec3> paints = content.city.parked_car_colours.empty()
+                                              ? std::vector<glm::vec3>{glm::vec3(0.8f)}
+                                              : content.city.parked_car_colours;
+    traffic.make_car = [looks, models, paints](engine::SceneObject& parent, int index) -> engine::SceneObject& {
+      const auto i = static_cast<std::size_t>(index);
+      kit::VehicleController& car =
+          kit::build_vehicle(parent, kit::VehicleSettings{}, "TrafficCar" + std::to_string(index), glm::vec3(0.0f), 0.0f);
+      const std::size_t look = i % std::min<std::size_t>(3, models.size());
+      dress_traffic_car(car.object(), *looks, *models[(look * 2) % models.size()], paints[(look * 3) % paints.size()]);
+      return car.object();
+    };
   }
   build_streets(city, content.city);
   engine::SceneObject& blocks = city.create_child("Blocks");
-  for (const Block& b : content.city.blocks) build_block(blocks, content.city, b);
-  build_furniture(city, content.city);
+  auto window_glow = night_glow("LitWindows", glm::vec3(1.0f));
+  for (const Block& b : content.city.blocks) build_block(blocks, content.city, b, window_glow);
+  build_furniture(city, content.city, night_glow("LampPool", glm::vec3(1.0f)));
   return city;
 }
 

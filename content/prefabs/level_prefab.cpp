@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/prefabs/car_looks.h"
 #include "content/prefabs/paint.h"
 #include "content/prefabs/vehicle_prefab.h"
 #include "engine/physics/collider.h"
@@ -127,10 +129,23 @@ void solid(engine::SceneObject& o, glm::vec3 size, glm::vec3 centre) {
   box.center = centre;
 }
 
-void build_obstacle(engine::SceneObject& parent, const Obstacle& o) {
+// One of the city's cars that fits a parking bay, picked by where it stands so a level always
+// looks the same.
+const VehicleData& parked_model(const VehicleCatalogue& catalogue, glm::vec3 position_m) {
+  std::vector<const VehicleData*> fits;
+  for (const VehicleData& v : catalogue.civilians) {
+    if (v.body_size_m.z <= 4.7f && v.cabin_height_m > 0.0f) fits.push_back(&v);
+  }
+  if (fits.empty()) return catalogue.vehicles.front();
+  const auto pick = static_cast<std::size_t>(std::abs(position_m.x) * 7.0f + std::abs(position_m.z) * 13.0f);
+  return *fits[pick % fits.size()];
+}
+
+void build_obstacle(engine::SceneObject& parent, const Obstacle& o, const VehicleCatalogue& catalogue, CarLooks& looks) {
   switch (o.kind) {
     case ObstacleKind::parked_car:
-      build_parked_car(parent, o.pose.position_m, o.pose.yaw_deg, o.colour);
+      build_parked_car(parent, looks, parked_model(catalogue, o.pose.position_m), o.pose.position_m, o.pose.yaw_deg,
+                       o.colour);
       return;
     case ObstacleKind::cone: {
       engine::SceneObject& c = parent.create_child("Cone");
@@ -233,7 +248,7 @@ engine::SceneObject& build_refused_level(engine::SceneObject& container, int ind
 }
 
 engine::SceneObject& build_level(engine::SceneObject& container, const LevelData& data,
-                                 const VehicleCatalogue& catalogue) {
+                                 const VehicleCatalogue& catalogue, CarLooks& looks) {
   engine::SceneObject& level = container.create_child(level_name(data.index));
   level.set_active(false);
   auto& cp = level.add_component<game::CityLevelCP>();
@@ -262,7 +277,7 @@ engine::SceneObject& build_level(engine::SceneObject& container, const LevelData
   cp.CheckPointParent = &chain.transform();
 
   engine::SceneObject& obstacles = level.create_child("Obstacles");
-  for (const Obstacle& o : data.obstacles) build_obstacle(obstacles, o);
+  for (const Obstacle& o : data.obstacles) build_obstacle(obstacles, o, catalogue, looks);
   engine::SceneObject& volumes = level.create_child("Volumes");
   for (const Volume& v : data.volumes) build_volume(volumes, v);
 

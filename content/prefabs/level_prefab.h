@@ -17,8 +17,11 @@
 
 namespace content {
 
+class CarLooks;
+
+// `looks` draws the parked cars (shared by every level of a city, so they batch together).
 engine::SceneObject& build_level(engine::SceneObject& container, const LevelData& level,
-                                 const VehicleCatalogue& catalogue);
+                                 const VehicleCatalogue& catalogue, CarLooks& looks);
 
 // A stand-in for a level whose data was refused: an empty inactive child without a chain, so the
 // container keeps one child per level number.

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "content/prefabs/car_looks.h"
 #include "content/prefabs/paint.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
@@ -29,28 +30,6 @@ namespace {
 constexpr float kClearance_m = 0.32f;
 constexpr float kWheelTop_m = 0.5f;
 constexpr float kStockDropLevel_m = -0.025f;
-
-struct Silhouette {
-  float cabin_length;  // fraction of the body length
-  float cabin_offset;  // fraction of the length, + toward the front
-  float cabin_width;   // fraction of the body width
-};
-
-Silhouette silhouette(BodyStyle s) {
-  switch (s) {
-    case BodyStyle::sedan: return {0.46f, -0.04f, 0.86f};
-    case BodyStyle::hatchback: return {0.56f, -0.12f, 0.88f};
-    case BodyStyle::suv: return {0.62f, -0.1f, 0.9f};
-    case BodyStyle::pickup: return {0.3f, 0.1f, 0.92f};
-    case BodyStyle::van: return {0.0f, 0.0f, 0.0f};
-    case BodyStyle::sports: return {0.38f, -0.06f, 0.8f};
-    case BodyStyle::muscle: return {0.4f, -0.1f, 0.84f};
-    case BodyStyle::estate: return {0.62f, -0.14f, 0.88f};
-    case BodyStyle::coupe: return {0.4f, -0.06f, 0.84f};
-    case BodyStyle::truck: return {0.3f, 0.16f, 0.94f};
-  }
-  return {0.46f, -0.04f, 0.86f};
-}
 
 std::shared_ptr<engine::Image2D> flash_texture(glm::vec3 colour) {
   auto img = std::make_shared<engine::Image2D>();
@@ -79,19 +58,25 @@ engine::Mesh rim_mesh(const RimVariant& rim, float radius, float width) {
   return mesh;
 }
 
-void dress_wheels(kit::VehicleController& car, const VehicleData& v, const VehicleCatalogue& catalogue) {
-  auto tyre_mat = lit("Tyre", {0.06f, 0.06f, 0.07f});
-  auto tyre = std::make_shared<engine::Mesh>(engine::make_wheel(v.wheel_radius_m, v.wheel_width_m));
+// The wheels at rest hang this far below their suspension tops (the rest length, less the sag under
+// the car's weight).
+float l_front(const VehicleData& v) { return v.body_size_m.z * 0.5f; }
+
+float wheel_centre_y(const VehicleData& v) { return kWheelTop_m - v.handling.suspension_rest_m + 0.04f; }
+
+void dress_wheels(kit::VehicleController& car, const VehicleData& v, const VehicleCatalogue& catalogue, CarLooks& looks) {
+  auto tyre = looks.tyre(v.wheel_radius_m, v.wheel_width_m);
   std::vector<std::shared_ptr<engine::Mesh>> rims;
   std::vector<std::shared_ptr<engine::Material>> rim_mats;
   for (const RimVariant& r : catalogue.rims) {
     rims.push_back(std::make_shared<engine::Mesh>(rim_mesh(r, v.wheel_radius_m, v.wheel_width_m)));
     rim_mats.push_back(lit("Rim " + r.name, glm::vec3(1.0f)));
+    rim_mats.back()->set_float("_Glossiness", 1.0f);
   }
   for (kit::VehicleWheel& wheel : car.wheels) {
     engine::SceneObject* model = wheel.model.get();
     if (!model) continue;
-    model->add_component<engine::MeshRenderer>(tyre, tyre_mat);
+    model->add_component<engine::MeshRenderer>(tyre, looks.materials().tyre);
     for (std::size_t i = 0; i < rims.size(); ++i) {
       engine::SceneObject& rim = model->create_child("Rim" + std::to_string(i));
       rim.add_component<engine::MeshRenderer>(rims[i], rim_mats[i]);
@@ -170,60 +155,21 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
       body->use_gravity = false;
     }
   }
-  dress_wheels(controller, v, catalogue);
+  CarLooks looks;
+  dress_wheels(controller, v, catalogue, looks);
 
-  const float w = v.body_size_m.x, h = v.body_size_m.y, l = v.body_size_m.z;
-  const float base_y = kClearance_m;
-  const float top_y = base_y + h;
-  const Silhouette sil = silhouette(v.style);
+  const float w = v.body_size_m.x;
+  const CarDims dims = car_dims(v, kClearance_m, wheel_centre_y(v));
+  const CarMeshes& meshes = looks.meshes(v, dims, {v.body_colour, v.stripe_colour, true});
 
   engine::SceneObject& shell = car.create_child("Shell");
   auto& joint = shell.add_component<engine::ConfigurableJoint>();
   joint.connected_anchor = {0.0f, kStockDropLevel_m, 0.0f};
   shell.transform().local_position = joint.connected_anchor;
-
-  auto paint = lit("Paint " + v.name, v.body_colour);
-  // Above the wheel tops the body is full width; below, it is cut back round each wheel (the arches),
-  // so the tyres and rims show from the side.
-  const float sill = std::min(0.26f, h * 0.35f);
-  const float arch = v.wheel_radius_m + 0.08f;
-  const float axle = v.wheel_base_m * 0.5f;
-  add_part(shell, "Paint", engine::make_box({w, h - sill, l}), paint, {0.0f, base_y + sill + (h - sill) * 0.5f, 0.0f});
-  engine::Mesh lower = engine::make_box({std::max(0.4f, v.track_m - v.wheel_width_m - 0.12f), sill, l});
-  const float overhang = l * 0.5f - axle - arch;
-  if (overhang > 0.05f) {
-    for (float end : {-1.0f, 1.0f}) {
-      engine::append(lower, engine::make_box({w, sill, overhang}),
-                     glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, end * (l * 0.5f - overhang * 0.5f)}));
-    }
-  }
-  const float between = 2.0f * (axle - arch);
-  if (between > 0.05f) engine::append(lower, engine::make_box({w, sill, between}));
-  add_part(shell, "Sills", std::move(lower), paint, {0.0f, base_y + sill * 0.5f, 0.0f});
-  add_part(shell, "Stripe", engine::make_box({w + 0.02f, h * 0.18f, l * 0.7f}), lit("Stripe", v.stripe_colour),
-           {0.0f, base_y + std::max(h * 0.55f, sill + h * 0.1f), 0.0f});
-  auto bumper = lit("Bumper", {0.1f, 0.1f, 0.11f});
-  for (float end : {-1.0f, 1.0f}) {
-    add_part(shell, end < 0 ? "BumperRear" : "BumperFront", engine::make_box({w + 0.04f, 0.16f, 0.2f}), bumper,
-             {0.0f, base_y + 0.12f, end * (l * 0.5f - 0.07f)});
-  }
-  float roof_y = top_y;
-  float roof_z = 0.0f;
-  if (sil.cabin_length > 0.0f && v.cabin_height_m > 0.0f) {
-    roof_z = l * sil.cabin_offset;
-    add_part(shell, "Glass", engine::make_box({w * sil.cabin_width, v.cabin_height_m, l * sil.cabin_length}),
-             lit("Glass", {0.1f, 0.13f, 0.18f}), {0.0f, top_y + v.cabin_height_m * 0.5f, roof_z});
-    add_part(shell, "Roof", engine::make_box({w * sil.cabin_width * 0.96f, 0.05f, l * sil.cabin_length * 0.8f}), paint,
-             {0.0f, top_y + v.cabin_height_m, roof_z});
-    roof_y = top_y + v.cabin_height_m + 0.025f;
-  } else {
-    add_part(shell, "Windscreen", engine::make_box({w * 0.9f, h * 0.35f, 0.04f}), lit("Glass", {0.1f, 0.13f, 0.18f}),
-             {0.0f, top_y - h * 0.25f, l * 0.5f + 0.01f});
-  }
-  if (v.style == BodyStyle::pickup || v.style == BodyStyle::truck) {
-    add_part(shell, "BedLiner", engine::make_box({w * 0.9f, 0.03f, l * 0.36f}), lit("Bed", {0.12f, 0.12f, 0.12f}),
-             {0.0f, top_y + 0.005f, -l * 0.28f});
-  }
+  shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
+  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows = false;
+  const float roof_y = meshes.roof_top.y;
+  const float roof_z = meshes.roof_top.z;
 
   // Light bar: its material is its own, the gyro swaps the emission map.
   auto bar_mat = std::make_shared<engine::Material>("LightBar " + v.name);
@@ -252,16 +198,12 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
 
   // Lamps: headlights (switched from the HUD), tail lights whose emission follows the brake, and the
   // brake and reversing glows.
-  const float lamp_y = base_y + h * 0.62f;
-  auto lens = lit("HeadLens", {0.95f, 0.95f, 0.9f});
-  for (float side : {-1.0f, 1.0f}) {
-    add_part(shell, side < 0 ? "HeadLensL" : "HeadLensR", engine::make_box({0.3f, 0.12f, 0.04f}), lens,
-             {side * w * 0.34f, lamp_y, l * 0.5f + 0.01f});
-  }
+  const glm::vec3 head = meshes.head_lamp;
   engine::SceneObject& heads = shell.create_child("HeadLights");
   for (float side : {-1.0f, 1.0f}) {
     engine::SceneObject& beam = add_part(heads, side < 0 ? "BeamL" : "BeamR", engine::make_sphere(0.12f, 5, 8),
-                                         glow("HeadGlow", {1.0f, 0.95f, 0.8f}), {side * w * 0.34f, lamp_y, l * 0.5f + 0.08f});
+                                         glow("HeadGlow", {1.0f, 0.95f, 0.8f}), {side * head.x, head.y, head.z + 0.06f});
+    beam.get_component<engine::MeshRenderer>()->cast_shadows = false;
     auto& lamp = beam.add_component<engine::Light>();
     lamp.type = engine::LightType::spot;
     lamp.color = {1.0f, 0.95f, 0.85f, 1.0f};
@@ -270,18 +212,45 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
     lamp.spot_angle_deg = 50.0f;
     beam.transform().set_local_euler_degrees({8.0f, 0.0f, 0.0f});
   }
+  // What the beams light, seen from behind the car at night: a fading cone from each lamp and a
+  // bright patch on the road ahead.
+  auto beam_glow = night_glow("HeadBeam", {1.0f, 0.95f, 0.82f});
+  for (float side : {-1.0f, 1.0f}) {
+    constexpr float kReach_m = 11.0f;
+    engine::Mesh cone = engine::make_cone(1.4f, kReach_m, 12);
+    for (std::size_t i = 0; i < cone.positions.size(); ++i) {
+      const float along = cone.positions[i].y / kReach_m;  // 0 at the wide end, 1 at the lamp
+      cone.colors[i] = {1.0f, 1.0f, 1.0f, 0.22f * along};
+    }
+    // The cone's wide end lies ahead and a little down, its tip at the lamp.
+    constexpr float kDip_rad = 0.122f;
+    glm::mat4 t = glm::translate(glm::mat4(1.0f), {side * head.x, head.y - kReach_m * std::sin(kDip_rad),
+                                                   head.z + kReach_m * std::cos(kDip_rad)});
+    t = glm::rotate(t, glm::radians(-90.0f) + kDip_rad, {1.0f, 0.0f, 0.0f});
+    t = glm::scale(t, {1.0f, 1.0f, 0.45f});
+    engine::Mesh placed;
+    engine::append(placed, cone, t);
+    add_part(heads, side < 0 ? "ConeL" : "ConeR", std::move(placed), beam_glow, {0.0f, 0.0f, 0.0f})
+        .get_component<engine::MeshRenderer>()
+        ->cast_shadows = false;
+  }
+  engine::Mesh patch;
+  engine::append(patch, light_pool_mesh(4.0f, {1.0f, 0.95f, 0.8f}), glm::scale(glm::mat4(1.0f), {0.8f, 1.0f, 1.6f}));
+  add_part(heads, "RoadGlow", std::move(patch), beam_glow, {0.0f, 0.03f - kStockDropLevel_m, l_front(v) + 5.5f})
+      .get_component<engine::MeshRenderer>()
+      ->cast_shadows = false;
   heads.set_active(false);
 
   auto tail_mat = std::make_shared<engine::Material>("TailLights " + v.name);
   tail_mat->set_color({0.55f, 0.02f, 0.02f, 1.0f});
   tail_mat->set_color("_EmissionColor", {1.0f, 0.05f, 0.02f, 1.0f});
+  tail_mat->set_float("_Glossiness", 0.9f);
   engine::SceneObject& tails = shell.create_child("TailLights");
+  tails.add_component<engine::MeshRenderer>(meshes.tail_lamps, tail_mat);
   engine::SceneObject& brake = shell.create_child("BrakeFlare");
   engine::SceneObject& reverse = shell.create_child("ReverseFlare");
   for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 at{side * w * 0.36f, lamp_y, -l * 0.5f - 0.01f};
-    auto& tail = add_part(tails, side < 0 ? "TailL" : "TailR", engine::make_box({0.34f, 0.14f, 0.04f}), tail_mat, at);
-    (void)tail;
+    const glm::vec3 at{side * meshes.tail_lamp.x, meshes.tail_lamp.y, meshes.tail_lamp.z};
     add_part(brake, side < 0 ? "BrakeL" : "BrakeR", engine::make_sphere(0.14f, 5, 8), glow("BrakeGlow", {1.0f, 0.05f, 0.02f}),
              at + glm::vec3(0.0f, 0.0f, -0.05f));
     add_part(reverse, side < 0 ? "ReverseL" : "ReverseR", engine::make_sphere(0.1f, 5, 8),
@@ -290,7 +259,9 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   brake.set_active(false);
   reverse.set_active(false);
 
-  add_spoilers(shell, v, catalogue, top_y, -l * 0.5f);
+  const float l = v.body_size_m.z;
+  const float base_y = kClearance_m;
+  add_spoilers(shell, v, catalogue, meshes.deck_y_m, meshes.rear_z_m);
 
   engine::SceneObject& sensor = shell.create_child("Sensor");
   auto sensor_mat = lit("Sensor", {0.15f, 0.15f, 0.16f});
@@ -319,22 +290,55 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   return car;
 }
 
-engine::SceneObject& build_parked_car(engine::SceneObject& parent, glm::vec3 position_ws, float yaw_deg,
-                                      glm::vec3 colour) {
+engine::SceneObject& build_parked_car(engine::SceneObject& parent, CarLooks& looks, const VehicleData& model,
+                                      glm::vec3 position_ws, float yaw_deg, glm::vec3 colour) {
   engine::SceneObject& car = parent.create_child("ParkedCar");
   car.transform().set_position(position_ws);
   car.transform().set_local_euler_degrees({0.0f, yaw_deg, 0.0f});
   auto& box = car.add_component<engine::BoxCollider>();
   box.size = {1.8f, 1.4f, 4.5f};
   box.center = {0.0f, 0.75f, 0.0f};
-  add_part(car, "Paint", engine::make_box({1.8f, 0.75f, 4.5f}), lit("ParkedPaint", colour), {0.0f, 0.55f, 0.0f}, true);
-  add_part(car, "Glass", engine::make_box({1.55f, 0.5f, 2.3f}), lit("Glass", {0.1f, 0.13f, 0.18f}),
-           {0.0f, 1.17f, -0.2f}, true);
-  auto tyre = lit("Tyre", {0.06f, 0.06f, 0.07f});
-  for (float x : {-0.8f, 0.8f}) {
-    for (float z : {-1.4f, 1.4f}) add_part(car, "Tyre", engine::make_wheel(0.33f, 0.22f, 12), tyre, {x, 0.33f, z}, true);
+  // Parked cars sit on their springs: the body lower than a driven car's, the wheels on the ground.
+  const float radius = model.wheel_radius_m;
+  const CarDims dims = car_dims(model, 0.22f, radius);
+  const CarMeshes& meshes = looks.meshes(model, dims, {colour, glm::vec3(0.0f), false, false});
+  engine::SceneObject& body = car.create_child("Paint");
+  body.add_component<engine::MeshRenderer>(meshes.body, looks.materials().body, true);
+  engine::SceneObject& glass = car.create_child("Glass");
+  glass.add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass, true).cast_shadows = false;
+  const auto tyre = looks.tyre(radius, model.wheel_width_m);
+  for (float x : {-0.5f * model.track_m, 0.5f * model.track_m}) {
+    for (float z : {-0.5f * model.wheel_base_m, 0.5f * model.wheel_base_m}) {
+      engine::SceneObject& wheel = car.create_child("Tyre");
+      wheel.transform().local_position = {x, radius, z};
+      wheel.add_component<engine::MeshRenderer>(tyre, looks.materials().tyre, true);
+    }
   }
   return car;
+}
+
+void dress_traffic_car(engine::SceneObject& car, CarLooks& looks, const VehicleData& model, glm::vec3 colour) {
+  auto* controller = car.get_component<kit::VehicleController>();
+  if (!controller) return;
+  const kit::VehicleSettings& settings = controller->settings;
+  // The kit's car drives; the model gives the look, stretched to the kit's wheels so the arches fit.
+  VehicleData fitted = model;
+  fitted.wheel_base_m = settings.wheel_positions[0].z - settings.wheel_positions[2].z;
+  fitted.track_m = settings.wheel_positions[1].x - settings.wheel_positions[0].x;
+  fitted.wheel_radius_m = settings.wheel_radius_m;
+  fitted.wheel_width_m = settings.wheel_width_m;
+  fitted.body_size_m.x = std::max(model.body_size_m.x, settings.body_size.x);
+  fitted.body_size_m.z = std::max(model.body_size_m.z, fitted.wheel_base_m + 2.0f * fitted.wheel_radius_m + 0.6f);
+  const float base_y = settings.body_center.y - settings.body_size.y * 0.5f;
+  const float wheel_y = settings.wheel_positions[0].y - settings.suspension_rest_m + 0.04f;
+  const CarMeshes& meshes = looks.meshes(fitted, car_dims(fitted, base_y, wheel_y), {colour, glm::vec3(0.0f), false, false});
+  engine::SceneObject& shell = car.create_child("Shell");
+  shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
+  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows = false;
+  const auto tyre = looks.tyre(fitted.wheel_radius_m, fitted.wheel_width_m);
+  for (kit::VehicleWheel& wheel : controller->wheels) {
+    if (engine::SceneObject* w = wheel.model.get()) w->add_component<engine::MeshRenderer>(tyre, looks.materials().tyre);
+  }
 }
 
 }  // namespace content

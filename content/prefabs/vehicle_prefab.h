@@ -38,8 +38,13 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
                                          VehicleRole role, glm::vec3 position_ws = glm::vec3(0.0f),
                                          float yaw_deg = 0.0f);
 
-// A parked car: a static box body with the look of a civilian car (obstacles, city dressing).
-engine::SceneObject& build_parked_car(engine::SceneObject& parent, glm::vec3 position_ws, float yaw_deg,
-                                      glm::vec3 colour);
+class CarLooks;
+
+// A parked car: a static box body with the look of `model`, one of the city's cars (obstacles, city
+// dressing). Cars built through the same looks share materials and, per model and paint, meshes.
+engine::SceneObject& build_parked_car(engine::SceneObject& parent, CarLooks& looks, const VehicleData& model,
+                                      glm::vec3 position_ws, float yaw_deg, glm::vec3 colour);
+// Gives a traffic car the kit builds (a VehicleController with its wheels) the look of `model`.
+void dress_traffic_car(engine::SceneObject& car, CarLooks& looks, const VehicleData& model, glm::vec3 colour);
 
 }  // namespace content

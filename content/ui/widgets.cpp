@@ -52,6 +52,7 @@ engine::Button& price_button(engine::SceneObject& parent, const std::string& nam
   engine::Text& price = label(face.object(), "Price", {0.58f, 0.5f}, {size.x - size.y, size.y}, {0, 0}, "0",
                               std::min(32.0f, size.y * 0.5f), true);
   price.raycast_target = false;
+  coin_amount(price);
   coin_icon(face.object(), "Coin", {0.0f, 0.5f}, size.y * 0.6f, {size.y * 0.25f, 0.0f});
   return b;
 }
@@ -86,6 +87,12 @@ engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, 
   animator.unscaled_time = true;
   t.object().set_active(false);
   return t.object();
+}
+
+engine::Text& coin_amount(engine::Text& text) {
+  text.word_wrap = false;
+  text.best_fit = true;
+  return text;
 }
 
 }  // namespace content

@@ -30,4 +30,8 @@ engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::v
                     glm::vec2 position, const std::string& text, float font_size, bool bold = false,
                     glm::vec4 colour = colour::kWhite);
 
+// Makes a label that shows a coin amount keep to one line, shrinking to fit its badge, so every
+// balance the store can hold (-2,147,483,648 included) reads whole. Returns the label.
+engine::Text& coin_amount(engine::Text& text);
+
 }  // namespace content

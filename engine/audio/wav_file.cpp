@@ -1,8 +1,8 @@
 #include "engine/audio/wav_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
+
+#include "engine/core/file_read.h"
 
 namespace engine {
 namespace {
@@ -61,9 +61,11 @@ std::optional<AudioClip> parse_wav(const std::string& b, std::string name) {
 }
 
 std::optional<AudioClip> load_wav(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  // The game's clips are seconds long; a FIFO, a device or a huge file is not one of them.
+  constexpr std::size_t kMaxClipBytes = 64u << 20;
+  const std::optional<std::string> read = read_regular_file(path, kMaxClipBytes, nullptr);
+  if (!read) return std::nullopt;
+  const std::string& bytes = *read;
   std::string name = path;
   if (auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
   if (auto dot = name.rfind('.'); dot != std::string::npos) name = name.substr(0, dot);

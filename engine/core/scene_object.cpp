@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -86,7 +87,15 @@ void SceneObject::refresh_activation(bool parent_active) {
   }
   // An on_enable or on_disable may have changed this object's state again; follow what is now true.
   if (active_in_hierarchy_ != now) return;
-  for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_activation(now);
+  // A snapshot: a child's hooks may reparent it (or a sibling), which reorders children_.
+  std::vector<Ref<SceneObject>> children;
+  children.reserve(children_.size());
+  for (const auto& c : children_) children.emplace_back(c.get());
+  for (const Ref<SceneObject>& ref : children) {
+    SceneObject* child = ref.get();
+    if (child && child->parent_ == this) child->refresh_activation(now);
+    if (active_in_hierarchy_ != now) return;
+  }
 }
 
 void SceneObject::activate_component(Component& c) {

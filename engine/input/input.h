@@ -4,6 +4,7 @@
 // writes it before each frame; components read it. Edges (pressed/released this frame) are cleared
 // by begin_frame().
 #include <array>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -37,6 +38,9 @@ class Input {
   // Backends.
   void set_key(Key key, bool down);
   void press_back() { back_pressed_ = true; }
+  // Claims this frame's back press for whatever lies on top (a full-screen ad): later readers
+  // see none. Returns whether there was one.
+  bool take_back() { return std::exchange(back_pressed_, false); }
   void touch_down(int id, glm::vec2 position_px);
   void touch_move(int id, glm::vec2 position_px);
   void touch_up(int id, glm::vec2 position_px);

@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine {
 

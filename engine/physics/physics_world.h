@@ -114,9 +114,10 @@ class PhysicsWorld : public System {
   void unregister_joint(ConfigurableJoint& joint);
   void mark_dirty(Collider& collider);  // shape or static pose changed
 
+ private:
+  friend class RaycastVehicle;  // builds on the dynamics world
   detail::WorldImpl& impl() { return *impl_; }
 
- private:
   Engine& engine_;
   PhysicsSettings settings_;
   std::unique_ptr<detail::WorldImpl> impl_;

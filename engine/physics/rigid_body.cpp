@@ -2,7 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine {
 
@@ -112,5 +112,7 @@ glm::quat RigidBody::interpolated_rotation(float alpha) const {
 }
 
 bool RigidBody::simulated() const { return live(state_) != nullptr; }
+
+int RigidBody::rebuild_count() const { return state_ ? state_->generation : -1; }
 
 }  // namespace engine

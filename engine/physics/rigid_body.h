@@ -68,6 +68,10 @@ class RigidBody : public Component {
   // True while the world holds a simulated body for this component.
   bool simulated() const;
 
+  // Counts how often the world has rebuilt this body (a moved centre of mass, a shape change); each
+  // rebuild costs a broadphase update and drops the body's contact caches.
+  int rebuild_count() const;
+
   void on_enable() override;
   void on_disable() override;
 

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine::detail {
 

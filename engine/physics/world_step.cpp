@@ -6,7 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine::detail {
 

@@ -8,7 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/bullet_world.h"
+#include "engine/physics/detail/bullet_world.h"
 
 namespace engine::detail {
 
@@ -514,7 +514,5 @@ btRigidBody* bullet_body(RigidBody& body) {
   BodyState* s = body.state();
   return s && s->in_world ? s->body.get() : nullptr;
 }
-
-int bullet_body_generation(RigidBody& body) { return body.state() ? body.state()->generation : -1; }
 
 }  // namespace engine::detail

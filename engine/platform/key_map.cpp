@@ -1,4 +1,4 @@
-#include "engine/platform/key_map.h"
+#include "engine/platform/detail/key_map.h"
 
 namespace engine {
 

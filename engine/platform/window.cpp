@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/platform/key_map.h"
+#include "engine/platform/detail/key_map.h"
 #include "engine/platform/screenshot.h"
 #include "engine/render/gles_renderer.h"
 
@@ -342,11 +342,6 @@ void Window::rumble(float strength, int duration_ms) {
   if (!state_->pad || duration_ms <= 0) return;
   const auto level = static_cast<Uint16>(glm::clamp(strength, 0.0f, 1.0f) * 65535.0f);
   SDL_GameControllerRumble(state_->pad, level, level, static_cast<Uint32>(duration_ms));
-}
-
-bool open_url(const std::string& url) {
-  if (url.empty()) return false;
-  return SDL_OpenURL(url.c_str()) == 0;
 }
 
 }  // namespace engine

@@ -79,7 +79,8 @@ class Window {
   std::unique_ptr<State> state_;
 };
 
-// Opens a URL in the system's browser (or store app). False when the platform refused.
+// Opens a URL in the system's browser (or store app). False when the platform refused; on Linux,
+// also when the desktop's opener (xdg-open) could not be started. Defined in open_url.cpp.
 bool open_url(const std::string& url);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,16 @@
 namespace engine {
 
 std::unique_ptr<FileLock> FileLock::try_lock(const std::filesystem::path& path, Outcome* outcome) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // O_NONBLOCK: opening a FIFO would otherwise wait for a writer, deaf to signals.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
   if (fd < 0) {
-    *outcome = Outcome::unavailable;
+    *outcome = errno == EISDIR || errno == ENXIO ? Outcome::not_regular : Outcome::unavailable;
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *outcome = Outcome::not_regular;
+    ::close(fd);
     return nullptr;
   }
   int rc;

@@ -1,6 +1,9 @@
 #pragma once
-// An advisory lock (flock) on a small file beside the store, held while the store is open, so a
-// second copy of the game on the same data folder knows it must not write.
+// An advisory lock (flock) on the store file itself, held while the store is open, so a second copy
+// of the game on the same data folder knows it must not write. flock locks do not mix with the
+// record locks the database takes on the same file, and the lock cannot be lost to someone deleting
+// a separate lock file. The descriptor must outlive every database connection to the file: closing
+// any descriptor of a file drops this process's record locks on it.
 #include <filesystem>
 #include <memory>
 
@@ -8,9 +11,11 @@ namespace engine {
 
 class FileLock {
  public:
-  enum class Outcome { acquired, held_elsewhere, unavailable };
+  enum class Outcome { acquired, held_elsewhere, unavailable, not_regular };
 
-  // unavailable: the lock file cannot be created (read-only folder); nobody can write there anyway.
+  // Creates the file when missing. unavailable: it cannot be opened for writing (read-only folder
+  // or file); nobody can write there anyway. not_regular: a FIFO, device or folder is in its place
+  // (opened without blocking and refused).
   static std::unique_ptr<FileLock> try_lock(const std::filesystem::path& path, Outcome* outcome);
   ~FileLock();
   FileLock(const FileLock&) = delete;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace engine {
@@ -10,8 +11,13 @@ namespace {
 // "PVLP": marks a file as this game's preferences store.
 constexpr int kApplicationId = 0x50564C50;
 constexpr int kSchemaVersion = 1;
+constexpr const char* kSyncFull = "PRAGMA synchronous = FULL";
+constexpr const char* kSyncNormal = "PRAGMA synchronous = NORMAL";
 
-PrefsOpenStatus classify(int code) {
+PrefsOpenStatus classify(int code, int system_errno) {
+  if ((code & 0xff) == SQLITE_FULL || system_errno == ENOSPC || system_errno == EDQUOT) {
+    return PrefsOpenStatus::disk_full;
+  }
   switch (code & 0xff) {
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
@@ -27,17 +33,22 @@ PrefsOpenStatus classify(int code) {
 struct Failure {
   int code = SQLITE_OK;
   std::string message;
+  int system_errno = 0;
 };
+
+Failure last_failure(sqlite3* db) {
+  return {sqlite3_extended_errcode(db), sqlite3_errmsg(db), sqlite3_system_errno(db)};
+}
 
 // Runs a statement and hands each row's first column (as text) to `row`.
 template <class Row>
 Failure query(sqlite3* db, const char* sql, Row&& row) {
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) return {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
+  if (rc != SQLITE_OK) return last_failure(db);
   while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
   Failure failure;
-  if (rc != SQLITE_DONE) failure = {sqlite3_extended_errcode(db), sqlite3_errmsg(db)};
+  if (rc != SQLITE_DONE) failure = last_failure(db);
   sqlite3_finalize(stmt);
   return failure;
 }
@@ -85,14 +96,14 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
     result.entries.clear();
     return std::move(result);
   };
-  auto fail_sql = [&](const Failure& f) { return fail(classify(f.code), f.message); };
+  auto fail_sql = [&](const Failure& f) { return fail(classify(f.code, f.system_errno), f.message); };
 
   result.db.reset(new PrefsDb());
   result.db->file_ = file;
   sqlite3*& db = result.db->db_;
   int app_id = 0;
-  // Reading a WAL file needs its shared-memory index; in a read-only folder where the index cannot
-  // be created, the file is read as immutable (nobody can be writing there).
+  // Reading a WAL file needs its shared-memory index; in a read-only folder or on a full disk where
+  // the index cannot be created, the file is read as immutable (nobody can be writing there).
   for (bool immutable : {false, true}) {
     if (immutable && !read_only) break;
     sqlite3_close_v2(db);
@@ -106,8 +117,7 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
     sqlite3_extended_result_codes(db, 1);
     Failure f = query(db, "PRAGMA application_id", [&](sqlite3_stmt* s) { app_id = sqlite3_column_int(s, 0); });
     if (f.code == SQLITE_OK) break;
-    const int primary = f.code & 0xff;
-    if ((primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) || !read_only || immutable) return fail_sql(f);
+    if (classify(f.code, f.system_errno) == PrefsOpenStatus::bad_file || !read_only || immutable) return fail_sql(f);
   }
   std::vector<std::string> tables;
   if (Failure f = query(db, "SELECT name FROM sqlite_schema WHERE type = 'table'",
@@ -116,6 +126,7 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
     return fail_sql(f);
   }
   const bool ours_by_tables = tables.empty() || (tables.size() == 1 && tables[0] == "prefs");
+  result.had_table = !tables.empty();
   if ((app_id != 0 && app_id != kApplicationId) || !ours_by_tables) {
     return fail(PrefsOpenStatus::bad_file, "the file belongs to another program");
   }
@@ -137,14 +148,14 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
     if (mode != "wal") return fail(PrefsOpenStatus::cannot_write, "write-ahead log unavailable");
     // Checkpoints are ours to schedule (see PrefsStore); NORMAL makes a plain commit skip the sync.
     sqlite3_wal_autocheckpoint(db, 0);
-    if (Failure f = exec(db, "PRAGMA synchronous = NORMAL"); f.code != SQLITE_OK) return fail_sql(f);
+    if (Failure f = exec(db, kSyncNormal); f.code != SQLITE_OK) return fail_sql(f);
     if (tables.empty()) {
       const std::string create =
           "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
           "PRAGMA application_id = " + std::to_string(kApplicationId) +
           "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
       if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail_sql({sqlite3_extended_errcode(db), sqlite3_errmsg(db)});
+        return fail_sql(last_failure(db));
       }
     }
     sqlite3_wal_hook(db, &PrefsDb::on_wal_commit, result.db.get());
@@ -180,10 +191,8 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
         !prepare("INSERT INTO prefs(key, value) VALUES(?1, ?2) "
                  "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                  &self.upsert_) ||
-        !prepare("DELETE FROM prefs WHERE key = ?1", &self.erase_) ||
-        !prepare("PRAGMA synchronous = FULL", &self.sync_full_) ||
-        !prepare("PRAGMA synchronous = NORMAL", &self.sync_normal_)) {
-      return fail_sql({sqlite3_extended_errcode(db), sqlite3_errmsg(db)});
+        !prepare("DELETE FROM prefs WHERE key = ?1", &self.erase_)) {
+      return fail_sql(last_failure(db));
     }
   }
   return result;
@@ -191,7 +200,7 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
 
 PrefsDb::~PrefsDb() {
   join_checkpoint();
-  for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_, sync_full_, sync_normal_}) {
+  for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_}) {
     sqlite3_finalize(stmt);
   }
   sqlite3_close_v2(db_);
@@ -205,13 +214,17 @@ int PrefsDb::on_wal_commit(void* self, sqlite3*, const char*, int frames) {
 bool PrefsDb::write(const std::set<std::string, std::less<>>& dirty,
                     const std::map<std::string, PrefValue, std::less<>>& values, bool durable,
                     std::string* error) {
+  // A synchronous pragma takes effect when it is compiled, not when it runs, so a kept prepared
+  // statement would set the level once and never again: each change is compiled afresh.
+  auto sync_level = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
   auto failed = [&] {
     if (error) *error = sqlite3_errmsg(db_);
+    disk_full_ = classify(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_)) == PrefsOpenStatus::disk_full;
     if (!sqlite3_get_autocommit(db_)) run(rollback_);
-    if (durable) run(sync_normal_);
+    if (durable) sync_level(kSyncNormal);
     return false;
   };
-  if (durable && !run(sync_full_)) return failed();
+  if (durable && !sync_level(kSyncFull)) return failed();
   if (!run(begin_)) return failed();
   for (const std::string& key : dirty) {
     auto it = values.find(key);
@@ -233,7 +246,7 @@ bool PrefsDb::write(const std::set<std::string, std::less<>>& dirty,
     if (!ok) return failed();
   }
   if (!run(commit_)) return failed();
-  if (durable) run(sync_normal_);
+  if (durable) sync_level(kSyncNormal);
   return true;
 }
 

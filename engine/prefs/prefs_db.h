@@ -20,7 +20,8 @@ namespace engine {
 enum class PrefsOpenStatus {
   ok,
   bad_file,      // corrupt, not a database, or another program's database
-  cannot_write,  // permissions, read-only or full disk, missing folder
+  cannot_write,  // permissions, read-only file or folder, missing folder
+  disk_full,
 };
 
 struct PrefsOpenResult;
@@ -44,6 +45,8 @@ class PrefsDb {
   // (writes go on meanwhile). Does nothing while one is still running.
   void checkpoint_in_background();
   int wal_frames() const { return wal_frames_; }
+  // Whether the last failed write failed for want of disk space.
+  bool disk_was_full() const { return disk_full_; }
   // A consistent copy of the whole store into `target` (not synced: a backup is a convenience).
   bool copy_to(const std::filesystem::path& target);
 
@@ -58,9 +61,8 @@ class PrefsDb {
   sqlite3_stmt* rollback_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
-  sqlite3_stmt* sync_full_ = nullptr;
-  sqlite3_stmt* sync_normal_ = nullptr;
   int wal_frames_ = 0;
+  bool disk_full_ = false;
   std::filesystem::path file_;
   std::thread checkpointer_;
   std::atomic<bool> checkpoint_running_{false};
@@ -71,6 +73,8 @@ struct PrefsOpenResult {
   std::string reason;
   std::unique_ptr<PrefsDb> db;
   std::map<std::string, PrefValue, std::less<>> entries;
+  // False for a file without the store's table (new, zero bytes, or emptied by something else).
+  bool had_table = false;
 };
 
 }  // namespace engine

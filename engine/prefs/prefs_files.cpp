@@ -50,7 +50,8 @@ std::optional<fs::path> move_aside(const fs::path& file) {
 
 fs::path backup_path(const fs::path& file, int n) { return with_suffix(file, ".backup" + std::to_string(n)); }
 
-void refresh_backups(PrefsDb& db, const fs::path& file, int count) {
+void refresh_backups(PrefsDb& db, const fs::path& file, int count, bool has_entries) {
+  if (!has_entries) return;
   const auto newest = modified(backup_path(file, 1));
   auto changed = modified(file);
   // An empty log is created by every open; only one with content means a change.
@@ -74,16 +75,33 @@ void refresh_backups(PrefsDb& db, const fs::path& file, int count) {
   fs::rename(temp, backup_path(file, 1), ec);
 }
 
-std::optional<fs::path> restore_backup(const fs::path& file, int count) {
+namespace {
+// The newest backup that opens cleanly, and whether it holds entries; `with_entries` skips empty ones.
+std::optional<fs::path> newest_clean_backup(const fs::path& file, int count, bool with_entries) {
   for (int n = 1; n <= count; ++n) {
     const fs::path backup = backup_path(file, n);
     std::error_code ec;
-    if (!fs::exists(backup, ec)) continue;
-    if (PrefsDb::open(backup, true).status != PrefsOpenStatus::ok) continue;
-    fs::copy_file(backup, file, fs::copy_options::overwrite_existing, ec);
-    if (!ec) return backup;
+    if (!fs::is_regular_file(backup, ec)) continue;
+    const PrefsOpenResult opened = PrefsDb::open(backup, true);
+    if (opened.status != PrefsOpenStatus::ok || (with_entries && opened.entries.empty())) continue;
+    return backup;
   }
   return std::nullopt;
+}
+}  // namespace
+
+std::optional<fs::path> newest_backup_with_entries(const fs::path& file, int count) {
+  return newest_clean_backup(file, count, true);
+}
+
+std::optional<fs::path> restore_backup(const fs::path& file, int count) {
+  auto backup = newest_clean_backup(file, count, true);
+  if (!backup) backup = newest_clean_backup(file, count, false);
+  if (!backup) return std::nullopt;
+  std::error_code ec;
+  fs::copy_file(*backup, file, fs::copy_options::overwrite_existing, ec);
+  if (ec) return std::nullopt;
+  return backup;
 }
 
 }  // namespace engine

@@ -15,10 +15,15 @@ std::optional<std::filesystem::path> move_aside(const std::filesystem::path& fil
 // <file>.backup1 (newest) .. <file>.backupN
 std::filesystem::path backup_path(const std::filesystem::path& file, int n);
 
-// Takes a fresh backup when the store changed since the newest one; keeps `count` copies.
-void refresh_backups(PrefsDb& db, const std::filesystem::path& file, int count);
+// Takes a fresh backup when the store changed since the newest one; keeps `count` copies. An empty
+// store is never backed up, so rotation cannot push the last copy of the progress out.
+void refresh_backups(PrefsDb& db, const std::filesystem::path& file, int count, bool has_entries);
 
-// Copies the newest backup that opens cleanly over `file`; returns which one.
+// The newest backup that opens cleanly and holds at least one entry.
+std::optional<std::filesystem::path> newest_backup_with_entries(const std::filesystem::path& file, int count);
+
+// Copies the newest backup that opens cleanly over `file`, preferring one that holds entries;
+// returns which one.
 std::optional<std::filesystem::path> restore_backup(const std::filesystem::path& file, int count);
 
 }  // namespace engine

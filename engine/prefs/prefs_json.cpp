@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/core/file_read.h"
 #include "engine/prefs/prefs_store.h"
 
 namespace engine {
@@ -47,16 +48,23 @@ bool PrefsStore::export_file(const std::filesystem::path& path, std::string* err
     list.push_back(std::move(item));
   }
   const nlohmann::json doc = {{"format", kFormat}, {"version", kVersion}, {"entries", std::move(list)}};
+  // Text that is not UTF-8 (never written by the game; an edited file) is exported with U+FFFD in
+  // place of each bad byte rather than abandoning the player's backup.
+  const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 
   const std::filesystem::path temp = path.string() + ".tmp";
+  std::error_code ec;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     if (!out) return fail(error, "cannot write " + temp.string());
-    out << doc.dump(2) << '\n';
+    out << text;
     out.flush();
-    if (!out) return fail(error, "cannot write " + temp.string());
+    if (!out) {
+      out.close();
+      std::filesystem::remove(temp, ec);
+      return fail(error, "cannot write " + temp.string());
+    }
   }
-  std::error_code ec;
   std::filesystem::rename(temp, path, ec);
   if (ec) {
     std::filesystem::remove(temp, ec);
@@ -65,16 +73,19 @@ bool PrefsStore::export_file(const std::filesystem::path& path, std::string* err
   return true;
 }
 
-bool PrefsStore::import_file(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(error, "cannot read " + path.string());
-  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+bool PrefsStore::import_file(const std::filesystem::path& path, std::string* error, const ImportCheck& check) {
+  std::string why;
+  const std::optional<std::string> bytes = read_regular_file(path, kMaxTextFileBytes, &why);
+  if (!bytes) return fail(error, "cannot read " + path.string() + ": " + why);
+  // Invalid UTF-8 in a string is refused by the parser, so every key and text below is UTF-8.
+  const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
   if (doc.is_discarded()) return fail(error, path.string() + " is not valid JSON");
   // A "format" of another type must be refused here, not thrown about by value().
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
     return fail(error, path.string() + " is not a preferences export (no \"format\": \"parvello-prefs\")");
   }
-  if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"].get<int>() != kVersion) {
+  // Compared as JSON numbers: reading the version as an int first would take 4294967297 for 1.
+  if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != kVersion) {
     return fail(error, path.string() + ": unsupported version (expected " + std::to_string(kVersion) + ")");
   }
   if (!doc.contains("entries") || !doc["entries"].is_array()) return fail(error, path.string() + ": no \"entries\" list");
@@ -103,20 +114,23 @@ bool PrefsStore::import_file(const std::filesystem::path& path, std::string* err
         value = static_cast<int>(v.get<long long>());
         break;
       case PrefType::real:
+        // NaN is refused: the file cannot keep it (it would read back as a missing key).
         if (v.is_number()) {
           value = static_cast<float>(v.get<double>());
-        } else if (v == "NaN") {
-          value = std::numeric_limits<float>::quiet_NaN();
         } else if (v == "Infinity" || v == "-Infinity") {
           value = (v == "Infinity" ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity();
         } else {
-          return fail(error, where + " (" + key + "): value must be a number");
+          return fail(error, where + " (" + key + "): value must be a number (not NaN)");
         }
         break;
       case PrefType::text:
         if (!v.is_string()) return fail(error, where + " (" + key + "): value must be a string");
         value = v.get<std::string>();
         break;
+    }
+    if (check) {
+      if (std::string problem = check(key, value); !problem.empty())
+        return fail(error, where + " (" + key + "): " + problem);
     }
     if (!values.emplace(key, std::move(value)).second) return fail(error, where + ": key " + key + " appears twice");
   }

@@ -40,50 +40,106 @@ std::optional<PrefType> pref_type_from_name(std::string_view name) {
 
 PrefsStore::PrefsStore() = default;
 
-PrefsStore::PrefsStore(std::filesystem::path file) : file_(std::move(file)) { open_file(); }
+PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(std::move(file)) {
+  if (access == PrefsAccess::write) {
+    open_file();
+    return;
+  }
+  std::error_code ec;
+  const auto kind = std::filesystem::status(file_, ec).type();
+  if (kind == std::filesystem::file_type::not_found) {
+    save_status_ = PrefsSaving::read_only;
+    return;
+  }
+  if (kind != std::filesystem::file_type::regular) {
+    save_status_ = PrefsSaving::cannot_write;
+    log_warning("prefs: " + file_.string() + " is not a regular file; it is not read");
+    return;
+  }
+  PrefsOpenResult opened = PrefsDb::open(file_, true);
+  save_status_ = PrefsSaving::read_only;
+  if (opened.status == PrefsOpenStatus::ok) {
+    cache_ = std::move(opened.entries);
+  } else {
+    log_warning("prefs: cannot read " + file_.string() + " (" + opened.reason + ")");
+  }
+}
 
 PrefsStore::~PrefsStore() {
+  finish_background_save();
   if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(true);
 }
 
 void PrefsStore::open_file() {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
   FileLock::Outcome lock = FileLock::Outcome::unavailable;
-  lock_ = FileLock::try_lock(std::filesystem::path(file_.string() + ".lock"), &lock);
+  lock_ = FileLock::try_lock(file_, &lock);
+  if (lock == FileLock::Outcome::not_regular) {
+    save_status_ = PrefsSaving::cannot_write;
+    log_warning("prefs: " + file_.string() +
+                " is not a regular file; it is left alone and progress is kept in memory for this run");
+    return;
+  }
   if (lock == FileLock::Outcome::held_elsewhere) {
-    load_read_only("another copy of the game is using it; this copy will not save its changes");
+    load_read_only(PrefsSaving::second_copy,
+                   "another copy of the game is using it; this copy will not save its changes");
+    return;
+  }
+  if (lock == FileLock::Outcome::unavailable) {
+    load_read_only(PrefsSaving::cannot_write, "cannot write it; progress is kept in memory for this run");
     return;
   }
 
   PrefsOpenResult opened = PrefsDb::open(file_, false);
-  if (opened.status == PrefsOpenStatus::bad_file) {
-    const std::string reason = opened.reason;
+  // A file without the table where backups hold entries was emptied by something else (a failed
+  // copy, a truncation): taking it as a new player would let the rotation push the progress out.
+  const bool emptied = opened.status == PrefsOpenStatus::ok && !opened.had_table && existed &&
+                       newest_backup_with_entries(file_, kBackupCount).has_value();
+  if (opened.status == PrefsOpenStatus::bad_file || emptied) {
+    const std::string reason = emptied ? "it holds no preferences table" : opened.reason;
+    opened = {};
+    // The lock's descriptor goes with the file being moved; the restored file is locked afresh.
+    lock_.reset();
     const auto aside = move_aside(file_);
     if (!aside) {
       log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
                   ") and cannot be moved aside; starting with defaults in memory");
+      save_status_ = PrefsSaving::cannot_write;
       return;
     }
     const auto restored = restore_backup(file_, kBackupCount);
-    opened = PrefsDb::open(file_, false);
     log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
                 "); moved it to " + aside->string() +
                 (restored ? " and restored " + restored->string() : std::string(" and started with defaults")));
+    lock_ = FileLock::try_lock(file_, &lock);
+    if (lock == FileLock::Outcome::held_elsewhere) {
+      load_read_only(PrefsSaving::second_copy,
+                     "another copy of the game is using it; this copy will not save its changes");
+      return;
+    }
+    opened = PrefsDb::open(file_, false);
   }
   if (opened.status != PrefsOpenStatus::ok) {
-    load_read_only("cannot write it: " + opened.reason + "; progress is kept in memory for this run");
+    const bool full = opened.status == PrefsOpenStatus::disk_full;
+    lock_.reset();
+    load_read_only(full ? PrefsSaving::disk_full : PrefsSaving::cannot_write,
+                   std::string(full ? "the disk is full" : "cannot write it") + ": " + opened.reason +
+                       "; progress is kept in memory for this run");
     return;
   }
   cache_ = std::move(opened.entries);
   db_ = std::move(opened.db);
-  refresh_backups(*db_, file_, kBackupCount);
+  refresh_backups(*db_, file_, kBackupCount, !cache_.empty());
 }
 
-void PrefsStore::load_read_only(std::string_view why) {
+void PrefsStore::load_read_only(PrefsSaving why, std::string_view message) {
+  save_status_ = why;
   PrefsOpenResult opened = PrefsDb::open(file_, true);
   if (opened.status == PrefsOpenStatus::ok) cache_ = std::move(opened.entries);
-  log_warning("prefs: " + file_.string() + ": " + std::string(why));
+  log_warning("prefs: " + file_.string() + ": " + std::string(message));
 }
 
 int PrefsStore::get_int(std::string_view key, int fallback) const { return read_as(cache_, key, fallback); }
@@ -148,31 +204,58 @@ void PrefsStore::mark_dirty(std::string_view key) {
 void PrefsStore::flush() { save(true); }
 
 void PrefsStore::tick(double seconds) {
+  if (!writer_.idle() && !writer_.running()) finish_background_save();
   if (!db_) return;
   if (!dirty_.empty()) {
     unsaved_seconds_ += seconds;
-    if (unsaved_seconds_ >= kAutoSaveSeconds) save(false);
+    // A save still running is left alone; the keys wait for the next tick.
+    if (unsaved_seconds_ >= kAutoSaveSeconds && writer_.idle()) save_in_background();
   }
-  if (db_ && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
+  if (db_ && writer_.idle() && db_->wal_frames() > kMaxWalFrames) db_->checkpoint_in_background();
 }
 
 void PrefsStore::on_focus_lost() {
-  if (!db_) return;
   save(true);
   if (db_) db_->checkpoint(false);
 }
 
 void PrefsStore::save(bool durable) {
+  finish_background_save();
   if (!db_ || dirty_.empty()) return;
   std::string error;
-  if (!db_->write(dirty_, cache_, durable, &error)) {
-    // Reported once: from here on the run keeps its progress in memory.
-    log_error("prefs: cannot save to " + file_.string() + " (" + error +
-              "); progress is kept in memory for this run");
-    db_.reset();
-  }
+  if (!db_->write(dirty_, cache_, durable, &error)) fall_back_to_memory(error);
   dirty_.clear();
   unsaved_seconds_ = 0.0;
+}
+
+void PrefsStore::save_in_background() {
+  // The thread gets its own copy of the marked keys and their values (absent: deleted); the cache
+  // goes on changing meanwhile, and whatever changes is marked again.
+  std::set<std::string, std::less<>> keys;
+  keys.swap(dirty_);
+  std::map<std::string, PrefValue, std::less<>> values;
+  for (const std::string& key : keys) {
+    if (auto it = cache_.find(key); it != cache_.end()) values.emplace(key, it->second);
+  }
+  unsaved_seconds_ = 0.0;
+  PrefsDb* db = db_.get();
+  writer_.start([db, keys = std::move(keys), values = std::move(values)](std::string* error) {
+    return db->write(keys, values, false, error);
+  });
+}
+
+void PrefsStore::finish_background_save() {
+  std::string error;
+  if (!writer_.wait(&error)) fall_back_to_memory(error);
+}
+
+void PrefsStore::fall_back_to_memory(const std::string& error) {
+  if (!db_) return;
+  // Reported once: from here on the run keeps its progress in memory.
+  log_error("prefs: cannot save to " + file_.string() + " (" + error + "); progress is kept in memory for this run");
+  save_status_ = db_->disk_was_full() ? PrefsSaving::disk_full : PrefsSaving::cannot_write;
+  db_.reset();
+  lock_.reset();
 }
 
 }  // namespace engine

@@ -7,16 +7,23 @@
 // - A write changes the cache at once and marks the key for saving. flush() saves every marked key
 //   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
 //   are saved by the store on its own: by tick() about a second after the first unsaved write, on
-//   focus loss and when the store is destroyed, so a clean exit never loses a value.
+//   focus loss and when the store is destroyed, so a clean exit never loses a value. The timed save
+//   runs on a thread of its own with a copy of the marked values, so no frame waits for the disk;
+//   flush(), focus loss and the close wait for it first, and keys written meanwhile are marked again.
 // - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
-// - The store never fails its caller. A file that cannot be written, a second running copy of the
-//   game on the same folder, or a write error puts the store in memory for the rest of the run
-//   (saves_to_disk() turns false) after one log line; a corrupt or foreign file is moved aside with a
-//   timestamped name and the newest good backup (prefs.db.backup1..3, taken at open) is restored, or
-//   the store starts empty.
-// The store is used from the main thread only.
+// - The store never fails its caller. A file that cannot be written, a full disk, a second running
+//   copy of the game on the same folder, or a write error puts the store in memory for the rest of
+//   the run (save_status() tells why, for the player's notice) after one log line; what the file holds is
+//   still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
+//   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
+//   open) is restored, or the store starts empty. An empty store never pushes a backup out.
+// - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
+//   lock without deleting the store too); a read-only store takes no lock and never writes.
+// - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
+// The store is used from one thread (the main thread); only the timed save's commit runs elsewhere.
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,6 +32,8 @@
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "engine/prefs/background_write.h"
 
 namespace engine {
 
@@ -45,12 +54,25 @@ struct PrefEntry {
 class PrefsDb;
 class FileLock;
 
+// Whether written values reach the file, and if not, why.
+enum class PrefsSaving {
+  to_disk,
+  in_memory,    // a store without a file
+  read_only,    // opened read-only by request (tools that only read)
+  second_copy,  // another running copy of the game holds the store
+  disk_full,
+  cannot_write,  // read-only folder or file, not a regular file, or a write error
+};
+
+enum class PrefsAccess { write, read_only };
+
 class PrefsStore {
  public:
   // A store that keeps everything in memory and never touches a file (tests, fallbacks).
   PrefsStore();
-  // Opens or creates the store file, usually <data dir>/prefs.db.
-  explicit PrefsStore(std::filesystem::path file);
+  // Opens or creates the store file, usually <data dir>/prefs.db. read_only never creates, locks or
+  // writes the file.
+  explicit PrefsStore(std::filesystem::path file, PrefsAccess access = PrefsAccess::write);
   ~PrefsStore();
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;
@@ -78,8 +100,11 @@ class PrefsStore {
   // The app is about to lose focus (and may be killed without a clean exit).
   void on_focus_lost();
 
+  // True while a timed save is being written on its thread.
+  bool saving() const { return writer_.running(); }
   // False for an in-memory store and after falling back to memory.
   bool saves_to_disk() const { return db_ != nullptr; }
+  PrefsSaving save_status() const { return db_ ? PrefsSaving::to_disk : save_status_; }
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
@@ -87,7 +112,9 @@ class PrefsStore {
   // Floats are written as the shortest decimal that reads back as the same float.
   bool export_file(const std::filesystem::path& path, std::string* error) const;
   // Replaces every entry with the file's and flushes. All or nothing: a bad file changes nothing.
-  bool import_file(const std::filesystem::path& path, std::string* error);
+  // `check` may refuse an entry the format allows (a game key of the wrong type) with a reason.
+  using ImportCheck = std::function<std::string(std::string_view key, const PrefValue& value)>;
+  bool import_file(const std::filesystem::path& path, std::string* error, const ImportCheck& check = {});
 
   static constexpr double kAutoSaveSeconds = 1.0;
   static constexpr int kBackupCount = 3;
@@ -95,8 +122,11 @@ class PrefsStore {
  private:
   void mark_dirty(std::string_view key);
   void save(bool durable);
+  void save_in_background();
+  void finish_background_save();
+  void fall_back_to_memory(const std::string& error);
   void open_file();
-  void load_read_only(std::string_view why);
+  void load_read_only(PrefsSaving why, std::string_view message);
 
   std::filesystem::path file_;
   std::unique_ptr<FileLock> lock_;
@@ -104,6 +134,8 @@ class PrefsStore {
   std::map<std::string, PrefValue, std::less<>> cache_;
   std::set<std::string, std::less<>> dirty_;
   double unsaved_seconds_ = 0.0;
+  PrefsSaving save_status_ = PrefsSaving::in_memory;
+  BackgroundWrite writer_;  // declared after db_: ends before the connection closes
 };
 
 }  // namespace engine

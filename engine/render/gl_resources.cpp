@@ -1,4 +1,4 @@
-#include "engine/render/gl_resources.h"
+#include "engine/render/detail/gl_resources.h"
 
 #include <cstddef>
 #include <vector>

@@ -13,7 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
-#include "engine/render/gl_resources.h"
+#include "engine/render/detail/gl_resources.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay_geometry.h"
 
@@ -32,7 +32,8 @@ const char* find_source(const char* name) {
 struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
-      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color;
+      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color,
+      gloss, shadow_texel, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -54,6 +55,11 @@ struct MeshProgram {
     camera_pos = u("u_camera_pos");
     fog = u("u_fog");
     fog_color = u("u_fog_color");
+    gloss = u("u_gloss");
+    shadow_texel = u("u_shadow_texel");
+    sky_zenith = u("u_sky_zenith");
+    sky_horizon = u("u_sky_horizon");
+    sky_ground = u("u_sky_ground");
   }
 };
 
@@ -83,9 +89,12 @@ struct GlesRenderer::Gpu {
   GLuint shadow_fbo = 0, shadow_tex = 0;
   int shadow_size = 0;         // of the shadow map made
   int shadow_size_in_use = 0;  // of this frame's shadow passes
-  GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled
+  GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled or multisampled
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   glm::ivec2 scene_fbo_size{0};
+  int scene_fbo_samples = 0;
+  GLuint resolve_fbo = 0, resolve_color = 0;  // single-sampled copy of a multisampled scene
+  bool multisample_failed = false;
   std::vector<glm::mat4> instance_data;
   std::vector<std::size_t> group_offsets;
   std::vector<OverlayVertex> overlay_vertices;
@@ -113,6 +122,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteFramebuffers(1, &g.scene_fbo);
   glDeleteRenderbuffers(1, &g.scene_color);
   glDeleteRenderbuffers(1, &g.scene_depth);
+  glDeleteFramebuffers(1, &g.resolve_fbo);
+  glDeleteRenderbuffers(1, &g.resolve_color);
 }
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
@@ -294,7 +305,9 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   planner_.count(stats_, overlay);
 
   upload_instances();
-  begin_scene(scene_size, scaled);
+  const int samples = scaled || g.multisample_failed ? 0 : antialias_samples_;
+  const bool offscreen = scaled || samples > 1;
+  begin_scene(scene_size, offscreen, samples);
   for (const CameraView& view : planner_.views()) {
     ViewPass pass{view};
     pass.shadowed = view.shadow_pass && g.shadow_program != 0;
@@ -306,7 +319,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  if (scaled) present_scene(scene_size, window);
+  if (offscreen) present_scene(scene_size, window);
   if (overlay && !overlay->quads.empty()) overlay_pass(*overlay, window);
 
   if (planner_.static_rebuilt() || ++g.frames_since_collect >= 60) {
@@ -337,23 +350,43 @@ void GlesRenderer::upload_instances() {
 
 // Makes the programs and targets the plan's views need, then binds and clears the scene target
 // (an offscreen one when the scene renders below window size).
-void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool scaled) {
+void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, int samples) {
   Gpu& g = *gpu_;
-  if (scaled) {
+  if (offscreen) {
     if (g.scene_fbo == 0) {
       glGenFramebuffers(1, &g.scene_fbo);
       glGenRenderbuffers(1, &g.scene_color);
       glGenRenderbuffers(1, &g.scene_depth);
     }
-    if (g.scene_fbo_size != scene_size) {
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    samples = std::min(samples, static_cast<int>(max_samples));
+    if (g.scene_fbo_size != scene_size || g.scene_fbo_samples != samples) {
       glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, scene_size.x, scene_size.y);
       glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
-      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
       glBindFramebuffer(GL_FRAMEBUFFER, g.scene_fbo);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
       g.scene_fbo_size = scene_size;
+      g.scene_fbo_samples = samples;
+      if (samples > 1 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        // Drawn without multisampling from the next frame on.
+        log_error("multisampled scene buffer refused; drawing without anti-aliasing");
+        g.multisample_failed = true;
+      }
+      if (samples > 1) {
+        // Samples resolve only into a buffer of the same format, which the window's may not be.
+        if (g.resolve_fbo == 0) {
+          glGenFramebuffers(1, &g.resolve_fbo);
+          glGenRenderbuffers(1, &g.resolve_color);
+        }
+        glBindRenderbuffer(GL_RENDERBUFFER, g.resolve_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, g.resolve_fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolve_color);
+      }
     }
   }
   bool any_shadows = false, any_sky = false;
@@ -364,7 +397,7 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool scaled) {
   ensure_scene_programs(any_shadows, any_sky);
   g.shadow_size_in_use = shadow_map_size(settings_);
   if (any_shadows) ensure_shadow_map(g.shadow_size_in_use);
-  g.scene_target = scaled ? g.scene_fbo : 0;
+  g.scene_target = offscreen ? g.scene_fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, scene_size.x, scene_size.y);
@@ -488,6 +521,13 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
   glUniform3fv(p.camera_pos, 1, glm::value_ptr(view.position));
   glUniform4f(p.fog, settings_.fog.start, settings_.fog.end, 0.0f, 0.0f);
   glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings_.fog.color)));
+  glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(std::max(g.shadow_size, 1)));
+  // Reflections mirror the sky as it is drawn now (dim at night); a scene without a sky mirrors grey.
+  const MaterialFields sky = settings_.sky ? settings_.sky->fields() : MaterialFields{};
+  const float exposure = settings_.sky ? sky.exposure : 0.6f;
+  glUniform3fv(p.sky_zenith, 1, glm::value_ptr(sky.sky_zenith * exposure));
+  glUniform3fv(p.sky_horizon, 1, glm::value_ptr(sky.sky_horizon * exposure));
+  glUniform3fv(p.sky_ground, 1, glm::value_ptr(sky.sky_ground * exposure));
   if (lights > 0) {
     glUniform3fv(p.light_pos, lights, glm::value_ptr(pass.light_pos[0]));
     glUniform3fv(p.light_dir, lights, glm::value_ptr(pass.light_dir[0]));
@@ -514,7 +554,10 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (!program) return false;
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;
-  glUniform4fv(p.color, 1, glm::value_ptr(f.color));
+  glm::vec4 colour = f.color;
+  if (f.night_only) colour *= night_weight();
+  glUniform4fv(p.color, 1, glm::value_ptr(colour));
+  glUniform1f(p.gloss, f.glossiness);
   if (f.main_texture) {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, res.texture_3d(f.main_texture));
@@ -579,11 +622,18 @@ void GlesRenderer::blended_pass(ViewPass& pass) {
   glDisable(GL_BLEND);
 }
 
-// Scales the offscreen scene up to the window.
+// Scales the offscreen scene up to the window, or resolves its samples at full size.
 void GlesRenderer::present_scene(glm::ivec2 scene_size, glm::ivec2 window) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_fbo);
+  Gpu& g = *gpu_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_fbo);
+  if (g.scene_fbo_samples > 1) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolve_fbo);
+    glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, scene_size.x, scene_size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolve_fbo);
+  }
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  const GLenum filter = scene_size == window ? GL_NEAREST : GL_LINEAR;
+  glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -33,7 +33,7 @@ class GlesRenderer final : public Renderer {
   GlesRenderer();
 
   void upload_instances();
-  void begin_scene(glm::ivec2 scene_size, bool scaled);
+  void begin_scene(glm::ivec2 scene_size, bool offscreen, int samples);
   void shadow_pass(const CameraView& view);
   void begin_view(ViewPass& pass);
   void opaque_pass(ViewPass& pass);

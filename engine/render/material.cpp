@@ -74,6 +74,8 @@ void Material::resolve() {
   fields_.sky_horizon = glm::vec3(get_color("_HorizonColor", glm::vec4(defaults.sky_horizon, 1.0f)));
   fields_.sky_ground = glm::vec3(get_color("_GroundColor", glm::vec4(defaults.sky_ground, 1.0f)));
   fields_.exposure = get_float("_Exposure", defaults.exposure);
+  fields_.glossiness = get_float("_Glossiness", defaults.glossiness);
+  fields_.night_only = get_float("_NightOnly", 0.0f) > 0.5f;
 }
 
 }  // namespace engine

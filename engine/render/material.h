@@ -37,6 +37,8 @@ struct MaterialFields {
   glm::vec3 sky_horizon{0.75f, 0.85f, 0.95f};
   glm::vec3 sky_ground{0.35f, 0.33f, 0.3f};
   float exposure = 1.0f;
+  float glossiness = 0.1f;  // "_Glossiness" 0..1: highlight size and sky reflection (lit)
+  bool night_only = false;  // "_NightOnly" 1: fades in as the sky darkens (lamp pools, lit windows)
 };
 
 class Material {

@@ -39,8 +39,15 @@ bool inside_triangle(glm::vec2 p, glm::vec2 a, glm::vec2 b, glm::vec2 c) {
   return cross2(b - a, p - a) >= 0.0f && cross2(c - b, p - b) >= 0.0f && cross2(a - c, p - c) >= 0.0f;
 }
 
-// Ear clipping of a simple counter-clockwise polygon; returns index triples into `outline`.
-std::vector<std::uint32_t> triangulate(const std::vector<glm::vec2>& outline) {
+float signed_area(const std::vector<glm::vec2>& outline) {
+  float area = 0.0f;
+  for (std::size_t i = 0; i < outline.size(); ++i) area += cross2(outline[i], outline[(i + 1) % outline.size()]);
+  return area * 0.5f;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> triangulate_polygon(const std::vector<glm::vec2>& outline) {
   std::vector<std::uint32_t> out;
   std::vector<std::uint32_t> ring(outline.size());
   for (std::uint32_t i = 0; i < ring.size(); ++i) ring[i] = i;
@@ -72,14 +79,6 @@ std::vector<std::uint32_t> triangulate(const std::vector<glm::vec2>& outline) {
   if (ring.size() == 3) out.insert(out.end(), {ring[0], ring[1], ring[2]});
   return out;
 }
-
-float signed_area(const std::vector<glm::vec2>& outline) {
-  float area = 0.0f;
-  for (std::size_t i = 0; i < outline.size(); ++i) area += cross2(outline[i], outline[(i + 1) % outline.size()]);
-  return area * 0.5f;
-}
-
-}  // namespace
 
 Mesh make_box(glm::vec3 size, glm::vec4 color) {
   Mesh m;
@@ -174,7 +173,7 @@ Mesh make_extruded(const std::vector<glm::vec2>& outline_in, float depth, glm::v
     const auto d = add_vertex(m, {p, hz}, n, {0, 1}, color);
     add_quad(m, a, b, c, d);
   }
-  const std::vector<std::uint32_t> tris = triangulate(outline);
+  const std::vector<std::uint32_t> tris = triangulate_polygon(outline);
   for (float sign : {-1.0f, 1.0f}) {
     const glm::vec3 n(0, 0, sign);
     const auto base = static_cast<std::uint32_t>(m.positions.size());

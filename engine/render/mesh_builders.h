@@ -23,6 +23,9 @@ Mesh make_plane(float size_x, float size_z, glm::vec2 uv_tiles = {1, 1}, glm::ve
 // A closed outline in the xy plane (counter-clockwise, may be concave, no holes), extruded along z
 // from -depth/2 to +depth/2, with both caps.
 Mesh make_extruded(const std::vector<glm::vec2>& outline, float depth, glm::vec4 color = kWhite);
+// Ear clipping of a simple counter-clockwise polygon (may be concave, no holes): index triples into
+// `outline`.
+std::vector<std::uint32_t> triangulate_polygon(const std::vector<glm::vec2>& outline);
 // UV sphere centred on the origin.
 Mesh make_sphere(float radius, int rings = 12, int segments = 24, glm::vec4 color = kWhite);
 // Cone with its base centred on the origin in the xz plane and its apex at (0, height, 0).

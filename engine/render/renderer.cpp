@@ -63,4 +63,10 @@ void Renderer::remove(Camera& c) { erase_one(cameras_, &c); }
 
 void Renderer::scene_unloading(Scene& /*scene*/) { settings_ = RenderSettings{}; }
 
+float Renderer::night_weight() const {
+  if (!settings_.sky) return 0.0f;
+  const float exposure = settings_.sky->fields().exposure;
+  return std::clamp((0.9f - exposure) / 0.8f, 0.0f, 1.0f);
+}
+
 }  // namespace engine

@@ -11,6 +11,7 @@
 // Frame plan (both backends): cameras in depth order; per camera the sun's shadow pass, opaque
 // batches sorted by material, the sky, then blended batches back to front. Static renderers are
 // merged per material; dynamic renderers sharing mesh and material are instanced.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,6 +55,10 @@ class Renderer : public System {
   virtual void render(Engine& engine, float alpha, const DrawList2D* overlay) = 0;
   virtual bool headless() const = 0;
 
+  // How far the sky has darkened towards night, 0 (full day) to 1: what "_NightOnly" materials are
+  // scaled by.
+  float night_weight() const;
+
   RenderSettings& settings() { return settings_; }
   const RenderSettings& settings() const { return settings_; }
   const FrameStats& last_frame() const { return stats_; }
@@ -67,6 +72,10 @@ class Renderer : public System {
   void set_render_scale(float scale);
   void set_shadows_enabled(bool on) { shadows_enabled_ = on; }
   bool shadows_enabled() const { return shadows_enabled_; }
+  // Multisampled edges (samples per pixel, 0 or 1 for none) when the scene renders at full size;
+  // a scaled scene is smoothed by its upscale instead.
+  void set_antialias_samples(int samples) { antialias_samples_ = std::clamp(samples, 0, 8); }
+  int antialias_samples() const { return antialias_samples_; }
 
   // Registry, kept by the components themselves.
   void add(MeshRenderer& r);
@@ -90,6 +99,7 @@ class Renderer : public System {
   glm::ivec2 target_size_{1280, 720};
   float render_scale_ = 1.0f;
   bool shadows_enabled_ = true;
+  int antialias_samples_ = 4;
   FramePlanner planner_;
 
  private:

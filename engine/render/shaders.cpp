@@ -53,7 +53,12 @@ uniform vec3 u_ambient;
 uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform float u_shadow_strength;
+uniform float u_shadow_texel;
 uniform sampler2DShadow u_shadow_map;
+uniform float u_gloss;
+uniform vec3 u_sky_zenith;
+uniform vec3 u_sky_horizon;
+uniform vec3 u_sky_ground;
 #if LIGHT_COUNT > 0
 uniform vec3 u_light_pos[LIGHT_COUNT];
 uniform vec3 u_light_dir[LIGHT_COUNT];
@@ -66,13 +71,32 @@ uniform vec3 u_fog_color;
 out vec4 frag_color;
 
 #ifdef SHADOWS
-float sun_visibility() {
+// Four bilinear comparisons a texel apart (each already blends 2x2 texels): soft edges without the
+// texel staircase. The bias grows where the sun grazes the surface, which keeps acne off slopes.
+float sun_visibility(float ndl) {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
-  float lit = texture(u_shadow_map, vec3(clamp(p.xy, 0.0, 1.0), p.z - 0.0015));
-  return mix(1.0, mix(1.0 - u_shadow_strength, 1.0, lit), inside);
+  float bias = mix(0.0025, 0.0008, ndl);
+  vec2 uv = clamp(p.xy, 0.0, 1.0);
+  float z = p.z - bias;
+  float t = u_shadow_texel;
+  float lit = texture(u_shadow_map, vec3(uv + vec2(-t, -t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, -t), z)) +
+              texture(u_shadow_map, vec3(uv + vec2(-t, t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, t), z));
+  return mix(1.0, mix(1.0 - u_shadow_strength, 1.0, lit * 0.25), inside);
 }
 #endif
+
+// The sky's colour along a direction, as the sky pass paints it.
+vec3 sky_colour(vec3 d) {
+  return d.y >= 0.0 ? mix(u_sky_horizon, u_sky_zenith, sqrt(d.y)) : mix(u_sky_horizon, u_sky_ground, clamp(-d.y * 4.0, 0.0, 1.0));
+}
+
+// Linear up to 0.6, then a soft shoulder that reaches white only far above 1: bright paint and sunlit
+// walls keep their shading instead of clipping flat.
+vec3 tone_map(vec3 c) {
+  vec3 over = max(c - 0.6, 0.0);
+  return min(c, 0.6) + 0.4 * (1.0 - exp(-over / 0.4));
+}
 
 void main() {
   vec4 base = u_color * v_color;
@@ -81,13 +105,23 @@ void main() {
 #endif
   vec3 rgb = base.rgb;
 #ifdef LIT
+  // Lit meshes carry their shine in the vertex alpha; transparency is the material's alone.
+  float shine = v_color.a * u_gloss;
+  base.a = u_color.a;
   vec3 n = normalize(v_normal);
-  vec3 light = u_ambient;
+  vec3 to_eye = normalize(u_camera_pos - v_world);
+  if (dot(n, to_eye) < 0.0 && base.a < 1.0) n = -n;
+  // Sky and ground ambient: surfaces facing up see the sky, those facing down the darker ground.
+  vec3 light = u_ambient * mix(0.55, 1.15, n.y * 0.5 + 0.5);
   float ndl = max(dot(n, -u_sun_dir), 0.0);
+  float sun = ndl;
 #ifdef SHADOWS
-  ndl *= sun_visibility();
+  float visible = sun_visibility(ndl);
+  sun *= visible;
+#else
+  float visible = 1.0;
 #endif
-  light += u_sun_color * ndl;
+  light += u_sun_color * sun;
 #if LIGHT_COUNT > 0
   for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec3 to_light = u_light_pos[i] - v_world;
@@ -103,9 +137,20 @@ void main() {
   }
 #endif
   rgb *= light;
+  // The sun's highlight and the sky mirrored in glossy paint and glass, stronger at grazing angles.
+  vec3 h = normalize(to_eye - u_sun_dir);
+  float power = mix(12.0, 160.0, shine);
+  float highlight = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0 * ndl * visible;
+  float fresnel = 0.04 + 0.96 * pow(1.0 - max(dot(n, to_eye), 0.0), 5.0);
+  vec3 mirrored = sky_colour(reflect(-to_eye, n));
+  rgb += u_sun_color * highlight * shine * 0.5 + mirrored * fresnel * shine * 0.8;
+  base.a = mix(base.a, 1.0, fresnel * shine * (1.0 - base.a));
 #endif
 #ifdef EMISSION
   rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
+#endif
+#ifdef LIT
+  rgb = tone_map(rgb);
 #endif
 #ifdef FOG
   float f = clamp((distance(v_world, u_camera_pos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);

@@ -1,5 +1,6 @@
 #include "engine/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -10,6 +11,9 @@ namespace engine {
 float Canvas::scale_for(glm::vec2 window_px) const {
   if (reference_resolution.x <= 0.0f || reference_resolution.y <= 0.0f) return 1.0f;
   if (window_px.x <= 0.0f || window_px.y <= 0.0f) return 1.0f;
+  if (scale_mode == ScaleMode::expand) {
+    return std::min(window_px.x / reference_resolution.x, window_px.y / reference_resolution.y);
+  }
   // Blend in log space so a window twice as wide and half as high keeps scale 1 at match 0.5.
   const float lw = std::log2(window_px.x / reference_resolution.x);
   const float lh = std::log2(window_px.y / reference_resolution.y);

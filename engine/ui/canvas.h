@@ -1,7 +1,9 @@
 #pragma once
 // The root of a UI tree. Its object's children (with UiRects) are laid out inside the window,
-// scaled from a reference resolution: scale = width_ratio^(1-match) * height_ratio^match, so with
-// match 0.5 a 1280x720 layout fits 16:9, 21:9 and 4:3 windows alike (anchors keep the edges).
+// scaled from a reference resolution. By default (expand) the scale is the smaller of the width and
+// height ratios, so the canvas is never narrower or shorter than the reference: a 1280x720 layout
+// fits 4:3, 21:9 and small phone-like windows alike without cut-offs or overlaps, the extra room
+// going to the anchored edges. Blend mode scales by width_ratio^(1-match) * height_ratio^match.
 // Canvases draw in sort_order, then creation order; a higher order draws on top and is hit first.
 #include <glm/glm.hpp>
 
@@ -11,8 +13,10 @@ namespace engine {
 
 class Canvas : public Component {
  public:
+  enum class ScaleMode { expand, blend };
   glm::vec2 reference_resolution{1280.0f, 720.0f};
-  float match_width_or_height = 0.5f;  // 0: follow the width, 1: follow the height
+  ScaleMode scale_mode = ScaleMode::expand;
+  float match_width_or_height = 0.5f;  // blend: 0 follows the width, 1 the height
   int sort_order = 0;
   bool blocks_input = true;            // false: a display-only overlay (hit tests go through)
 

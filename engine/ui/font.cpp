@@ -1,7 +1,6 @@
 #include "engine/ui/font.h"
 
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -23,10 +23,13 @@ constexpr int kLatinCount = 256 - kFirstChar;
 // Symbols the HUD and menus use beyond Latin-1: bullet, ellipsis, euro, arrows, star, check mark.
 constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0xFFFD};
 
+// A font file is a few megabytes at most; a FIFO or device in its place reads as missing.
+constexpr std::size_t kMaxFontBytes = 64u << 20;
+
 std::vector<unsigned char> read_file(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::optional<std::string> bytes = read_regular_file(path, kMaxFontBytes, nullptr);
+  if (!bytes) return {};
+  return {bytes->begin(), bytes->end()};
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #pragma once
 // Stores and restores a local moment in the preferences store as text. The text is written in the
-// current culture's general date-time form; it is read back with the current culture first and then
-// the invariant one, so a moment saved before a culture change is still understood.
+// current culture's general date-time form under the key, and culture-neutral under
+// pref_keys::neutral_moment(key). Reading prefers the neutral copy; without a readable one the text
+// is read with the current culture first and then the invariant one.
 #include <optional>
 #include <string>
 

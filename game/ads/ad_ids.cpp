@@ -1,17 +1,18 @@
 #include "game/ads/ad_ids.h"
 
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace game {
 
 AdIds load_ad_ids(const std::filesystem::path& ads_json) {
   AdIds ids;
-  std::ifstream in(ads_json);
-  nlohmann::json root = in ? nlohmann::json::parse(in, nullptr, false, true) : nlohmann::json();
+  const std::optional<std::string> text = engine::read_regular_file(ads_json, engine::kMaxTextFileBytes, nullptr);
+  nlohmann::json root = text ? nlohmann::json::parse(*text, nullptr, false, true) : nlohmann::json();
   if (!root.is_object() || !root.contains("ids") || !root["ids"].is_object()) {
     engine::log_warning("ads: no \"ids\" in " + ads_json.string() + "; ads stay empty");
     return ids;

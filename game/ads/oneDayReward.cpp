@@ -1,5 +1,7 @@
 #include "game/ads/oneDayReward.h"
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
@@ -72,7 +74,9 @@ engine::Sequence oneDayReward::CheckTimer() {
       co_return;
     }
     remaining = seconds_left(saved);
-    if (txt_timer) txt_timer->text = countdown_text(remaining);
+    // A whole day left (just collected, or a capped clock) reads as its last second, 23:59:59,
+    // rather than as a span whose hours wrap to 0.
+    if (txt_timer) txt_timer->text = countdown_text(std::min(remaining, kLockMinutes * 60 - 1));
     co_await engine::wait_seconds(1.0f);
   }
 }

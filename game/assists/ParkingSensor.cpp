@@ -48,11 +48,12 @@ void ParkingSensor::on_create() {
   audio_ = &object().add_component<engine::AudioSource>();
   audio_->spatial = false;
   if (auto* sound = engine().get<engine::AudioSystem>()) audio_->clip = sound->clip("beep");
+  world_ = engine().get<engine::PhysicsWorld>();
 }
 
 void ParkingSensor::on_fixed_update() {
   if (!car_) car_ = object().get_component<kit::VehicleController>();
-  engine::PhysicsWorld* world = engine().get<engine::PhysicsWorld>();
+  engine::PhysicsWorld* world = world_;
   const kit::VehicleController* car = car_.get();
   const bool parking = car && world && std::abs(car->speed_kmh()) <= settings.max_speed_kmh &&
                        !SaveData::is_game_completed && !SaveData::is_game_failed;

@@ -48,6 +48,7 @@ class ParkingSensor : public engine::Component {
 
  private:
   engine::Ref<kit::VehicleController> car_;
+  engine::PhysicsWorld* world_ = nullptr;  // looked up once, not every step
   engine::AudioSource* audio_ = nullptr;
   float nearest_m_ = 1e9f;
   float until_next_s_ = 0.0f;

@@ -103,7 +103,8 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
   const bool tutorial_level = SaveData::tutorial() == 0;
   const int level = gm ? gm->level_number() : SaveData::_current_level_selected;
   if (!tutorial_level && level > 0) {
-    recorder_ = &car.add_component<GhostRecorder>(ghost_dir(SaveData::store()), level, SaveData::Vehicle_Selected());
+    recorder_ = &car.add_component<GhostRecorder>(ghost_dir(SaveData::store()), level,
+                                                 gm ? gm->vehicle_index() : SaveData::Vehicle_Selected());
   }
   apply(settings_);
 }

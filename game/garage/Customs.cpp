@@ -81,16 +81,6 @@ engine::Sequence Customs::init() {
   SetSpoiler(stored_item(SpoilerPanel, prefs.get_int(pref_keys::spoiler(vehicle()))));
   SetRim(stored_item(rimPanel, prefs.get_int(pref_keys::rim(vehicle()))));
   SetSensor();
-  show_slider_hints_until_dismissed();
-}
-
-// The hints on the three sliders stand on the camber and ride-height pages from the first opening
-// of the shop until the player first moves one of those sliders.
-void Customs::show_slider_hints_until_dismissed() {
-  if (SaveData::store().get_int(pref_keys::CustomsTutorial) != 0) return;
-  show(FC_Tutorial, true);
-  show(RC_Tutorial, true);
-  show(Height_Tutorial, true);
 }
 
 void Customs::dismiss_slider_hints() {

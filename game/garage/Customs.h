@@ -89,12 +89,14 @@ class Customs : public engine::Component {
 
   int currentItem() const { return currentItem_; }
 
+  // Hides the three slider hints and records "CustomsTutorial" 1, once: on the first opening of
+  // the shop, or on the first camber or ride-height change.
+  void dismiss_slider_hints();
+
  private:
   void set_front_camber(bool by_player);
   void set_rear_camber(bool by_player);
   void set_drop_level(bool by_player);
-  void dismiss_slider_hints();
-  void show_slider_hints_until_dismissed();
 
   bool owned(Part part) const;
   int price(Part part) const;

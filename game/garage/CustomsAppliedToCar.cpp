@@ -31,7 +31,8 @@ void CustomsAppliedToCar::on_start() {
 
 void CustomsAppliedToCar::init() {
   showcase_ = SaveData::tutorial() == 0;
-  vehicle_ = SaveData::Vehicle_Selected();
+  const GameManager* gm = GameManager::_instance.get();
+  vehicle_ = gm ? gm->vehicle_index() : SaveData::Vehicle_Selected();
   if (!showcase_) {
     const engine::PrefsStore& prefs = SaveData::store();
     FrontCambers = static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle_), 0));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/SaveData.h"
@@ -79,12 +80,9 @@ std::optional<Header> read_header(const std::uint8_t* p, std::size_t n, std::str
 std::size_t file_bytes(std::uint32_t frames) { return kHeaderBytes + frames * kFrameBytes + 4; }
 
 std::optional<std::vector<std::uint8_t>> read_bytes(const std::filesystem::path& file, std::size_t limit) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<std::uint8_t> bytes(limit);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
+  const std::optional<std::string> read = engine::read_regular_file_start(file, limit, nullptr);
+  if (!read) return std::nullopt;
+  return std::vector<std::uint8_t>(read->begin(), read->end());
 }
 
 // Moved aside so it is reported once and a new best can take its place.

@@ -50,7 +50,7 @@ void MainMenu::on_start() {
   }
   show(soundOn, isMusic);
   show(SoundOff, !isMusic);
-  SaveData::Vehicle_index = SaveData::Vehicle_Selected();
+  SaveData::Vehicle_index = SaveData::owned_selection(vehicle_count());
   if (!_audio) _audio = object().get_component<engine::AudioSource>();
   _load_vehicle("");
   UnlockLevels();
@@ -113,6 +113,9 @@ void MainMenu::NextPanel(engine::SceneObject* value) {
   value->set_active(true);
   currentPanel = value;
   Panels.emplace_back(value);
+  if (value == modificationPanel.get()) {
+    if (auto* customs = object().get_component<Customs>()) customs->dismiss_slider_hints();
+  }
   play_click();
 }
 
@@ -125,12 +128,14 @@ void MainMenu::Back() {
   show(currentPanel, true);
   auto* ads = _ads_manager::Instance(engine());
   if (currentPanel == MenuPanel) {
-    if (SaveData::Vehicle_Selected() == SaveData::Vehicle_index) return;
+    // The main panel's bottom row sits where the second banner would: it goes whichever way back.
+    if (ads) ads->HideSmallBanner2();
+    const int selected = SaveData::owned_selection(vehicle_count());
+    if (selected == SaveData::Vehicle_index) return;
     hide_vehicle();
-    SaveData::Vehicle_index = SaveData::Vehicle_Selected();
+    SaveData::Vehicle_index = selected;
     show_vehicle();
     show(lock_Panel, false);
-    if (ads) ads->HideSmallBanner2();
   } else if (currentPanel == modificationPanel) {
     if (ads) ads->HideSmallBanner2();
   } else {

@@ -120,6 +120,7 @@ class MainMenu : public engine::Component {
   // Shows model, card, arrows and the buy or select button for Vehicle_index and reruns the shop.
   void show_vehicle();
   void hide_vehicle();
+  int vehicle_count() const;
   void start_customs_init();
 
   ObjectRef currentPanel;

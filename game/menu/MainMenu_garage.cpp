@@ -33,8 +33,10 @@ void MainMenu::hide_vehicle() {
   show_child(specifications, SaveData::Vehicle_index, false);
 }
 
+int MainMenu::vehicle_count() const { return _vehicles ? static_cast<int>(_vehicles->child_count()) : 0; }
+
 void MainMenu::show_vehicle() {
-  const int count = _vehicles ? static_cast<int>(_vehicles->child_count()) : 0;
+  const int count = vehicle_count();
   SaveData::Vehicle_index = std::clamp(SaveData::Vehicle_index, 0, std::max(0, count - 1));
   const int index = SaveData::Vehicle_index;
   show(next, index < count - 1);

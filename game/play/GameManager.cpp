@@ -103,7 +103,7 @@ void GameManager::set_up_level() {
   }
   // The tutorial shows off vehicle 3 without storing it as the player's choice, so nothing is left
   // changed if the level is left half-way.
-  spawn_vehicle(tutorial_level_ ? 3 : SaveData::Vehicle_Selected());
+  spawn_vehicle(tutorial_level_ ? 3 : SaveData::owned_selection(static_cast<int>(Cars.size())));
   if (tutorial_level_ && FinishSlider && _tutorial && _tutorial->child(1)) {
     FinishSlider->set_parent(_tutorial->child(1), false);
   }
@@ -148,12 +148,13 @@ void GameManager::spawn_vehicle(int index) {
     car.transform().set_rotation(spawn->rotation());
   }
   _vehicles = &car;
+  vehicle_index_ = index;
 }
 
 void GameManager::apply_lighting(bool day) {
-  if (directionalLight) directionalLight->color = day ? lightColorDay : lightColorNight;
+  if (directionalLight) directionalLight->color = day ? lighting.lightColorDay : lighting.lightColorNight;
   if (auto* renderer = engine().get<engine::Renderer>()) {
-    renderer->settings().ambient_color = day ? SkyColorDay : SkyColorNight;
+    renderer->settings().ambient_color = day ? lighting.SkyColorDay : lighting.SkyColorNight;
   }
   if (skyBox) skyBox->set_float("_Exposure", day ? 1.0f : (tutorial_level_ ? 0.025f : 0.05f));
 }

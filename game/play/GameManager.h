@@ -23,6 +23,7 @@
 #include "engine/core/sequence.h"
 #include "game/play/level_payout.h"
 #include "game/play/object_template.h"
+#include "game/play/lighting.h"
 
 namespace engine {
 class SceneObject;
@@ -91,11 +92,7 @@ class GameManager : public engine::Component {
   bool isDay = true;
   engine::Material* skyBox = nullptr;
   engine::Light* directionalLight = nullptr;
-  glm::vec4 lightColorDay{1.0f, 0.96f, 0.88f, 1.0f};
-  glm::vec4 lightColorNight{0.25f, 0.3f, 0.5f, 1.0f};
-  glm::vec4 SkyColorDay{0.45f, 0.48f, 0.52f, 1.0f};
-  glm::vec4 SkyColorNight{0.08f, 0.09f, 0.16f, 1.0f};
-  int speed = 10;
+  Lighting lighting;  // lightColorDay, lightColorNight, SkyColorDay, SkyColorNight, speed
   bool isLight = false;
   // The store page "rate" opens (a setting of the build).
   std::string rateUrl;
@@ -109,6 +106,8 @@ class GameManager : public engine::Component {
   int level_count() const;
   // The level number this attempt plays (L), after any correction of a bad selection.
   int level_number() const;
+  // The garage index of the car this attempt drives (its parts and ghost are that car's).
+  int vehicle_index() const { return vehicle_index_; }
 
   void on_create() override;
   void on_start() override;
@@ -173,6 +172,7 @@ class GameManager : public engine::Component {
   engine::Ref<CityLevelCP> cityLevelCP;
   engine::AudioSource* audio_ = nullptr;
   int level_ = 0;              // L of this attempt
+  int vehicle_index_ = 0;
   bool tutorial_level_ = false;
 
   // Outcome guards: each result opens once per attempt; each reward pays once per result.

@@ -34,11 +34,11 @@ void GameManager::SetDaytime(bool day) {
 engine::Sequence GameManager::NightCycle() {
   co_await engine::wait_seconds(45.0f);
   while (isDay) {
-    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, speed)), 0.0f, 1.0f);
-    if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lightColorNight, weight);
+    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
+    if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lighting.lightColorNight, weight);
     if (auto* renderer = engine().get<engine::Renderer>()) {
       auto& ambient = renderer->settings().ambient_color;
-      ambient = glm::mix(ambient, SkyColorNight, weight);
+      ambient = glm::mix(ambient, lighting.SkyColorNight, weight);
     }
     float exposure = 0.05f;
     if (skyBox) {
@@ -54,11 +54,11 @@ engine::Sequence GameManager::NightCycle() {
 engine::Sequence GameManager::DayCycle() {
   co_await engine::wait_seconds(45.0f);
   while (!isDay) {
-    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, speed)), 0.0f, 1.0f);
-    if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lightColorDay, weight);
+    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
+    if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lighting.lightColorDay, weight);
     if (auto* renderer = engine().get<engine::Renderer>()) {
       auto& ambient = renderer->settings().ambient_color;
-      ambient = glm::mix(ambient, SkyColorDay, weight);
+      ambient = glm::mix(ambient, lighting.SkyColorDay, weight);
     }
     float exposure = 1.0f;
     if (skyBox) {

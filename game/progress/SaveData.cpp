@@ -47,6 +47,12 @@ int SaveData::VEHICLE() {
 }
 void SaveData::set_VEHICLE(int value) { write(pref_keys::vehicle_owned(Vehicle_index), value); }
 
+int SaveData::owned_selection(int vehicle_count) {
+  const int selected = Vehicle_Selected();
+  if (selected <= 0 || selected >= vehicle_count) return 0;
+  return read(pref_keys::vehicle_owned(selected), pref_keys::kVehicleOwnedDefault) == 1 ? selected : 0;
+}
+
 void SaveData::RESET() {
   is_loading = false;
   is_pause_ad = false;

@@ -34,6 +34,9 @@ class SaveData {
   // Ownership of the garage vehicle at Vehicle_index ("vehicle" + index); vehicle 0 is always owned.
   static int VEHICLE();
   static void set_VEHICLE(int value);
+  // The car to drive and show: the selection when it names an owned one of `vehicle_count` cars,
+  // vehicle 0 otherwise (an edited or stale "default_vehicle" never gives the player a car).
+  static int owned_selection(int vehicle_count);
 
   static void setlevel(int value) { set_level(value); }
   static void settutorial(int value) { set_tutorial(value); }

@@ -35,6 +35,7 @@ KeyInfo float_key(float fallback) { return {engine::PrefType::real, DefaultKind:
 }  // namespace
 
 std::string vehicle_owned(int vehicle) { return "vehicle" + std::to_string(vehicle); }
+std::string neutral_moment(std::string_view text_key) { return std::string(text_key) + "Iso"; }
 std::string levelStar(int level) { return "levelStar" + std::to_string(level); }
 std::string isFrontCamber(int vehicle) { return customs_key(vehicle, "isFrontCamber"); }
 std::string frontCamber(int vehicle) { return customs_key(vehicle, "frontCamber"); }
@@ -107,6 +108,7 @@ std::optional<KeyInfo> describe(std::string_view key) {
     if (key == flag) return int_key();
   }
   if (key == SavedDate) return KeyInfo{engine::PrefType::text, DefaultKind::now, std::string()};
+  if (key == SavedDateIso) return KeyInfo{engine::PrefType::text, DefaultKind::value, std::string()};
   if (key == XAIX || key == YAIX) return KeyInfo{engine::PrefType::real, DefaultKind::scene_angle, 0.0f};
   if (key == DISTANCE) return float_key(kDistanceDefault);
   if (indexed(key, "vehicle")) return int_key(kVehicleOwnedDefault);

@@ -31,8 +31,12 @@ inline constexpr std::string_view rate = "rate";
 inline constexpr std::string_view rewardRate = "rewardRate";
 inline constexpr std::string_view share = "share";
 
-// The daily reward's next moment (text in the current culture); missing means "now".
+// The daily reward's next moment (text in the current culture); missing means "now". Beside it, the
+// same moment culture-neutral ("2026-12-23T12:00:00"), which reading prefers, so a change of locale
+// cannot make the text unreadable and the reward available early.
 inline constexpr std::string_view SavedDate = "SavedDate";
+inline constexpr std::string_view SavedDateIso = "SavedDateIso";
+std::string neutral_moment(std::string_view text_key);  // SavedDate -> SavedDateIso
 
 // Garage camera (floats). XAIX and YAIX default to the camera's own starting angles.
 inline constexpr std::string_view XAIX = "XAIX";

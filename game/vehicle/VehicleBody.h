@@ -51,9 +51,6 @@ class VehicleBody : public engine::Component {
   engine::RigidBody* rigid = nullptr;
   float currentDrag = 0.0f;
 
-  // The video network's placement for the plain video after a completion.
-  static constexpr const char* kCompletionVideoPlacement = "video";
-
   void OnCompleteVehicleBehavior(bool isRace);
   void _failed();
   void _completed();

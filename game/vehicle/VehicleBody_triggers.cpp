@@ -87,7 +87,6 @@ void VehicleBody::on_trigger_enter(const engine::TriggerContact& contact) {
       // Only the volume of the element shown now advances the chain, once.
       if (chain && chain->is_current(other)) {
         chain->NextCheckPoint();
-        set_sensor(false);
         if (gm->audio() && gm->cpClip) gm->audio()->play_one_shot(gm->cpClip);
       }
     } else if (tag == "Fail" && !SaveData::is_game_failed) {
@@ -138,7 +137,9 @@ void VehicleBody::on_trigger_exit(const engine::TriggerContact& contact) {
     if (it != inside_.end() && --it->second > 0) return;
     if (it != inside_.end()) inside_.erase(it);
   }
-  set_sensor(false);
+  // A volume switched off under the car (a passed checkpoint) is no leave: the beep it started
+  // runs on until the car leaves a volume.
+  if (contact.other->active_in_hierarchy()) set_sensor(false);
   const int corner = corner_of(contact.other->tag);
   if (corner < 0) return;
   corner_field(corner) = 0.0f;
@@ -198,13 +199,13 @@ void VehicleBody::_completed() {
   _ads_manager* ads = _ads_manager::Instance();
   auto* video = engine().get<services::VideoAdNetwork>();
   const bool interstitial_ready = ads && ads->interstitial && ads->interstitial->is_loaded();
-  const bool video_ready = video && video->is_ready(kCompletionVideoPlacement);
+  const bool video_ready = video && video->is_ready(_ads_manager::kVideoPlacement);
   if (interstitial_ready) {
     if (show_interstitial(ads, &SaveData::is_complete_ad)) gm->WatchAd(&SaveData::is_complete_ad);
     return;
   }
   if (video_ready) {
-    video->show(kCompletionVideoPlacement, {});
+    video->show(_ads_manager::kVideoPlacement, {});
     gm->MissionComplete(0.25f);
     return;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/input/input.h"
 #include "engine/ui/ui.h"
 #include "services/ads/test_ad_sdk.h"
 #include "services/ads/test_ad_view.h"
@@ -146,6 +147,14 @@ void TestAdBackend::register_banner(Token owner, const BannerView* banner) {
 
 void TestAdBackend::unregister_banner(Token owner) {
   std::erase_if(banners_, [owner](const auto& b) { return b.first == owner; });
+}
+
+void TestAdBackend::before_frame() {
+  auto* input = engine_.get<engine::Input>();
+  if (!presentation_ || !input || !input->take_back()) return;
+  const FullScreenView& view = presentation_->view;
+  const bool close_offered = view.kind != FullScreenKind::interstitial || view.close_visible;
+  if (presentation_->opened && close_offered) close_ad();
 }
 
 void TestAdBackend::after_update() {

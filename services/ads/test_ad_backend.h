@@ -91,6 +91,9 @@ class TestAdBackend : public engine::System {
   const TestAdStats& stats() const { return stats_; }
   const std::vector<TestAdLoad>& loads() const { return loads_; }  // every load begun, in order
 
+  // The back key belongs to a full-screen ad while it shows: it presses the ad's close once the
+  // close is offered and never reaches the game under it.
+  void before_frame() override;
   void after_update() override;
 
   // For the test ad objects (test_ad_sdk.cpp, test_video_network.cpp). They may outlive the backend (the engine

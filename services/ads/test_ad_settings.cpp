@@ -1,9 +1,10 @@
 #include "services/ads/test_ad_settings.h"
 
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
 #include "engine/core/log.h"
 
 namespace services {
@@ -40,9 +41,9 @@ void read_seconds(const nlohmann::json& j, const char* key, float& out) {
 
 TestAdSettings load_test_ad_settings(const std::filesystem::path& ads_json) {
   TestAdSettings s;
-  std::ifstream in(ads_json);
-  if (!in) return s;
-  nlohmann::json root = nlohmann::json::parse(in, nullptr, false, true);
+  const std::optional<std::string> text = engine::read_regular_file(ads_json, engine::kMaxTextFileBytes, nullptr);
+  if (!text) return s;
+  nlohmann::json root = nlohmann::json::parse(*text, nullptr, false, true);
   if (root.is_discarded() || !root.is_object()) {
     engine::log_warning("ads settings: " + ads_json.string() + " is not a JSON object");
     return s;

@@ -31,40 +31,53 @@ std::string printable(std::string_view url) {
   }
   return out;
 }
+
+bool is_web_link(std::string_view url) {
+  if (url.size() > kMaxUrlLength || has_unsafe_characters(url)) return false;
+  if (!starts_with_ci(url, "https://") && !starts_with_ci(url, "http://")) return false;
+  return url.size() > url.find("://") + 3;
+}
+
+// What a log line shows of a link: never more than a sane length, never a control character.
+std::string shown(std::string_view url) {
+  constexpr std::size_t kShown = 200;
+  return printable(url.substr(0, kShown)) + (url.size() > kShown ? "..." : "");
+}
 }  // namespace
 
 UrlOpener::UrlOpener(std::string store_web_prefix) : store_web_prefix_(std::move(store_web_prefix)) {}
 
 std::optional<std::string> UrlOpener::translate(std::string_view url) const {
-  if (url.empty() || has_unsafe_characters(url)) return std::nullopt;
+  if (url.empty() || url.size() > kMaxUrlLength || has_unsafe_characters(url)) return std::nullopt;
+  std::string link;
   if (starts_with_ci(url, "https://") || starts_with_ci(url, "http://")) {
-    const auto rest = url.substr(url.find("://") + 3);
-    if (rest.empty()) return std::nullopt;
-    return std::string(url);
-  }
-  if (starts_with_ci(url, kStoreScheme)) {
+    link = std::string(url);
+  } else if (starts_with_ci(url, kStoreScheme)) {
     const auto rest = url.substr(kStoreScheme.size());
-    if (rest.empty() || store_web_prefix_.empty()) return std::nullopt;
-    return store_web_prefix_ + std::string(rest);
+    if (rest.empty()) return std::nullopt;
+    link = store_web_prefix_ + std::string(rest);
   }
-  return std::nullopt;
+  // The final link passes the same checks: a prefix from a data file is outside input too.
+  if (!is_web_link(link)) return std::nullopt;
+  return link;
 }
 
 bool UrlOpener::open(std::string_view url) {
   const std::optional<std::string> link = translate(url);
   if (!link) {
-    engine::log_warning("url: refused to open \"" + printable(url) + "\"");
+    engine::log_warning("url: refused to open \"" + shown(url) + "\"");
     return false;
   }
-  opened_.push_back(*link);
   if (!platform_open_) {
+    opened_.push_back(*link);
     engine::log_info("url: would open " + *link);
     return true;
   }
   if (!platform_open_(*link)) {
-    engine::log_warning("url: the platform could not open " + *link);
+    engine::log_warning("url: the platform could not open " + shown(*link));
     return false;
   }
+  opened_.push_back(*link);
   engine::log_info("url: opened " + *link);
   return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Opens links for the game: http and https as they are, store links ("market://details?id=...")
-// as the store's https page (store_web_prefix + the part after "market://"). Any other scheme, or a
-// link with spaces or control characters, is refused with a log line. The actual opening is a
+// as the store's https page (store_web_prefix + the part after "market://"). Any other scheme, a
+// link with spaces or control characters, a link over kMaxUrlLength, or a final link (prefix
+// included) that fails the same checks is refused with a log line. The actual opening is a
 // callback the app sets (the platform's URL opening); without one the link is only logged.
 // Reached as engine().get<services::UrlOpener>().
 #include <functional>
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace services {
+
+// Longer links are refused: no link of the game comes near it, and a browser may cut them.
+inline constexpr std::size_t kMaxUrlLength = 2048;
 
 class UrlOpener {
  public:
@@ -24,7 +28,8 @@ class UrlOpener {
   // The link the platform is given, or nothing when it is refused.
   std::optional<std::string> translate(std::string_view url) const;
 
-  const std::vector<std::string>& opened() const { return opened_; }  // every accepted link
+  // Every link handed over that the platform reported opened (all accepted ones without a platform).
+  const std::vector<std::string>& opened() const { return opened_; }
 
  private:
   std::string store_web_prefix_;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "content/data/loaded.h"
+#include "tests/support/scratch_dir.h"
 
 namespace content_test {
 
@@ -14,18 +15,16 @@ inline std::string shipped_data() { return content::default_data_dir(); }
 // A copy of the shipped data in a fresh temporary folder, removed when the object goes.
 class DataCopy {
  public:
-  explicit DataCopy(const std::string& tag) {
-    dir_ = std::filesystem::temp_directory_path() / ("parvello_content_" + tag + "_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
+  explicit DataCopy(const std::string& tag) : scratch_("parvello-content-" + tag), dir_(scratch_.path / "data") {
     std::filesystem::copy(shipped_data(), dir_, std::filesystem::copy_options::recursive);
   }
-  ~DataCopy() { std::filesystem::remove_all(dir_); }
   DataCopy(const DataCopy&) = delete;
   DataCopy& operator=(const DataCopy&) = delete;
   std::string dir() const { return dir_.string(); }
   std::string path(const std::string& relative) const { return (dir_ / relative).string(); }
 
  private:
+  test_support::ScratchDir scratch_;
   std::filesystem::path dir_;
 };
 

@@ -65,13 +65,18 @@ TEST(ShippedData, SpecCardsAreBarsWithTheBestAtFull) {
 TEST(ShippedData, LevelsGrowFromTheTutorialToRacesAndMultiSpotChains) {
   auto cat = load_vehicles(content_test::shipped_data());
   ASSERT_TRUE(cat.ok());
-  int races = 0, traffic = 0, night = 0, multi = 0, reverse = 0, with_fail = 0, hurdles = 0;
+  int races = 0, traffic = 0, multi = 0, reverse = 0, with_fail = 0, hurdles = 0;
   for (int i = 0; i < kLevelCount; ++i) {
     auto level = load_level(content_test::shipped_data(), i, &*cat.value);
     ASSERT_TRUE(level.ok()) << joined(level.problems);
     const LevelData& l = *level.value;
     EXPECT_EQ(l.index, i);
     EXPECT_FALSE(l.missions.empty());
+    // Every level starts by day or by night at random, so no briefing may promise one of them.
+    for (const char* time_of_day : {"night", "Night", "dark", "Dark", "midnight", "Midnight"}) {
+      EXPECT_EQ(l.missions.find(time_of_day), std::string::npos) << "level " << i << ": " << l.missions;
+      EXPECT_EQ(l.title.find(time_of_day), std::string::npos) << "level " << i << ": " << l.title;
+    }
     EXPECT_GE(l.par_time_s, 60.0f);
     EXPECT_LE(l.par_time_s, 240.0f);
     const ElementKind last = l.last().kind;
@@ -83,7 +88,6 @@ TEST(ShippedData, LevelsGrowFromTheTutorialToRacesAndMultiSpotChains) {
     }
     races += l.isAI;
     traffic += l.isTraffic;
-    night += l.night_only;
     multi += l.park_spot_count() > 1;
     with_fail += !l.volumes.empty();
     for (const Obstacle& o : l.obstacles) hurdles += o.hurdle;
@@ -93,7 +97,6 @@ TEST(ShippedData, LevelsGrowFromTheTutorialToRacesAndMultiSpotChains) {
   EXPECT_EQ(tutorial.value->chain.size(), 2u);
   EXPECT_GE(races, 4);
   EXPECT_GE(traffic, 3);
-  EXPECT_GE(night, 3);
   EXPECT_GE(multi, 4);
   EXPECT_GE(reverse, 5);
   EXPECT_GE(with_fail, 3);

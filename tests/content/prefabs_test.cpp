@@ -2,6 +2,9 @@
 // code reads it, and every garage vehicle with its parts.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "content/data/loaded.h"
 #include "content/prefabs/city_prefab.h"
 #include "content/prefabs/vehicle_prefab.h"
@@ -9,6 +12,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/levels/CityLevelCP.h"
+#include "kit/ai_driver.h"
+#include "kit/traffic.h"
 #include "kit/vehicle_controller.h"
 
 namespace {
@@ -24,6 +29,32 @@ struct Headless {
   // Scenes go while the physics world still exists.
   ~Headless() { eng.shutdown(); }
 };
+
+// Every loop of the city data keeps its own speed, for its lane and for each car on it.
+TEST(CityPrefab, EachTrafficLoopDrivesAtItsOwnSpeed) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  ASSERT_TRUE(content->problems.empty());
+  engine::SceneObject& city = content::build_city(h.eng.active_scene(), *content);
+  auto* traffic = city.find_child("Traffic")->get_component<kit::Traffic>();
+  h.eng.tick(1.0f / 60.0f);  // the traffic spawns its cars as it starts
+  const std::vector<content::TrafficLoop>& loops = content->city.traffic;
+  ASSERT_EQ(traffic->lanes.size(), loops.size());
+  std::vector<float> speeds;
+  for (const content::TrafficLoop& loop : loops) speeds.push_back(loop.speed_kmh);
+  ASSERT_GT(std::set<float>(speeds.begin(), speeds.end()).size(), 1u) << "the data should hold different speeds";
+  std::size_t car = 0;
+  for (std::size_t l = 0; l < loops.size(); ++l) {
+    SCOPED_TRACE(loops[l].name);
+    EXPECT_FLOAT_EQ(traffic->lanes[l].speed_kmh, loops[l].speed_kmh);
+    for (int n = 0; n < loops[l].cars; ++n, ++car) {
+      ASSERT_LT(car, traffic->cars().size());
+      const auto* driver = traffic->cars()[car]->object().get_component<kit::AiDriver>();
+      EXPECT_FLOAT_EQ(driver->settings.target_speed_kmh, loops[l].speed_kmh) << "car " << n;
+    }
+  }
+  EXPECT_EQ(car, traffic->cars().size());
+}
 
 TEST(CityPrefab, LevelContainerTrafficAndChains) {
   Headless h;

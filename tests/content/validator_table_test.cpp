@@ -1,6 +1,8 @@
 // The validator's error table: one broken copy of the data per rule, and the line it must print
 // (the file, the JSON path inside it and what was expected).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
@@ -10,6 +12,7 @@
 
 #include "content/data/level_loader.h"
 #include "content/data/validate.h"
+#include "engine/core/file_read.h"
 #include "tests/content/data_dir.h"
 
 namespace {
@@ -129,6 +132,67 @@ TEST(Validator, MissingLevelFileAndMissingFolderAreReported) {
   const auto none = content::validate("/nonexistent/parvello");
   ASSERT_EQ(none.size(), 1u);
   EXPECT_NE(none[0].find("not a folder"), std::string::npos);
+}
+
+TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory) {
+  struct Case {
+    const char* name;
+    void (*replace)(const std::filesystem::path& file);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"fifo", [](const std::filesystem::path& f) { mkfifo(f.c_str(), 0600); }, "is not a regular file"},
+      {"endless device", [](const std::filesystem::path& f) { std::filesystem::create_symlink("/dev/zero", f); },
+       "is not a regular file"},
+      {"folder", [](const std::filesystem::path& f) { std::filesystem::create_directory(f); }, "is a folder"},
+      {"folder linked into itself", [](const std::filesystem::path& f) { std::filesystem::create_symlink(f, f); },
+       "cannot read"},
+      {"too large",
+       [](const std::filesystem::path& f) { std::filesystem::resize_file(f, engine::kMaxTextFileBytes + 1); },
+       "larger than 16 MB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    content_test::DataCopy data("special");
+    const std::filesystem::path file = data.path("vehicles.json");
+    if (std::string(c.name) != "too large") std::filesystem::remove(file);
+    c.replace(file);
+    alarm(20);  // a read that waits on the FIFO ends the test here
+    const auto lines = content::validate(data.dir());
+    alarm(0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("vehicles.json: /: cannot"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
+  }
+  const std::filesystem::path loop =
+      std::filesystem::temp_directory_path() / ("parvello_loop_" + std::to_string(getpid()));
+  std::filesystem::remove(loop);
+  std::filesystem::create_symlink(loop, loop);
+  const auto lines = content::validate(loop.string());
+  std::filesystem::remove(loop);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
+}
+
+TEST(Validator, ServiceLinksMustBeWebLinksAndTheStorePrefixHttps) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"store_web_prefix": "file:///etc/"})", "services.json: /store_web_prefix: expected an https:// link"},
+      {R"({"store_web_prefix": "http://store.example/"})",
+       "services.json: /store_web_prefix: expected an https:// link"},
+      {R"({"store_web_prefix": "https://store.example/ -x"})",
+       "services.json: /store_web_prefix: expected a link without spaces or control characters"},
+      {R"({"store_web_prefix": 5})", "services.json: /store_web_prefix: expected a string"},
+      {R"json({"share_links": {"app": "javascript:alert(1)"}})json",
+       "services.json: /share_links/app: expected an http:// or https:// link"},
+  };
+  for (const auto& [text, line] : cases) {
+    SCOPED_TRACE(text);
+    content_test::DataCopy data("services");
+    std::ofstream(data.path("services.json")) << text;
+    const auto lines = content::validate(data.dir());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], line);
+  }
 }
 
 TEST(Validator, ALevelWithProblemsIsRefusedAsAWhole) {

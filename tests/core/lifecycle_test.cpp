@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,26 @@ TEST_F(LifecycleTest, DeactivatingParentDisablesDescendantsAndReactivationEnable
   journal.clear();
   root->set_active(true);
   EXPECT_EQ(journal, (std::vector<std::string>{"a:enable", "c:enable"}));
+}
+
+// A child whose on_enable moves it out of its parent must not leave its siblings behind.
+TEST_F(LifecycleTest, ActivationReachesEveryChildWhenOneReparentsItself) {
+  struct Leaver : Component {
+    explicit Leaver(SceneObject& to) : to(to) {}
+    void on_enable() override { object().set_parent(&to); }
+    SceneObject& to;
+  };
+  SceneObject& elsewhere = eng.active_scene().create_object("elsewhere");
+  SceneObject& parent = root->create_child("parent");
+  parent.set_active(false);
+  parent.create_child("leaver").add_component<Leaver>(elsewhere);
+  parent.create_child("sibling").add_component<Recorder>(journal, "s");
+  parent.set_active(true);
+  ASSERT_NE(elsewhere.find_child("leaver"), nullptr);
+  SceneObject* sibling = parent.find_child("sibling");
+  ASSERT_NE(sibling, nullptr);
+  EXPECT_TRUE(sibling->active_in_hierarchy());
+  EXPECT_EQ(journal.back(), "s:enable");
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
@@ -188,6 +210,25 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndAreCapped) {
   fixed = 0;
   eng.tick(1.0f);  // capped at 0.1 s of frame time: 6 steps would be due, at most 5 are run
   EXPECT_EQ(fixed, Engine::kMaxFixedSteps);
+}
+
+// Each fixed step runs every on_fixed_update before the systems step (physics reads the controls
+// the components just wrote), and steps never interleave.
+TEST_F(LifecycleTest, FixedUpdatesRunBeforeTheSystemsInEveryStep) {
+  struct StepSystem : engine::System {
+    explicit StepSystem(std::vector<std::string>& j) : journal(j) {}
+    void fixed_step(float) override { journal.push_back("system:step"); }
+    std::vector<std::string>& journal;
+  } system(journal);
+  eng.add_system(&system);
+  eng.tick(0.0f);  // start
+  journal.clear();
+  eng.tick(2.0f / 60.0f + 0.001f);
+  eng.remove_system(&system);
+  std::vector<std::string> steps;
+  std::copy_if(journal.begin(), journal.end(), std::back_inserter(steps),
+               [](const std::string& e) { return e == "a:fixed" || e == "system:step"; });
+  EXPECT_EQ(steps, (std::vector<std::string>{"a:fixed", "system:step", "a:fixed", "system:step"}));
 }
 
 }  // namespace

@@ -12,22 +12,13 @@
 #include <thread>
 
 #include "tests/fuzz/mutator.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fuzz {
 
-struct ScratchDir {
-  explicit ScratchDir(const std::string& tag) {
-    std::string pattern = (std::filesystem::temp_directory_path() / ("parvello-fuzz-" + tag + "-XXXXXX")).string();
-    path = mkdtemp(pattern.data());
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+struct ScratchDir : test_support::ScratchDir {
+  explicit ScratchDir(const std::string& tag) : test_support::ScratchDir("parvello-fuzz-" + tag) {}
   std::string operator/(const std::string& name) const { return (path / name).string(); }
-  std::filesystem::path path;
 };
 
 // Keeps a failing input under $TMPDIR/parvello-fuzz-failures and says how to get it again.

@@ -255,6 +255,24 @@ TEST(Vehicle, MovingTheCentreOfMassPointMovesTheBodysCentre) {
   EXPECT_TRUE(car.grounded());
 }
 
+// Re-adding the body every step costs a broadphase update and drops Bullet's contact caches; only a
+// real move of the marker may do it, wherever in the city the car drives.
+TEST(Vehicle, DrivingKeepsTheBodyUntilTheCentreOfMassPointMoves) {
+  for (const glm::vec3 at : {glm::vec3(0, 0.6f, 0), glm::vec3(1500, 0.6f, -1200)}) {
+    SCOPED_TRACE(at.x);
+    DriveFixture f;
+    f.box("FarGround", {at.x, -0.5f, at.z}, {400, 1, 400});
+    auto& car = f.car(at);
+    f.settle(car);
+    const int before = car.body()->rebuild_count();
+    f.drive(car, 240, [](int i) { return VehicleControls{1.0f, 0.0f, i < 120 ? 0.6f : -0.6f, 0.0f}; });
+    EXPECT_EQ(car.body()->rebuild_count(), before);
+    car.centre_of_mass->transform().local_position.y -= 0.05f;
+    f.step(2);
+    EXPECT_GT(car.body()->rebuild_count(), before);
+  }
+}
+
 TEST(Vehicle, WheelModelsFollowWheelsWithCamber) {
   DriveFixture f;
   auto& car = f.car();

@@ -2,8 +2,6 @@
 // gauge, a damage bar and a button), drawn by the real window and checked pixel by pixel.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -23,28 +21,14 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_build.h"
+#include "tests/support/picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 using namespace engine;
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-  glm::vec3 at(int x, int y) const {
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-  }
-  // Pixels in [x0,x1)x[y0,y1) that satisfy `test`.
-  template <class F>
-  int count(int x0, int y0, int x1, int y1, F test) const {
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-      for (int x = x0; x < x1; ++x) n += test(at(x, y)) ? 1 : 0;
-    }
-    return n;
-  }
-};
+using test_support::Picture;
 
 void build_street(Scene& s, Renderer& r) {
   auto sky = std::make_shared<Material>("Sky", ShaderKind::sky);
@@ -101,10 +85,8 @@ TEST(HudScreenshot, LitStreetWithCarUnderTheHud) {
   engine.load_scene(0);
 
   const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
-  const std::filesystem::path file =
-      (keep ? std::filesystem::path(keep)
-            : std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()))) /
-      "hud.png";
+  const test_support::ScratchDir scratch("parvello-screens");
+  const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path) / "hud.png";
   std::filesystem::remove(file);
   for (int frame = 0; frame < 3; ++frame) {
     window->pump_events(engine, input);
@@ -115,10 +97,8 @@ TEST(HudScreenshot, LitStreetWithCarUnderTheHud) {
     input.begin_frame();
   }
   ASSERT_TRUE(window->last_screenshot_ok());
-  Picture pic;
-  int channels = 0;
-  pic.data.reset(stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 4));
-  ASSERT_TRUE(pic.data);
+  const Picture pic = test_support::load_png(file);
+  ASSERT_TRUE(pic);
   ASSERT_EQ(glm::ivec2(pic.w, pic.h), window->size_px());
   const int w = pic.w, h = pic.h;
   auto white = [](glm::vec3 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };

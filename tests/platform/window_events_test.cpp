@@ -14,6 +14,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -184,8 +185,8 @@ TEST_F(WindowEvents, KeysPadStartAxesFocusAndQuit) {
 }
 
 TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "parvello_window_size";
-  std::filesystem::remove_all(dir);
+  const test_support::ScratchDir scratch("parvello-window-size");
+  const std::filesystem::path dir = scratch.path / "data";
   WindowSettings ws;
   ws.data_dir = dir;
   ws.size = {1000, 600};

@@ -9,9 +9,6 @@
 #include <memory>
 #include <string>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"
@@ -19,32 +16,22 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
+#include "tests/support/picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
 using namespace engine;
 
-struct Png {
-  int w = 0, h = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-  glm::vec3 at(int x, int y) const {
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-  }
-};
+using Png = test_support::Picture;
+using test_support::load_png;
 
-Png load_png(const std::filesystem::path& file) {
-  Png png;
-  int channels = 0;
-  png.data.reset(stbi_load(file.string().c_str(), &png.w, &png.h, &channels, 4));
-  return png;
-}
-
-// Test runs may overlap (ctest -j, the Xvfb pass): each process writes its own folder unless
-// PARVELLO_SCREENSHOT_DIR names one to keep the pictures in.
+// Test runs may overlap (ctest -j, the Xvfb pass): each process writes a scratch folder of its own
+// unless PARVELLO_SCREENSHOT_DIR names one to keep the pictures in.
 std::filesystem::path screenshot_dir() {
   if (const char* dir = std::getenv("PARVELLO_SCREENSHOT_DIR")) return dir;
-  return std::filesystem::temp_directory_path() / ("parvello_screens_" + std::to_string(getpid()));
+  static const test_support::ScratchDir scratch("parvello-screens");
+  return scratch.path;
 }
 
 class WindowScreenshot : public ::testing::Test {
@@ -125,7 +112,7 @@ bool reddish(glm::vec3 c) { return c.r > 0.35f && c.r > 2.0f * c.g && c.r > 2.0f
 TEST_F(WindowScreenshot, LitSceneWithSkyGroundAndCarOnTheRight) {
   load();
   const Png png = shoot("lit_scene.png");
-  ASSERT_TRUE(png.data);
+  ASSERT_TRUE(png);
   ASSERT_EQ(png.w, window->size_px().x);
   ASSERT_EQ(png.h, window->size_px().y);
 
@@ -156,7 +143,7 @@ TEST_F(WindowScreenshot, NightExposureDarkensTheSkyAndSharedPaintRecolours) {
   sky->set_float("_Exposure", 0.05f);
   paint->set_color({0.1f, 0.2f, 0.95f, 1});
   const Png png = shoot("night.png");
-  ASSERT_TRUE(png.data);
+  ASSERT_TRUE(png);
   const glm::vec3 top = png.at(png.w / 2, 2);
   EXPECT_LT(top.r + top.g + top.b, 0.15f);
   const glm::vec3 p = camera->world_to_screen(car_position, {png.w, png.h});
@@ -192,7 +179,7 @@ TEST_F(WindowScreenshot, OverlayDrawsOnTopWithClipAndRenderScale) {
   list.quads.push_back(glyph);
 
   const Png png = shoot("overlay.png", &list);
-  ASSERT_TRUE(png.data);
+  ASSERT_TRUE(png);
   EXPECT_EQ(png.at(120, 70), glm::vec3(0, 1, 0));
   EXPECT_EQ(png.at(350, 70), glm::vec3(1, 1, 1));
   EXPECT_NE(png.at(450, 70), glm::vec3(1, 1, 1));
@@ -212,7 +199,7 @@ TEST_F(WindowScreenshot, WideAndSquareAspectsKeepTheCarInView) {
   for (const glm::vec4 viewport : {glm::vec4(0, 0.1f, 1, 0.6f), glm::vec4(0.125f, 0, 0.75f, 1)}) {
     camera->viewport = viewport;
     const Png png = shoot("aspect.png");
-    ASSERT_TRUE(png.data);
+    ASSERT_TRUE(png);
     int red = 0;
     for (int y = 0; y < png.h; y += 4) {
       for (int x = png.w / 2; x < png.w; x += 4) red += reddish(png.at(x, y)) ? 1 : 0;

@@ -7,7 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct PrefsCommandTest : ::testing::Test {
     const int code = app::run_prefs_command(args, dir.path.string(), out, err);
     return {code, out.str(), err.str()};
   }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
 };
 
 TEST_F(PrefsCommandTest, GetPrintsStoredValueOrTheGamesDefault) {
@@ -71,6 +71,9 @@ TEST_F(PrefsCommandTest, BadUsageTypesAndValuesExitWithTwo) {
       {"set", "x", "float", "1,5"},
       {"set", "x", "float", "nan"},
       {"set", "", "int", "1"},
+      {"set", "key\xff", "string", "x"},          // not UTF-8: the export could not write it
+      {"set", "note", "string", "caf\xc3"},       // a sequence cut short
+      {"set", "note", "string", "\xed\xa0\x80"},  // a surrogate
   };
   for (const auto& args : bad) {
     std::string joined;
@@ -90,6 +93,14 @@ TEST_F(PrefsCommandTest, ListShowsEveryEntryOnOneLine) {
   EXPECT_EQ(run({"delete", "note"}).code, 0);
   EXPECT_EQ(run({"delete", "note"}).code, 1);
   EXPECT_EQ(run({"list"}).out, "DISTANCE\tfloat\t-2.5\ncoins\tint\t5\n");
+  {
+    // Keys only an edited file can hold.
+    engine::PrefsStore store(dir / "prefs.db");
+    store.clear();
+    store.set_int(std::string("a\nb\0c", 5), 1);
+    store.set_string("k", "\xff\x01");
+  }
+  EXPECT_EQ(run({"list"}).out, "a\\nb\\x00c\tint\t1\nk\tstring\t\\xff\\x01\n");
 }
 
 TEST_F(PrefsCommandTest, ExportThenImportRestoresTheSave) {
@@ -103,6 +114,39 @@ TEST_F(PrefsCommandTest, ExportThenImportRestoresTheSave) {
   std::ofstream(dir / "bad.json") << "{";
   EXPECT_EQ(run({"import", (dir / "bad.json").string()}).code, 1);
   EXPECT_EQ(run({"import", (dir / "none.json").string()}).code, 1);
+  EXPECT_EQ(run({"import", dir.path.string()}).code, 1);  // a folder
+  EXPECT_EQ(run({"import", "/dev/zero"}).code, 1);
+  EXPECT_EQ(run({"list"}).out, "coins\tint\t900\n");
+}
+
+TEST_F(PrefsCommandTest, ImportChecksGameKeysAsSetDoes) {
+  run({"set", "coins", "int", "900"});
+  const std::string file = (dir / "in.json").string();
+  for (const char* entry : {R"({"key": "coins", "type": "string", "value": "lots"})",
+                            R"({"key": "Vehicle1dropLevel", "type": "int", "value": 1})",
+                            R"({"key": "SavedDate", "type": "float", "value": 1.5})"}) {
+    SCOPED_TRACE(entry);
+    std::ofstream(file) << R"({"format": "parvello-prefs", "version": 1, "entries": [)" << entry << "]}";
+    const Outcome r = run({"import", file});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("in the game"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(run({"get", "coins"}).out, "900\n");
+}
+
+TEST_F(PrefsCommandTest, ExportOfTextThatIsNotUtf8StillWritesTheBackup) {
+  {
+    engine::PrefsStore store(dir / "prefs.db");
+    store.set_string("note", "bad \xff byte");
+    store.set_int("coins", 900);
+  }
+  const std::string file = (dir / "save.json").string();
+  const Outcome r = run({"export", file});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  EXPECT_EQ(run({"import", file}).code, 0);
+  EXPECT_EQ(run({"get", "coins"}).out, "900\n");
+  EXPECT_EQ(run({"get", "note"}).out, "bad \xef\xbf\xbd byte\n");
 }
 
 TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {

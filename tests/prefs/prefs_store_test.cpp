@@ -5,14 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/prefs/fault_vfs.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -33,6 +36,11 @@ std::vector<fs::path> files_starting_with(const fs::path& dir, const std::string
     if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
   }
   return found;
+}
+
+// The timed save commits on a thread of its own; what it wrote is on disk once it has ended.
+void wait_for_timed_save(const PrefsStore& store) {
+  while (store.saving()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Reads one value through a separate connection, as another process would see the file.
@@ -74,7 +82,7 @@ struct PrefsStoreTest : ::testing::Test {
     engine::clear_recent_log();
   }
   ~PrefsStoreTest() override { engine::set_log_quiet(false); }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   fs::path file = engine::prefs_file(dir.path);
 };
 
@@ -160,6 +168,7 @@ TEST_F(PrefsStoreTest, FlushedAndTickedWritesSurviveAKilledProcess) {
     store.flush();
     store.set_int("levelStar3", 2);  // unflushed, saved by the store about a second later
     for (int frame = 0; frame < 70; ++frame) store.tick(1.0 / 60.0);
+    wait_for_timed_save(store);
     raise(SIGKILL);
   });
   ASSERT_EQ(status, -SIGKILL);
@@ -175,6 +184,7 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.tick(0.5);
     EXPECT_FALSE(stored_text(file, "siren"));
     store.tick(0.6);
+    wait_for_timed_save(store);
     EXPECT_EQ(stored_text(file, "siren"), "1");
 
     store.set_float("DISTANCE", 4.5f);
@@ -184,6 +194,31 @@ TEST_F(PrefsStoreTest, UnflushedWritesAreSavedByTickAndOnClose) {
     store.set_int("share", 1);  // neither flushed nor ticked: the close saves it
   }
   EXPECT_EQ(stored_text(file, "share"), "1");
+}
+
+TEST_F(PrefsStoreTest, WritesDuringATimedSaveAreSavedByTheNextSaveOrFlush) {
+  PrefsStore store(file);
+  store.set_int("coins", 100);
+  store.set_int("levelStar1", 3);
+  store.tick(PrefsStore::kAutoSaveSeconds);  // the timed save starts on its thread
+  store.set_int("coins", 150);
+  store.delete_key("levelStar1");
+  store.set_int("levelStar2", 2);
+  wait_for_timed_save(store);
+  store.tick(0.0);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  wait_for_timed_save(store);
+  EXPECT_EQ(stored_text(file, "coins"), "150");
+  EXPECT_FALSE(stored_text(file, "levelStar1"));
+  EXPECT_EQ(stored_text(file, "levelStar2"), "2");
+
+  store.set_int("coins", 175);
+  store.tick(PrefsStore::kAutoSaveSeconds);
+  store.set_int("coins", 200);
+  store.flush();  // waits for the timed save, then commits the newer value
+  EXPECT_FALSE(store.saving());
+  EXPECT_EQ(stored_text(file, "coins"), "200");
+  EXPECT_EQ(count_log_lines("prefs:"), 0);
 }
 
 TEST_F(PrefsStoreTest, LongSessionsCheckpointWithoutLosingWrites) {
@@ -315,7 +350,7 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   PrefsStore store(file);
   store.set_int("coins", 200);
   store.set_float("dropLevel", -0.025f);
-  store.set_float("nan", std::numeric_limits<float>::quiet_NaN());
+  store.set_float("inf", std::numeric_limits<float>::infinity());
   store.set_string("SavedDate", "22.12.2026 22:05:00");
   std::string error;
   ASSERT_TRUE(store.export_file(dir / "save.json", &error)) << error;
@@ -329,13 +364,16 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   EXPECT_FALSE(other.has_key("stale"));
   EXPECT_EQ(other.get_int("coins"), 200);
   EXPECT_EQ(other.get_float("dropLevel"), -0.025f);
-  EXPECT_TRUE(std::isnan(other.get_float("nan")));
+  EXPECT_EQ(other.get_float("inf"), std::numeric_limits<float>::infinity());
   EXPECT_EQ(other.get_string("SavedDate"), "22.12.2026 22:05:00");
 
   const char* bad_files[] = {
       "not json",
       R"({"format": "other", "version": 1, "entries": []})",
       R"({"format": "parvello-prefs", "version": 2, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 4294967297, "entries": []})",  // 1 once cut to 32 bits
+      R"({"format": "parvello-prefs", "version": 1.0, "entries": []})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "x", "type": "float", "value": "NaN"}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 1.5}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 4294967296}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "bool", "value": 1}]})",
@@ -352,8 +390,145 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
   EXPECT_FALSE(other.import_file(dir / "missing.json", &error));
 }
 
+TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
+  struct Case {
+    const char* name;
+    void (*empty)(const fs::path& file);
+  };
+  const Case cases[] = {
+      {"zero bytes", [](const fs::path& f) { write_file(f, ""); }},
+      {"no table",
+       [](const fs::path& f) {
+         fs::remove(f);
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "PRAGMA user_version = 1; CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir here;
+    const fs::path f = engine::prefs_file(here.path);
+    for (int session = 1; session <= 2; ++session) {
+      PrefsStore store(f);
+      store.set_int("coins", 4321);
+    }
+    c.empty(f);
+    engine::clear_recent_log();
+    // Three more runs used to rotate the last copy of the progress out.
+    for (int run = 0; run < 4; ++run) {
+      PrefsStore store(f);
+      EXPECT_EQ(store.get_int("coins"), 4321) << "run " << run;
+      EXPECT_TRUE(store.saves_to_disk());
+    }
+    EXPECT_EQ(count_log_lines("restored"), 1);
+    EXPECT_EQ(files_starting_with(here.path, "prefs.db.bad-").size(), 1u);
+  }
+}
+
+TEST_F(PrefsStoreTest, AnEmptyStoreNeverPushesTheProgressOutOfTheBackups) {
+  {
+    PrefsStore store(file);
+    store.set_int("coins", 900);
+  }
+  for (int run = 0; run < 5; ++run) {
+    PrefsStore store(file);
+    store.clear();
+  }
+  int with_progress = 0;
+  for (int n = 1; n <= PrefsStore::kBackupCount; ++n) {
+    if (stored_text(fs::path(file.string() + ".backup" + std::to_string(n)), "coins") == "900") ++with_progress;
+  }
+  EXPECT_GE(with_progress, 1);
+  EXPECT_TRUE(PrefsStore(file).entries().empty());  // the player's own clearing is kept
+}
+
+TEST_F(PrefsStoreTest, FullDiskReadsTheProgressAndPlaysOnInMemory) {
+  fault_vfs::State& vfs = fault_vfs::install();
+  {
+    PrefsStore store(file);
+    store.set_int("coins", 4321);
+  }
+  vfs.disk_full = true;
+  for (auto access : {engine::PrefsAccess::write, engine::PrefsAccess::read_only}) {
+    PrefsStore store(file, access);
+    EXPECT_EQ(store.get_int("coins"), 4321);
+    EXPECT_FALSE(store.saves_to_disk());
+    EXPECT_EQ(store.save_status(),
+              access == engine::PrefsAccess::write ? engine::PrefsSaving::disk_full : engine::PrefsSaving::read_only);
+    store.set_int("coins", 5);
+    store.flush();
+    EXPECT_EQ(store.get_int("coins"), 5);
+  }
+  vfs.disk_full = false;
+  {
+    // The disk fills up in the middle of a run.
+    PrefsStore store(file);
+    EXPECT_EQ(store.save_status(), engine::PrefsSaving::to_disk);
+    vfs.disk_full = true;
+    store.set_int("coins", 6);
+    store.flush();
+    vfs.disk_full = false;
+    EXPECT_EQ(store.save_status(), engine::PrefsSaving::disk_full);
+    EXPECT_EQ(store.get_int("coins"), 6);
+  }
+  EXPECT_EQ(PrefsStore(file).get_int("coins"), 4321);
+}
+
+TEST_F(PrefsStoreTest, EveryFlushSyncsTheLogAlsoAfterTheLogRestarts) {
+  fault_vfs::State& vfs = fault_vfs::install();
+  PrefsStore store(file);
+  for (int round = 0; round < 4; ++round) {
+    SCOPED_TRACE(round);
+    store.set_int("coins", round);
+    store.tick(PrefsStore::kAutoSaveSeconds);  // a plain save: kept through a kill, not synced
+    const int before = vfs.wal_syncs;
+    store.set_int("levelStar1", round);
+    store.flush();
+    EXPECT_GT(vfs.wal_syncs, before);
+    store.on_focus_lost();  // moves the whole log into the file: the next write restarts it
+  }
+}
+
+TEST_F(PrefsStoreTest, TheWritersLockSitsOnTheStoreAndReadersTakeNone) {
+  PrefsStore reader_before(file, engine::PrefsAccess::read_only);
+  PrefsStore first(file);
+  EXPECT_EQ(first.save_status(), engine::PrefsSaving::to_disk);  // a reader never keeps the writer out
+  first.set_int("coins", 900);
+  first.flush();
+  for (const auto& extra : fs::directory_iterator(dir.path)) {
+    if (extra.path().extension() == ".lock") fs::remove(extra.path());
+  }
+  PrefsStore second(file);
+  EXPECT_EQ(second.save_status(), engine::PrefsSaving::second_copy);
+  EXPECT_EQ(second.get_int("coins"), 900);
+  PrefsStore reader(file, engine::PrefsAccess::read_only);
+  EXPECT_EQ(reader.save_status(), engine::PrefsSaving::read_only);
+  EXPECT_EQ(reader.get_int("coins"), 900);
+  reader.set_int("coins", 1);
+  reader.flush();
+  EXPECT_EQ(stored_text(file, "coins"), "900");
+}
+
+TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  const int status = in_child([&] {
+    alarm(10);  // a store that waits on the FIFO is killed by the alarm and fails the test
+    for (auto access : {engine::PrefsAccess::write, engine::PrefsAccess::read_only}) {
+      PrefsStore store(file, access);
+      if (store.saves_to_disk() || store.save_status() != engine::PrefsSaving::cannot_write) _exit(12);
+      store.set_int("coins", 5);
+      store.flush();
+    }
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_fifo(file));
+  EXPECT_EQ(count_log_lines("not a regular file"), 0);  // logged in the child only
+}
+
 TEST(DataDir, OverrideThenXdgThenHome) {
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
   EXPECT_TRUE(fs::is_directory(dir / "given"));
 

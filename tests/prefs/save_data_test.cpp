@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/pref_keys.h"
-#include "tests/prefs/temp_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct SaveDataTest : ::testing::Test {
     SaveData::bind_store(nullptr);
     engine::set_log_quiet(false);
   }
-  TempDir dir;
+  test_support::ScratchDir dir{"parvello-prefs"};
   std::unique_ptr<engine::PrefsStore> store;
 };
 

@@ -178,18 +178,37 @@ TEST_F(NullRendererTest, OnlyTheEightNearestLocalLightsAreUsed) {
   EXPECT_EQ(renderer.lights().size(), 1u + 11u);
 }
 
+// Headless tools and tests run scenes with no renderer at all: mesh renderers, lights and cameras
+// live their whole life without one, and a renderer installed later holds only what is enabled
+// after it (nothing stale of what was destroyed or disabled before).
 TEST(RendererComponents, WorkWithoutARenderer) {
   Engine engine;
   engine.register_scene("S", [](Scene& s) {
     s.create_object("Box").add_component<MeshRenderer>(std::make_shared<Mesh>(make_box({1, 1, 1})),
                                                        std::make_shared<Material>(), true);
+    s.create_object("Lamp").add_component<Light>(LightType::point);
     s.create_object("Cam").add_component<Camera>();
   });
   engine.load_scene(0);
   engine.tick(1.0f / 60.0f);
-  engine.active_scene().find("Box")->destroy();
+  ASSERT_EQ(engine.get<Renderer>(), nullptr);
+  Scene& scene = engine.active_scene();
+  scene.find("Box")->destroy();
+  SceneObject* lamp = scene.find("Lamp");
+  lamp->set_active(false);
   engine.tick(1.0f / 60.0f);
-  SUCCEED();
+  EXPECT_EQ(scene.find("Box"), nullptr);
+  ASSERT_NE(scene.find("Cam"), nullptr);
+
+  NullRenderer renderer;
+  renderer.install(engine);
+  EXPECT_TRUE(renderer.static_renderers().empty());
+  EXPECT_TRUE(renderer.mesh_renderers().empty());
+  EXPECT_TRUE(renderer.lights().empty());
+  EXPECT_TRUE(renderer.cameras().empty());
+  lamp->set_active(true);
+  EXPECT_EQ(renderer.lights().size(), 1u);
+  renderer.uninstall();
 }
 
 TEST(CameraProjection, WorldRightIsScreenRight) {

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/render/gles_renderer.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -12,8 +13,8 @@ constexpr const char* kValidator = "/usr/bin/glslangValidator";
 
 TEST(Shaders, AreGlslEs300AndPassTheReferenceCompiler) {
   if (!std::filesystem::exists(kValidator)) GTEST_SKIP() << "glslangValidator not installed";
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "parvello_shader_check";
-  std::filesystem::create_directories(dir);
+  const test_support::ScratchDir scratch("parvello-shader-check");
+  const std::filesystem::path& dir = scratch.path;
   for (const engine::ShaderSource& s : engine::shader_sources()) {
     EXPECT_EQ(std::string(s.source).rfind("#version 300 es\n", 0), 0u) << s.name;
     const std::filesystem::path file = dir / s.name;

@@ -10,24 +10,14 @@
 
 #include "engine/core/log.h"
 #include "services/analytics/file_analytics.h"
+#include "tests/support/scratch_dir.h"
 
 namespace services {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    char pattern[] = "/tmp/parvello_analytics_XXXXXX";
-    path = mkdtemp(pattern);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path, fs::perms::owner_all, ec);
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
+using TempDir = test_support::ScratchDir;
 
 std::vector<nlohmann::json> read_lines(const fs::path& file) {
   std::vector<nlohmann::json> lines;
@@ -37,7 +27,7 @@ std::vector<nlohmann::json> read_lines(const fs::path& file) {
 }
 
 TEST(FileAnalytics, EachEventIsOneJsonLine) {
-  TempDir dir;
+  TempDir dir{"parvello-analytics"};
   {
     FileAnalytics a(dir.path / "sub");
     a.custom_event("level_start", {{"level_index", 3}});
@@ -59,7 +49,7 @@ TEST(FileAnalytics, EachEventIsOneJsonLine) {
 }
 
 TEST(FileAnalytics, RotatesPastTheSizeLimit) {
-  TempDir dir;
+  TempDir dir{"parvello-analytics"};
   FileAnalytics a(dir.path, 400);
   for (int i = 0; i < 20; ++i) a.custom_event("level_start", {{"level_index", i}});
   a.close();
@@ -85,7 +75,7 @@ TEST(FileAnalytics, AnUnwritableFolderIsLoggedOnceAndNeverStopsTheGame) {
   for (bool read_only : {true, false}) {
     SCOPED_TRACE(read_only ? "read-only folder" : "folder path is a file");
     if (read_only && geteuid() == 0) continue;
-    TempDir dir;
+    TempDir dir{"parvello-analytics"};
     fs::path folder = dir.path;
     if (read_only) {
       fs::permissions(dir.path, fs::perms::owner_read | fs::perms::owner_exec);

@@ -33,6 +33,7 @@ TEST(UrlOpener, OpensWebAndStoreLinksAndRefusesTheRest) {
       {"https://example.com/a b", std::nullopt},
       {"https://example.com/\n--flag", std::nullopt},
       {"example.com", std::nullopt},
+      {"-https://example.com", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.url);
@@ -55,10 +56,32 @@ TEST(UrlOpener, OpensWebAndStoreLinksAndRefusesTheRest) {
   }
 }
 
-TEST(UrlOpener, APlatformFailureIsReported) {
+TEST(UrlOpener, TheFinalStoreLinkPassesTheSameChecks) {
+  const char* prefixes[] = {"file:///etc/", "javascript:alert(1)//",    "-x https://store.example/",
+                            "https://a b/", "https://store.example/\n", "",
+                            "market://"};
+  for (const char* prefix : prefixes) {
+    SCOPED_TRACE(prefix);
+    UrlOpener opener(prefix);
+    bool called = false;
+    opener.set_platform_open([&](const std::string&) { return called = true; });
+    EXPECT_FALSE(opener.open("market://details?id=com.studio.game"));
+    EXPECT_FALSE(called);
+  }
+  UrlOpener opener(kStore);
+  EXPECT_TRUE(opener.translate("https://example.com/" + std::string(kMaxUrlLength - 20, 'a')));
+  EXPECT_FALSE(opener.translate("https://example.com/" + std::string(kMaxUrlLength, 'a')));
+  EXPECT_FALSE(opener.translate("market://" + std::string(kMaxUrlLength, 'a')));  // too long with the prefix
+}
+
+TEST(UrlOpener, APlatformFailureIsReportedAndNotCountedAsOpened) {
   UrlOpener opener(kStore);
   opener.set_platform_open([](const std::string&) { return false; });
+  engine::clear_recent_log();
   EXPECT_FALSE(opener.open("https://example.com"));
+  EXPECT_TRUE(opener.opened().empty());
+  EXPECT_FALSE(engine::log_contains("url: opened"));
+  EXPECT_TRUE(engine::log_contains("could not open"));
 }
 
 TEST(UrlEncode, KeepsUnreservedAndEncodesTheRest) {

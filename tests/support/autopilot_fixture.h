@@ -11,6 +11,7 @@
 #include "app/runtime.h"
 #include "game/ads/_ads_manager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/scratch_dir.h"
 
 namespace test_support {
 
@@ -18,12 +19,11 @@ class AutopilotFixture : public ::testing::TestWithParam<int> {
  protected:
   // `ads`: the test ads' fill mode for this run.
   void start(const std::string& folder_prefix, const std::string& ads) {
-    dir_ = std::filesystem::temp_directory_path() / (folder_prefix + std::to_string(GetParam()));
-    std::filesystem::remove_all(dir_);
+    dir_ = std::make_unique<ScratchDir>(folder_prefix + std::to_string(GetParam()));
     app::Options options;
     options.headless = true;
     options.ads = ads;
-    options.data_dir = dir_.string();
+    options.data_dir = dir_->str();
     runtime_ = std::make_unique<app::Runtime>(options);
     runtime_->register_game_scenes();
     game::SaveData::RESET();
@@ -33,10 +33,10 @@ class AutopilotFixture : public ::testing::TestWithParam<int> {
   }
   void TearDown() override {
     runtime_.reset();
-    std::filesystem::remove_all(dir_);
+    dir_.reset();
   }
 
-  std::filesystem::path dir_;
+  std::unique_ptr<ScratchDir> dir_;
   std::unique_ptr<app::Runtime> runtime_;
 };
 

@@ -12,18 +12,24 @@ using testing_ui::UiWorld;
 
 struct WindowCase {
   glm::ivec2 window;
-  float scale;  // window pixels per reference pixel at match 0.5
+  engine::Canvas::ScaleMode mode;
+  float scale;  // window pixels per reference pixel
 };
 
-TEST(UiLayout, AnchorsHoldAtThreeWindowSizes) {
+TEST(UiLayout, AnchorsHoldAtEveryWindowShape) {
+  using Mode = engine::Canvas::ScaleMode;
   const WindowCase cases[] = {
-      {{1280, 720}, 1.0f},                  // 16:9 reference
-      {{2560, 1080}, std::sqrt(2.0f * 1.5f)},  // 21:9
-      {{1024, 768}, std::sqrt(0.8f * (768.0f / 720.0f))},  // 4:3
+      {{1280, 720}, Mode::expand, 1.0f},    // 16:9 reference
+      {{2560, 1080}, Mode::expand, 1.5f},   // 21:9: the height decides, the width gains room
+      {{1024, 768}, Mode::expand, 0.8f},    // 4:3: the width decides, the height gains room
+      {{800, 360}, Mode::expand, 0.5f},     // a small phone-like window
+      {{2560, 1080}, Mode::blend, std::sqrt(2.0f * 1.5f)},
+      {{1024, 768}, Mode::blend, std::sqrt(0.8f * (768.0f / 720.0f))},
   };
   for (const WindowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);
+    SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y << (c.mode == Mode::blend ? " blend" : ""));
     UiWorld w;
+    w.canvas().get_component<engine::Canvas>()->scale_mode = c.mode;
     w.input.set_screen_size(c.window);
     auto& top_right = engine::make_rect(w.canvas(), "Coins", {1, 0}, {200, 50}, {-20, 20});
     auto& bottom_left = engine::make_rect(w.canvas(), "Pedal", {0, 1}, {100, 100}, {30, -30});

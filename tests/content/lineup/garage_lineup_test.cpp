@@ -3,9 +3,6 @@
 // PARVELLO_SCREENSHOT_DIR keeps the picture.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,6 +24,8 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "tests/support/picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -82,10 +81,8 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
   engine.load_scene(0);
 
   const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
-  const std::filesystem::path file =
-      (keep ? std::filesystem::path(keep)
-            : std::filesystem::temp_directory_path() / ("parvello_lineup_" + std::to_string(getpid()))) /
-      "garage_lineup.png";
+  const test_support::ScratchDir scratch("parvello-lineup");
+  const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path) / "garage_lineup.png";
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::remove(file);
   for (int frame = 0; frame < 4; ++frame) {
@@ -97,10 +94,9 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
     input.begin_frame();
   }
   ASSERT_TRUE(window->last_screenshot_ok());
-  int w = 0, h = 0, channels = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data(stbi_load(file.string().c_str(), &w, &h, &channels, 4),
-                                                       stbi_image_free);
-  ASSERT_TRUE(data);
+  const test_support::Picture pic = test_support::load_png(file);
+  ASSERT_TRUE(pic);
+  const int w = pic.w, h = pic.h;
 
   // Each car's centre, projected into the picture, is drawn over the yard (not the asphalt's grey).
   auto* camera = engine.active_scene().find("Camera")->get_component<engine::Camera>();
@@ -110,8 +106,7 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
     ASSERT_GT(s.z, 0.0f) << "car " << i << " behind the camera";
     const int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
     ASSERT_TRUE(x >= 0 && x < w && y >= 0 && y < h) << "car " << i << " out of the picture";
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    centres.emplace_back(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f);
+    centres.push_back(pic.at(x, y));
   }
   int drawn = 0;
   for (const glm::vec3& c : centres) drawn += glm::length(c - glm::vec3(0.3f)) > 0.05f ? 1 : 0;

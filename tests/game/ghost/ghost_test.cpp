@@ -16,6 +16,7 @@
 #include "kit/player_input.h"
 #include "kit/vehicle_controller.h"
 #include "tests/game/assists/features_fixture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -36,11 +37,8 @@ game::GhostRun sample_run(int level, std::size_t frames) {
 class GhostFiles : public testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("parvello_ghosts_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(dir);
+    dir = scratch_.path / "ghosts";
   }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   void write(int level, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(dir);
     std::ofstream out(game::ghost_file(dir, level), std::ios::binary);
@@ -51,6 +49,7 @@ class GhostFiles : public testing::Test {
     for (const engine::LogLine& l : engine::recent_log_lines()) n += l.text.find("ghost file") != std::string::npos;
     return n;
   }
+  test_support::ScratchDir scratch_{"parvello-ghosts"};
   std::filesystem::path dir;
 };
 

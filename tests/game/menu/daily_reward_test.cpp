@@ -31,6 +31,26 @@ TEST(SavedDate, ReadsWithTheCurrentCultureThenTheInvariantOne) {
   engine::set_current_culture(engine::Culture::invariant());
 }
 
+TEST(SavedDate, TheNeutralCopyIsPreferredAndTheTextKeyKept) {
+  engine::PrefsStore prefs;
+  engine::set_current_culture(engine::Culture::de_de());
+  game::DateTimeExtension::SaveDate(prefs, kNoon, "SavedDate");
+  EXPECT_EQ(prefs.get_string("SavedDate"), "22.12.2026 12:00:00");
+  EXPECT_EQ(prefs.get_string("SavedDateIso"), "2026-12-22T12:00:00");
+  engine::set_current_culture(engine::Culture::en_us());
+  EXPECT_EQ(game::DateTimeExtension::ReadSavedDate(prefs, "SavedDate"), kNoon);
+  // A neutral copy that does not read falls back to the text; without either the moment is now.
+  for (const char* bad : {"", "2026-13-22T12:00:00", "2026-12-22 12:00:00", "2026-12-22T12:00:00Z"}) {
+    prefs.set_string("SavedDateIso", bad);
+    prefs.set_string("SavedDate", "12/22/2026 12:00:00 PM");
+    EXPECT_EQ(game::DateTimeExtension::ReadSavedDate(prefs, "SavedDate"), kNoon) << bad;
+  }
+  prefs.delete_key("SavedDate");
+  prefs.set_string("SavedDateIso", "2026-12-22T12:00:00");
+  EXPECT_EQ(game::DateTimeExtension::GetSavedDate(prefs, "SavedDate", {}), kNoon);
+  engine::set_current_culture(engine::Culture::invariant());
+}
+
 TEST(SavedDate, MissingIsNowAndUnreadableIsNowRewritten) {
   engine::PrefsStore prefs;
   EXPECT_EQ(game::DateTimeExtension::GetSavedDate(prefs, "SavedDate", kNoon), kNoon);
@@ -81,10 +101,10 @@ TEST_F(DailyReward, FirstRunIsReadyThenCollectLocksForADay) {
   EXPECT_EQ(game::SaveData::Coins(), 700);
   EXPECT_EQ(prefs().get_string(std::string(keys::SavedDate)), "12/23/2026 12:00:00 PM");
   EXPECT_FALSE(can_collect());
-  EXPECT_EQ(text("DailyTimer"), "0:0:0");  // 24 h exactly: whole days are left out
-  clock = engine::add_seconds(kNoon, 1);
+  EXPECT_EQ(text("DailyTimer"), "23:59:59") << "at once, not 0:0:0";
+  clock = engine::add_seconds(kNoon, 2);
   seconds(1.05f);
-  EXPECT_EQ(text("DailyTimer"), "23:59:59");
+  EXPECT_EQ(text("DailyTimer"), "23:59:58");
 }
 
 TEST_F(DailyReward, CountdownEndsWithoutReloadingAndClockForwardUnlocks) {
@@ -102,6 +122,7 @@ TEST_F(DailyReward, ClockSetBackCountsAsOneDayAtMost) {
   game::DateTimeExtension::SaveDate(prefs(), engine::add_seconds(kNoon, 30 * 24 * 3600), std::string(keys::SavedDate));
   open_with_clock();
   EXPECT_FALSE(can_collect());
+  EXPECT_EQ(text("DailyTimer"), "23:59:59");
   EXPECT_EQ(game::DateTimeExtension::ReadSavedDate(prefs(), std::string(keys::SavedDate)),
             engine::add_seconds(kNoon, 24 * 3600));
   clock = engine::add_seconds(kNoon, 24 * 3600);
@@ -129,6 +150,36 @@ TEST_F(DailyReward, CountdownRestartsWhenThePanelIsShownAgain) {
   frames(1);
   EXPECT_TRUE(can_collect());
   EXPECT_EQ(text("DailyTimer"), "Collect Reward!!");
+}
+
+TEST_F(DailyReward, ChangingTheLocaleNeverReopensACollectedReward) {
+  const std::pair<engine::Culture, engine::Culture> changes[] = {
+      {engine::Culture::en_us(), engine::Culture::de_de()},
+      {engine::Culture::de_de(), engine::Culture::en_us()},
+      {engine::Culture::de_de(), engine::Culture::invariant()},
+  };
+  for (const auto& [collected_in, played_in] : changes) {
+    SCOPED_TRACE(std::string(collected_in.name()) + " -> " + std::string(played_in.name()));
+    game::SaveData::set_Coins(200);
+    prefs().delete_key(std::string(keys::SavedDate));
+    prefs().delete_key(std::string(keys::SavedDateIso));
+    engine::set_current_culture(collected_in);
+    clock = kNoon;
+    open_with_clock();
+    tap_ok("DailyRewardButton");
+    EXPECT_EQ(game::SaveData::Coins(), 700);
+    engine::set_current_culture(played_in);
+    clock = engine::add_seconds(kNoon, 3600);
+    show_again();
+    EXPECT_FALSE(can_collect());
+    EXPECT_EQ(text("DailyTimer"), "23:0:0");
+    reward().GetReward();
+    EXPECT_EQ(game::SaveData::Coins(), 700);
+    clock = engine::add_seconds(kNoon, 24 * 3600);
+    show_again();
+    EXPECT_TRUE(can_collect());
+  }
+  engine::set_current_culture(engine::Culture::invariant());
 }
 
 }  // namespace

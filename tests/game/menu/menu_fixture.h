@@ -1,7 +1,7 @@
 #pragma once
 // A headless run of the real menu scene: the app's runtime (store, physics, audio, UI, services) on
 // a fresh data folder, scene 0 "MainMenu" from the real builder and scene 1 a stand-in "GamePlay".
-// Links are recorded, never opened.
+// Links are recorded and logged, never opened (a headless runtime does that itself).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -21,21 +21,18 @@
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
 #include "services/desktop_services.h"
+#include "tests/support/scratch_dir.h"
 
 namespace menu_test {
 
 class MenuFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    static int run = 0;
-    dir_ = std::filesystem::temp_directory_path() /
-           ("parvello_menu_test_" + std::to_string(::getpid()) + "_" + std::to_string(++run));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.path;
     app::Options options;
     options.headless = true;
     options.data_dir = dir_.string();
     runtime_ = std::make_unique<app::Runtime>(options);
-    runtime_->services().urls().set_platform_open([](const std::string&) { return true; });
     eng().register_scene("MainMenu", [](engine::Scene& s) { content::build_menu_scene(s); });
     eng().register_scene("GamePlay", [](engine::Scene& s) { s.create_object("Level"); });
     game::MainMenu::isTutorial = false;
@@ -87,6 +84,7 @@ class MenuFixture : public ::testing::Test {
   void tap_ok(const std::string& name) { ASSERT_EQ(tap(name), engine::TapOutcome::done) << name; }
   std::string scene() { return eng().active_scene().name(); }
 
+  test_support::ScratchDir scratch_{"parvello-menu"};
   std::filesystem::path dir_;
   std::unique_ptr<app::Runtime> runtime_;
 };

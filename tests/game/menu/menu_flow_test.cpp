@@ -1,16 +1,33 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/audio/audio_system.h"
 #include "engine/core/culture.h"
+#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "game/garage/Customs.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
+#include "tests/support/drawn_text.h"
+#include "tests/support/screen_check.h"
 
 namespace menu_test {
 namespace {
 
 using Flow = MenuFixture;
+
+TEST_F(Flow, TheCoinCounterFitsItsBadgeOnOneLineAtTheIntLimits) {
+  for (int coins : {INT_MIN, INT_MAX, -1, 0}) {
+    SCOPED_TRACE(coins);
+    returning_player(coins);
+    open_menu();
+    frames(2);
+    engine::Text* counter = engine::find_element(eng(), "CoinsText")->get_component<engine::Text>();
+    EXPECT_EQ(counter->text, engine::current_culture().format_grouped(coins));
+    test_support::expect_one_line_inside(eng(), *counter);
+  }
+}
 
 TEST_F(Flow, FreshInstallGoesToTheTutorialLevelOnceThenTheGarageHints) {
   engine::set_current_culture(engine::Culture::en_us());
@@ -83,6 +100,21 @@ TEST_F(Flow, BackWalksTheStackAndKeepsTheMainPanelAtTheBottom) {
   EXPECT_EQ(menu().Panels.size(), 1u);
 }
 
+TEST_F(Flow, NoBannerCoversAButtonOnAnyPanel) {
+  add_ads();
+  returning_player();
+  open_menu();
+  seconds(3.0f);  // the test banners load
+  const char* walk[] = {"PlayButton", "LevelSelect/BackButton", "GarageButton", "CustomizeButton",
+                        "ModificationPanel/BackButton", "GaragePanel/BackButton", "FreeCoinsButton",
+                        "FreeCoinsPanel/BackButton"};
+  for (const char* step : walk) {
+    tap_ok(step);
+    seconds(1.0f);
+    EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;
+  }
+}
+
 TEST_F(Flow, OpeningTheShownPanelAgainPushesNothing) {
   returning_player();
   open_menu();
@@ -143,14 +175,19 @@ TEST_F(Flow, CoinLabelUsesTheGroupedForm) {
 TEST_F(Flow, StoreLinksOpenTheirPages) {
   returning_player();
   open_menu();
+  engine::clear_recent_log();
+  tap_ok("RateButton");
+  ASSERT_EQ(services().urls().opened(), std::vector<std::string>{menu().links.rate});
+  EXPECT_TRUE(engine::log_contains("url: would open " + menu().links.rate)) << "recorded and logged";
+  EXPECT_FALSE(engine::log_contains("url: opened")) << "a headless run never hands a link to the desktop";
   tap_ok("MoreButton");
   tap_ok("PromoA");
   tap_ok("PromoB");
   const auto& opened = services().urls().opened();
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0], menu().links.more);
-  EXPECT_EQ(opened[1], menu().links.promoA);
-  EXPECT_EQ(opened[2], menu().links.promoB);
+  ASSERT_EQ(opened.size(), 4u);
+  EXPECT_EQ(opened[1], menu().links.more);
+  EXPECT_EQ(opened[2], menu().links.promoA);
+  EXPECT_EQ(opened[3], menu().links.promoB);
 }
 
 }  // namespace

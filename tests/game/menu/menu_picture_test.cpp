@@ -3,9 +3,6 @@
 // region. Skipped when no window can be opened.
 #include <gtest/gtest.h>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,38 +13,24 @@
 #include "game/menu/MainMenu.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "tests/support/picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-  glm::vec3 at(int x, int y) const {
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-  }
-  // Share of the pixels in the rectangle (in 1280x720 units) that pass `test`.
-  template <class F>
-  float share(float x0, float y0, float x1, float y1, F test) const {
-    const float sx = static_cast<float>(w) / 1280.0f, sy = static_cast<float>(h) / 720.0f;
-    int n = 0, all = 0;
-    for (int y = static_cast<int>(y0 * sy); y < static_cast<int>(y1 * sy); ++y) {
-      for (int x = static_cast<int>(x0 * sx); x < static_cast<int>(x1 * sx); ++x, ++all) n += test(at(x, y)) ? 1 : 0;
-    }
-    return all ? static_cast<float>(n) / static_cast<float>(all) : 0.0f;
-  }
-};
+using test_support::Picture;
 
 bool green(glm::vec3 c) { return c.g > 0.5f && c.r < 0.35f && c.b < 0.45f; }
 bool blue(glm::vec3 c) { return c.b > 0.6f && c.r < 0.3f; }
 bool gold(glm::vec3 c) { return c.r > 0.8f && c.g > 0.6f && c.b < 0.35f; }
 bool white(glm::vec3 c) { return c.r > 0.85f && c.g > 0.85f && c.b > 0.85f; }
+// White paint in shade: lit sides and shaded ones alike, not the blue turntable or the dark floor.
+bool pale(glm::vec3 c) { return c.r > 0.6f && c.g > 0.6f && c.b > 0.6f; }
 
 class MenuPicture : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("parvello_menu_picture_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir_);
+    dir_ = scratch_.path;
     app::Options options;
     options.data_dir = dir_.string();
     runtime_ = std::make_unique<app::Runtime>(options);
@@ -73,10 +56,8 @@ class MenuPicture : public ::testing::Test {
     const std::filesystem::path file = dir_ / (name + ".png");
     runtime_->window()->request_screenshot(file);
     for (int i = 0; i < 10 && runtime_->window()->screenshot_pending(); ++i) frames(1);
-    Picture pic;
-    int channels = 0;
-    pic.data.reset(stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 4));
-    EXPECT_TRUE(pic.data) << file;
+    Picture pic = test_support::load_png(file);
+    EXPECT_TRUE(pic) << file;
     return pic;
   }
   void tap(const std::string& name) {
@@ -84,21 +65,22 @@ class MenuPicture : public ::testing::Test {
     frames(60);
   }
 
+  test_support::ScratchDir scratch_{"parvello-menu-picture"};
   std::filesystem::path dir_;
   std::unique_ptr<app::Runtime> runtime_;
 };
 
 TEST_F(MenuPicture, MainPanelLevelGridAndGarageLookLikeAMenu) {
   Picture menu = shoot("menu");
-  ASSERT_TRUE(menu.data);
+  ASSERT_TRUE(menu);
   EXPECT_GT(menu.share(70, 260, 470, 350, green), 0.6f) << "the PLAY button";
   EXPECT_GT(menu.share(1000, 30, 1050, 80, gold), 0.3f) << "the coin of the counter";
   EXPECT_GT(menu.share(1120, 40, 1240, 72, white), 0.1f) << "the coin count";
-  EXPECT_GT(menu.share(450, 250, 900, 550, white), 0.1f) << "the white police car on the turntable";
+  EXPECT_GT(menu.share(450, 250, 900, 550, pale), 0.1f) << "the white police car on the turntable";
 
   tap("PlayButton");
   Picture grid = shoot("levels");
-  ASSERT_TRUE(grid.data);
+  ASSERT_TRUE(grid);
   EXPECT_GT(grid.share(140, 200, 770, 300, blue), 0.3f) << "the four open levels";
   EXPECT_LT(grid.share(810, 340, 1110, 470, blue), 0.05f) << "locked levels are dark";
   EXPECT_GT(grid.share(140, 265, 270, 300, gold), 0.05f) << "the three stars of level 1";
@@ -106,7 +88,7 @@ TEST_F(MenuPicture, MainPanelLevelGridAndGarageLookLikeAMenu) {
   tap("BackButton");
   tap("GarageButton");
   Picture garage = shoot("garage");
-  ASSERT_TRUE(garage.data);
+  ASSERT_TRUE(garage);
   EXPECT_GT(garage.share(215, 315, 300, 335, gold), 0.5f) << "the speed bar of the card";
   EXPECT_GT(garage.share(950, 580, 1230, 650, green), 0.5f) << "the drive button";
 }

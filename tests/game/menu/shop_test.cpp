@@ -75,6 +75,18 @@ TEST_F(Shop, BrowsingOntoAnOwnedCarSelectsIt) {
   EXPECT_FALSE(menu().next->active_self());
 }
 
+TEST_F(Shop, AnUnusableSelectionShowsCarZeroAsOwned) {
+  for (int stored : {77, 5, -2}) {
+    returning_player();
+    prefs().set_int(keys::default_vehicle, stored);
+    open_menu();
+    tap_ok("GarageButton");
+    EXPECT_EQ(game::SaveData::Vehicle_index, 0) << stored;
+    EXPECT_TRUE(visible("SelectButton")) << stored;
+    EXPECT_FALSE(visible("BuyButton")) << stored;
+  }
+}
+
 TEST_F(Shop, NewVehicleOwnsTheStockSpoilerAndRimAndPricesTheRest) {
   returning_player();
   open_menu();
@@ -204,23 +216,20 @@ TEST_F(Shop, ExactPriceLeavesZero) {
   EXPECT_EQ(prefs().get_int(keys::isFrontCamber(0)), 1);
 }
 
-TEST_F(Shop, SliderHintsStandUntilTheFirstSliderMove) {
+TEST_F(Shop, FirstShopOpeningOrSliderMoveDismissesTheSliderHints) {
   returning_player();
   open_menu();
+  EXPECT_EQ(prefs().get_int(keys::CustomsTutorial), 0) << "the menu alone writes nothing";
   open_page("CamberTab");
-  EXPECT_TRUE(visible("FC_Tutorial"));
-  EXPECT_TRUE(visible("RC_Tutorial"));
-  EXPECT_EQ(prefs().get_int(keys::CustomsTutorial), 0);
+  EXPECT_EQ(prefs().get_int(keys::CustomsTutorial), 1) << "written on the first opening";
+  for (const char* hint : {"FC_Tutorial", "RC_Tutorial", "Height_Tutorial"}) EXPECT_FALSE(active(hint)) << hint;
+
+  // A slider move does the same when the key was never written.
+  prefs().set_int(keys::CustomsTutorial, 0);
+  customs().FC_Tutorial->set_active(true);
   customs().RearCambers->set_value(2.0f);
   EXPECT_FALSE(active("FC_Tutorial"));
-  EXPECT_FALSE(active("RC_Tutorial"));
-  EXPECT_FALSE(active("Height_Tutorial"));
   EXPECT_EQ(prefs().get_int(keys::CustomsTutorial), 1);
-  open_menu();
-  tap_ok("GarageButton");
-  tap_ok("CustomizeButton");
-  tap_ok("CamberTab");
-  EXPECT_FALSE(active("FC_Tutorial"));
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // drift, the tutorial overlay and its showcase car, the follow camera and the fitted parts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/audio/audio_source.h"
+#include "engine/core/culture.h"
 #include "engine/core/engine.h"
-#include "engine/prefs/prefs_store.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/rigid_body.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
 #include "game/cameras/_smooth_cam_follow.h"
@@ -22,6 +25,7 @@
 #include "kit/control_scheme.h"
 #include "kit/vehicle_controller.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/support/drawn_text.h"
 
 namespace play_test {
 namespace {
@@ -29,6 +33,17 @@ namespace {
 using game::SaveData;
 
 class Hud : public PlayFixture {};
+
+TEST_F(Hud, EveryTallyCoinTextFitsItsPlaceOnOneLineAtTheIntLimits) {
+  start_level(1);
+  gm()._level_complete_panel->set_active(true);
+  for (int coins : {INT_MIN, INT_MAX}) {
+    for (engine::Text* text : {gm().LevelCoinsText, gm().starCoinsText, gm().TotalText, gm().TotalCointText}) {
+      text->text = engine::current_culture().format_grouped(coins);
+      test_support::expect_one_line_inside(eng(), *text);
+    }
+  }
+}
 
 TEST_F(Hud, ControlSchemeButtonCyclesFourSchemesBackToTheStart) {
   start_level(1);
@@ -85,14 +100,12 @@ TEST_F(Hud, HeadlightsToggle) {
 }
 
 TEST_F(Hud, DayAndNightDriftAfterFortyFiveSeconds) {
-  int days = 0;
-  for (int attempt = 0; attempt < 2 || days == 0 || days == attempt; ++attempt) {
-    ASSERT_LT(attempt, 12) << "day and night should both come up";
+  for (const bool day : {true, false}) {
+    SCOPED_TRACE(day ? "starting by day" : "starting by night");
     start_level(1);
-    close_briefing_and_wait_intro();
     game::GameManager& m = gm();
-    const bool day = m.isDay;
-    days += day ? 1 : 0;
+    m.SetDaytime(day);  // instead of the set-up's coin toss
+    close_briefing_and_wait_intro();
     const float start = m.skyBox->get_float("_Exposure");
     EXPECT_FLOAT_EQ(start, day ? 1.0f : 0.05f);
     seconds(44.0f);
@@ -128,6 +141,7 @@ TEST_F(Hud, PartsOfAVehicleWithoutPurchasesAreTheDefaults) {
 
 TEST_F(Hud, StoredPartsAreFittedToTheSelectedVehicle) {
   SaveData::set_Vehicle_Selected(2);
+  SaveData::store().set_int("vehicle2", 1);
   SaveData::store().set_int("Vehicle2frontCamber", 4);
   SaveData::store().set_float("Vehicle2dropLevel", -0.2f);
   SaveData::store().set_int("Vehicle2spoiler", 3);

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
 #include "game/levels/CityLevelCP.h"
@@ -107,7 +108,7 @@ TEST_F(LevelFlow, CheckpointAdvancesOnceAndOnlyFromTheCurrentElement) {
   ASSERT_EQ(chain().index, 0);
   drive_through_current();
   EXPECT_EQ(chain().index, 1);
-  EXPECT_FALSE(body().sensorAduio->enabled()) << "the beep stops as the chain advances";
+  EXPECT_TRUE(body().sensorAduio->enabled()) << "a checkpoint beeps until the car leaves it";
   // Entering the old gate again (it is hidden now) and every other volume leaves the chain alone.
   engine::SceneObject& old_gate = *chain().cps[0]->find_child("Gate");
   body().on_trigger_enter({&old_gate, nullptr, nullptr});
@@ -265,6 +266,21 @@ TEST_F(LevelFlow, BadSelectionsPlayTheNearestLevelAndVehicleZero) {
     EXPECT_EQ(SaveData::_current_level_selected, expect);
     EXPECT_EQ(gm()._vehicles->name, "Car0");
     EXPECT_EQ(SaveData::Vehicle_Selected(), 42) << "nothing stored on the way";
+  }
+}
+
+TEST_F(LevelFlow, OnlyAnOwnedSelectedCarIsDriven) {
+  struct Case {
+    int selected;
+    bool owned;
+    const char* driven;
+  };
+  for (const Case& c : {Case{2, false, "Car0"}, Case{2, true, "Car2"}, Case{-1, true, "Car0"}}) {
+    SaveData::store().set_int("vehicle2", c.owned ? 1 : 0);
+    SaveData::set_Vehicle_Selected(c.selected);
+    start_level(1);
+    EXPECT_EQ(gm()._vehicles->name, c.driven) << c.selected << (c.owned ? " owned" : " not owned");
+    EXPECT_EQ(gm().vehicle_index(), c.driven[3] - '0');
   }
 }
 

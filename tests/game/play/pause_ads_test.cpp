@@ -231,6 +231,25 @@ TEST_F(WithAds, PauseWithAnInterstitialStopsTheGameWhenItCloses) {
   EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
 }
 
+TEST_F(WithAds, BackDuringAFullScreenAdActsOnTheAdOnly) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  back();
+  frames(2);
+  ASSERT_TRUE(ads().showing_full_screen());
+  back();  // before the ad offers its close
+  frames(2);
+  EXPECT_TRUE(ads().showing_full_screen());
+  EXPECT_TRUE(shown("PausePanel")) << "the pause under the ad stays";
+  seconds(2.5f);
+  back();  // the close is offered now
+  seconds(1.0f);
+  EXPECT_FALSE(ads().showing_full_screen());
+  EXPECT_TRUE(shown("PausePanel"));
+  EXPECT_FLOAT_EQ(eng().time().time_scale, 0.0f);
+}
+
 TEST_F(WithAds, AnInterstitialThatFailsToShowRunsThePauseAtOnce) {
   start_level(1);
   close_briefing_and_wait_intro();
@@ -306,6 +325,18 @@ TEST_F(WithAds, DoubleTheLevelBonusOnceWithAVideo) {
   game::_ads_manager::Instance()->GetReward();  // a second payout event for the same completion
   EXPECT_EQ(coins(), 600);
   EXPECT_EQ(text("Balance"), "600");
+}
+
+TEST_F(WithAds, CompletionWithOnlyTheVideoNetworkReadyShowsItsVideo) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  wait_for_ads();
+  game::_ads_manager::Instance()->interstitial.reset();
+  place_in_current_spot();
+  seconds(6.5f);
+  ASSERT_TRUE(ads().showing_full_screen());
+  EXPECT_EQ(ads().views().full_screen.kind, services::FullScreenKind::rewarded_video);
+  EXPECT_EQ(ads().views().full_screen.unit_id, game::_ads_manager::kVideoPlacement);
 }
 
 TEST_F(WithAds, ARewardArrivingAfterTheLevelWasLeftPaysNothing) {

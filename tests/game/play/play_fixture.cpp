@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "content/data/settings_loader.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -35,10 +36,8 @@ int RecordingAnalytics::count(std::string_view name) const {
 
 void PlayFixture::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  data_dir_ = (std::filesystem::temp_directory_path() /
-               ("parvello_play_" + std::string(info->test_suite_name()) + "_" + info->name()))
-                  .string();
-  std::filesystem::remove_all(data_dir_);
+  scratch_ = std::make_unique<test_support::ScratchDir>("parvello-play-" + std::string(info->test_suite_name()));
+  data_dir_ = scratch_->str();
   app::Options options;
   options.headless = true;
   options.data_dir = data_dir_;
@@ -57,6 +56,8 @@ void PlayFixture::SetUp() {
     content.arrow = arrow_template();
     content.settings.rateUrl = "https://example.org/store/parvello";
     content.settings.ads = game::load_ad_ids(runtime_->game_data() / "ads.json");
+    const auto settings = content::load_settings(runtime_->game_data().string());
+    if (settings.value) content.settings.lighting = settings.value->lighting;
     content::build_level_scene(scene, content);
   });
   set_progress(1);
@@ -64,7 +65,7 @@ void PlayFixture::SetUp() {
 
 void PlayFixture::TearDown() {
   runtime_.reset();
-  std::filesystem::remove_all(data_dir_);
+  scratch_.reset();
 }
 
 void PlayFixture::set_progress(int tutorial_done, int coins, int levels_unlocked) {

@@ -12,6 +12,7 @@
 #include "content/gameplay/level_scene.h"
 #include "services/analytics/analytics.h"
 #include "tests/game/play/test_city.h"
+#include "tests/support/scratch_dir.h"
 
 namespace game {
 class GameManager;
@@ -78,6 +79,7 @@ class PlayFixture : public ::testing::Test {
   std::unique_ptr<app::Runtime> runtime_;
   RecordingAnalytics analytics_;
   std::vector<LevelLayout> levels_ = default_levels();
+  std::unique_ptr<test_support::ScratchDir> scratch_;
   std::string data_dir_;
   std::string ad_mode_ = "nofill";  // how the test ads fill, set before SetUp
 };

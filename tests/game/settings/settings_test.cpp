@@ -17,6 +17,7 @@
 #include "game/settings/settings_apply.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_camera.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -201,9 +202,8 @@ TEST_F(SettingsApplication, PlayerInputAndCameraFollowTheSettings) {
 }
 
 TEST(ResetProgress, ForgetsProgressAndBestRunsAndKeepsSettings) {
-  const auto dir = std::filesystem::temp_directory_path() / "parvello_reset_test";
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
+  const test_support::ScratchDir scratch("parvello-reset");
+  const std::filesystem::path& dir = scratch.path;
   {
     engine::PrefsStore store(dir / "prefs.db");
     game::save_game_settings(store, unusual_settings());

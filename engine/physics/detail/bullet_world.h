@@ -1,5 +1,5 @@
 #pragma once
-// Private to engine/physics and kit/: the Bullet side of the world. Game code never includes this.
+// Private to engine/physics: the Bullet side of the world.
 // Each registered component has a state record owned by WorldImpl (stable address until the
 // component unregisters). Collision objects carry an ObjectState* as user pointer; `parts` maps a
 // compound child index (or 0 for a single shape) back to its collider.
@@ -48,13 +48,13 @@ struct ColliderState {
   Ref<Collider> ref;
   int id = 0;
   enum class Mode { none, body_child, group_child, single } mode = Mode::none;
-  BodyState* body = nullptr;             // owning rigid body (body_child, or a trigger under a body)
-  struct GroupState* group = nullptr;    // merged static group
+  BodyState* body = nullptr;           // owning rigid body (body_child, or a trigger under a body)
+  struct GroupState* group = nullptr;  // merged static group
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleIndexVertexArray> mesh;
   std::vector<float> mesh_vertices;
   std::vector<int> mesh_indices;
-  std::unique_ptr<ObjectState> single;   // Mode::single
+  std::unique_ptr<ObjectState> single;  // Mode::single
   std::unique_ptr<btCollisionObject> object;
   bool dirty = true;
   bool polled = false;  // pose read from the transform every step (triggers, kinematic parts)
@@ -87,7 +87,7 @@ struct BodyState : ObjectState {
   glm::vec3 prev_pos{0.0f}, cur_pos{0.0f};
   glm::quat prev_rot{1.0f, 0.0f, 0.0f, 0.0f}, cur_rot{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 pre_step_velocity{0.0f};
-  int generation = 0;  // bumped whenever the btRigidBody is re-added (the vehicle kit re-binds)
+  int generation = 0;  // bumped whenever the btRigidBody is re-added (joints re-bind)
 };
 
 struct JointState {
@@ -197,8 +197,7 @@ class WorldImpl {
   bool in_step_ = false;
 };
 
-// For the vehicle kit.
+// For the raycast vehicle.
 btRigidBody* bullet_body(RigidBody& body);
-int bullet_body_generation(RigidBody& body);
 
 }  // namespace engine::detail

@@ -1,0 +1,93 @@
+// Runs of the whole game where progress cannot be saved (another running copy, a full disk, a FIFO
+// in place of the store) keep the player's progress readable, show the notice on every screen and
+// say so in the autopilot's report; a run that saves shows nothing.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+
+#include "app/autopilot.h"
+#include "app/runtime.h"
+#include "engine/prefs/data_dir.h"
+#include "engine/prefs/prefs_store.h"
+#include "engine/ui/ui_find.h"
+#include "game/progress/SaveData.h"
+#include "game/progress/save_notice.h"
+#include "tests/prefs/fault_vfs.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::PrefsSaving;
+
+struct Case {
+  const char* name;
+  PrefsSaving expected;
+  int coins_read;  // what the run starts with (the store's 1234 unless it cannot be read)
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class UnsavedProgress : public ::testing::TestWithParam<Case> {};
+
+TEST_P(UnsavedProgress, TheNoticeShowsAndTheReportSaysSo) {
+  const Case& c = GetParam();
+  TempDir dir;
+  const fs::path file = engine::prefs_file(dir.path);
+  {
+    engine::PrefsStore store(file);
+    store.set_int("coins", 1234);
+    store.set_int("tutorial", 1);
+  }
+  fault_vfs::State& vfs = fault_vfs::install();
+  std::optional<engine::PrefsStore> other_copy;
+  if (c.expected == PrefsSaving::second_copy) other_copy.emplace(file);
+  if (c.expected == PrefsSaving::disk_full) vfs.disk_full = true;
+  if (c.expected == PrefsSaving::cannot_write) {
+    fs::remove(file);
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  }
+
+  std::ostringstream report;
+  {
+    app::Options options;
+    options.headless = true;
+    options.data_dir = dir.path.string();
+    app::Runtime runtime(options);
+    runtime.register_game_scenes();
+    EXPECT_EQ(runtime.prefs().save_status(), c.expected);
+    EXPECT_EQ(game::SaveData::Coins(), c.coins_read);
+    const app::AutopilotResult r = app::run_autopilot(runtime, 1, report);
+    EXPECT_TRUE(r.won()) << report.str();
+    const std::string_view notice = game::save_notice_text(c.expected);
+    EXPECT_EQ(engine::is_visible(runtime.engine(), "SaveNotice"), !notice.empty());
+    if (notice.empty()) {
+      EXPECT_EQ(report.str().find("not saved"), std::string::npos) << report.str();
+    } else {
+      EXPECT_EQ(engine::text_of(runtime.engine(), "SaveNotice"), std::string(notice));
+      EXPECT_NE(report.str().find("progress not saved: " + std::string(notice)), std::string::npos) << report.str();
+    }
+  }
+  vfs.disk_full = false;
+  other_copy.reset();
+  if (c.expected == PrefsSaving::to_disk) {
+    EXPECT_GT(engine::PrefsStore(file).get_int("coins"), 1234);
+  } else if (c.expected != PrefsSaving::cannot_write) {
+    EXPECT_EQ(engine::PrefsStore(file).get_int("coins"), 1234);  // nothing was written
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnsavedProgress,
+                         ::testing::Values(Case{"Saving", PrefsSaving::to_disk, 1234},
+                                           Case{"SecondCopy", PrefsSaving::second_copy, 1234},
+                                           Case{"DiskFull", PrefsSaving::disk_full, 1234},
+                                           Case{"FifoInPlaceOfTheStore", PrefsSaving::cannot_write, 200}),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
