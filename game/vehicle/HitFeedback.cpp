@@ -29,28 +29,10 @@ kit::VehicleCamera* chase_camera() {
   return rig ? rig->get_component<kit::VehicleCamera>() : nullptr;
 }
 
-// Scrapes show the dark primer under the paint; dents are darker, shadowed patches.
-const std::shared_ptr<engine::Material>& scratch_material() {
-  static const auto m = [] {
-    auto mat = std::make_shared<engine::Material>("Scratch", engine::ShaderKind::lit);
-    mat->set_color({0.33f, 0.33f, 0.35f, 1.0f});
-    return mat;
-  }();
-  return m;
-}
-
-const std::shared_ptr<engine::Material>& dent_material() {
-  static const auto m = [] {
-    auto mat = std::make_shared<engine::Material>("Dent", engine::ShaderKind::lit);
-    mat->set_color({0.1f, 0.1f, 0.11f, 1.0f});
-    return mat;
-  }();
-  return m;
-}
-
-const std::shared_ptr<const engine::Mesh>& unit_box() {
-  static const auto m = std::make_shared<const engine::Mesh>(engine::make_box({1.0f, 1.0f, 1.0f}));
-  return m;
+std::shared_ptr<engine::Material> flat(const char* name, glm::vec4 colour) {
+  auto mat = std::make_shared<engine::Material>(name, engine::ShaderKind::lit);
+  mat->set_color(colour);
+  return mat;
 }
 
 }  // namespace
@@ -67,6 +49,10 @@ HitSparks* HitFeedback::sparks() const { return sparks_.get(); }
 void HitFeedback::on_start() {
   car_ = object().get_component<kit::VehicleController>();
   sparks_ = &object().scene().create_object("HitSparks").add_component<HitSparks>();
+  // Scrapes show the dark primer under the paint; dents are darker, shadowed patches.
+  scratch_ = flat("Scratch", {0.33f, 0.33f, 0.35f, 1.0f});
+  dent_ = flat("Dent", {0.1f, 0.1f, 0.11f, 1.0f});
+  box_ = std::make_shared<const engine::Mesh>(engine::make_box({1.0f, 1.0f, 1.0f}));
 }
 
 void HitFeedback::on_collision_begin(const engine::CollisionInfo& collision) {
@@ -131,7 +117,7 @@ void HitFeedback::add_marks(int level) {
     mark.transform().set_position(world);
     mark.transform().set_rotation(transform().rotation() * glm::angleAxis(twist, normal));
     mark.transform().local_scale = size / parent.transform().lossy_scale();
-    auto& r = mark.add_component<engine::MeshRenderer>(unit_box(), dent ? dent_material() : scratch_material());
+    auto& r = mark.add_component<engine::MeshRenderer>(box_, dent ? dent_ : scratch_);
     r.cast_shadows = false;
     marks_.emplace_back(&mark);
   }

@@ -7,6 +7,7 @@
 // The marks are decals: thin patches laid on the faces of the car's collision box and parented to
 // its "Shell" (the visible body), so they sit over whatever mesh the car wears and move with it.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -15,8 +16,10 @@
 #include "engine/core/ref.h"
 
 namespace engine {
+class Material;
+struct Mesh;
 class SceneObject;
-}
+}  // namespace engine
 namespace kit {
 class VehicleCamera;
 class VehicleController;
@@ -50,6 +53,9 @@ class HitFeedback : public engine::Component {
   glm::vec3 last_hit_local_{0.0f, 0.6f, 2.0f};  // car frame
   int shown_level_ = 0;
   std::vector<engine::Ref<engine::SceneObject>> marks_;
+  std::shared_ptr<engine::Material> scratch_;  // shared by this car's marks
+  std::shared_ptr<engine::Material> dent_;
+  std::shared_ptr<const engine::Mesh> box_;
   std::uint32_t seed_ = 0x2545f491u;
 };
 

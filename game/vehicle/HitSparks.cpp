@@ -25,6 +25,7 @@ float HitSparks::next_random() {
 }
 
 void HitSparks::on_create() {
+  unit_ = engine::make_box({1.0f, 1.0f, 1.0f});
   mesh_ = std::make_shared<engine::Mesh>();
   auto material = std::make_shared<engine::Material>("Sparks", engine::ShaderKind::unlit);
   material->blend = engine::BlendMode::additive;
@@ -68,7 +69,6 @@ void HitSparks::on_update() {
 
 // Each spark is a thin box stretched along its flight, shrinking as it dies.
 void HitSparks::rebuild() {
-  static const engine::Mesh unit = engine::make_box({1.0f, 1.0f, 1.0f});
   mesh_->positions.clear();
   mesh_->normals.clear();
   mesh_->uvs.clear();
@@ -88,7 +88,7 @@ void HitSparks::rebuild() {
     m[1] = glm::vec4(y * thick, 0.0f);
     m[2] = glm::vec4(dir * length, 0.0f);
     m[3] = glm::vec4(p.position - dir * length * 0.5f, 1.0f);
-    engine::append(*mesh_, unit, m);
+    engine::append(*mesh_, unit_, m);
   }
   ++mesh_->version;
   renderer_->set_enabled(!sparks_.empty());

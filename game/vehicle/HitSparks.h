@@ -10,8 +10,9 @@
 
 #include "engine/core/component.h"
 
+#include "engine/render/mesh.h"
+
 namespace engine {
-struct Mesh;
 class MeshRenderer;
 }  // namespace engine
 
@@ -38,6 +39,7 @@ class HitSparks : public engine::Component {
   float next_random();
   void rebuild();
   std::vector<Spark> sparks_;
+  engine::Mesh unit_;  // one spark before it is stretched and placed
   std::shared_ptr<engine::Mesh> mesh_;
   engine::MeshRenderer* renderer_ = nullptr;
   std::uint32_t seed_ = 0x9e3779b9u;
