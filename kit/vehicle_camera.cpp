@@ -15,6 +15,7 @@ namespace kit {
 namespace {
 constexpr float kDegPerRad = 57.29578f;
 constexpr int kRiseSteps = 8;
+constexpr float kLowerMargin_m = 0.6f;
 }  // namespace
 
 void VehicleCamera::cycle_view() {
@@ -57,8 +58,9 @@ float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, fl
 
 // Lowest first: the framed spot, pulled in to pull_in_fraction; then ever steeper on an arc over
 // the car. When every step is blocked short, the one reaching farthest (never nearer than the
-// minimum distance when any reaches it).
-glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& heading) const {
+// minimum distance when any reaches it). A step below the last one taken must clear by a margin,
+// so the view does not hop up and down at the edge of a wall.
+glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& heading) {
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
   const float rise = height_m - look_height_m;
   const float full = std::max(std::sqrt(distance_m * distance_m + rise * rise), min_distance_m());
@@ -71,12 +73,16 @@ glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& 
     const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
     const glm::vec3 dir = -heading * std::cos(pitch) + up * std::sin(pitch);
     const float reach = clear_reach(look, dir, full);
-    if (reach >= want) return look + dir * reach;
+    if (reach >= std::min(full, want + (i < rise_step_ ? kLowerMargin_m : 0.0f))) {
+      rise_step_ = i;
+      return look + dir * reach;
+    }
     if (reach > best_reach) {
       best_reach = reach;
       best = look + dir * reach;
     }
   }
+  rise_step_ = kRiseSteps;
   return best;
 }
 
@@ -89,7 +95,10 @@ void VehicleCamera::place(float dt, bool instant) {
   // Follow the heading on the ground plane only, so bumps do not shake the view.
   float car_yaw = std::atan2(fwd.x, fwd.z) * kDegPerRad;
   if (view_ == CameraView::look_back) car_yaw += 180.0f;
-  if (instant) yaw_deg_ = car_yaw;
+  if (instant) {
+    yaw_deg_ = car_yaw;
+    rise_step_ = 0;
+  }
   const float k_rot = instant || rotation_smooth_s <= 0.0f ? 1.0f : 1.0f - std::exp(-dt / rotation_smooth_s);
   float diff = std::remainder(car_yaw - yaw_deg_, 360.0f);
   yaw_deg_ += diff * k_rot;

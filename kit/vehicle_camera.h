@@ -53,7 +53,7 @@ class VehicleCamera : public engine::Component {
 
  private:
   void place(float dt, bool instant);
-  glm::vec3 chase_position(const glm::vec3& look, const glm::vec3& heading) const;
+  glm::vec3 chase_position(const glm::vec3& look, const glm::vec3& heading);
   float clear_reach(const glm::vec3& from, const glm::vec3& dir, float length) const;
   CameraView view_ = CameraView::chase;
   float yaw_deg_ = 0.0f;
@@ -61,6 +61,7 @@ class VehicleCamera : public engine::Component {
   float shake_strength_ = 0.0f;
   float shake_left_s_ = 0.0f;
   float shake_phase_ = 0.0f;
+  int rise_step_ = 0;  // the step of the arc the camera stood on last
 };
 
 }  // namespace kit

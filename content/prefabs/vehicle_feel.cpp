@@ -21,6 +21,15 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
     input->key_steer_ramp = {feel.key_steer_per_s.x, feel.key_steer_per_s.y, feel.key_steer_fast_from_kmh};
   }
 
+  add_car_sounds(car, feel);
+  auto& hits = car.add_component<game::HitFeedback>();
+  hits.sparks_from_ms = feel.sparks_from_ms;
+  auto& marks = car.add_component<game::SkidMarks>();
+  marks.from_skid = feel.squeal_skid.x;
+  marks.fade_s = feel.skid_marks_fade_s;
+}
+
+void add_car_sounds(engine::SceneObject& car, const FeelSettings& feel) {
   auto& audio = car.add_component<kit::VehicleAudio>();
   kit::VehicleSoundSettings& s = audio.settings;
   s.idle_pitch = feel.engine_pitch.x;
@@ -39,12 +48,6 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
     audio.bump_clip = sound->clip("bump");
     audio.crash_clip = sound->clip("crash");
   }
-
-  auto& hits = car.add_component<game::HitFeedback>();
-  hits.sparks_from_ms = feel.sparks_from_ms;
-  auto& marks = car.add_component<game::SkidMarks>();
-  marks.from_skid = feel.squeal_skid.x;
-  marks.fade_s = feel.skid_marks_fade_s;
 }
 
 void apply_camera_feel(kit::VehicleCamera& camera, const FeelSettings& feel) {

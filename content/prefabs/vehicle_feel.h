@@ -13,7 +13,10 @@ class VehicleCamera;
 
 namespace content {
 
+// The pedals, the keyboard steering, the car's sounds and the hit effects.
 void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel);
+// The engine, squeal and hit sounds alone (a race opponent).
+void add_car_sounds(engine::SceneObject& car, const FeelSettings& feel);
 void apply_camera_feel(kit::VehicleCamera& camera, const FeelSettings& feel);
 
 }  // namespace content
