@@ -38,7 +38,7 @@ class UnsavedProgress : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UnsavedProgress, TheNoticeShowsAndTheReportSaysSo) {
   const Case& c = GetParam();
-  TempDir dir;
+  test_support::ScratchDir dir;
   const fs::path file = engine::prefs_file(dir.path);
   {
     engine::PrefsStore store(file);

@@ -408,7 +408,7 @@ TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TempDir here;
+    test_support::ScratchDir here{"parvello-prefs"};
     const fs::path f = engine::prefs_file(here.path);
     for (int session = 1; session <= 2; ++session) {
       PrefsStore store(f);
