@@ -23,9 +23,9 @@ struct VehicleSoundSettings {
   float idle_volume = 0.3f;          // engine loop volume with no load
   float load_volume = 0.45f;         // added at full load
   float mix_smooth_s = 0.08f;        // time constant of volume changes (no clicks on pedal jumps)
-  float squeal_from_skid = 0.3f;     // wheel slip (0 gripping .. 1 sliding) where the squeal starts
-  float squeal_full_skid = 0.75f;    // and where it is loudest
-  float squeal_min_speed_kmh = 8.0f; // slower than this a sliding wheel is silent
+  float squeal_from_skid = 0.6f;     // wheel slip (0 gripping .. 1 sliding) where the squeal starts
+  float squeal_full_skid = 0.9f;     // and where it is loudest
+  float squeal_min_speed_kmh = 10.0f; // slower than this a sliding wheel is silent
   float squeal_volume = 0.6f;
   float impact_min_ms = 0.8f;        // softer touches make no sound
   float impact_hard_ms = 5.0f;       // from here the crash clip, below the bump

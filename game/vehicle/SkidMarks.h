@@ -26,8 +26,8 @@ namespace game {
 
 class SkidMarks : public engine::Component {
  public:
-  float from_skid = 0.35f;      // wheel slip (0 gripping .. 1 sliding) that marks the road
-  float min_speed_kmh = 6.0f;
+  float from_skid = 0.6f;       // wheel slip (0 gripping .. 1 sliding) that marks the road
+  float min_speed_kmh = 10.0f;
   float fade_s = 10.0f;
   float step_m = 0.25f;         // length of one piece of strip
 

@@ -200,6 +200,10 @@ TEST_F(Feel, SlidingWheelsLaySkidMarksThatFade) {
   start_level(1);
   close_briefing_and_wait_intro();
   auto& marks = *gm()._vehicles->get_component<game::SkidMarks>();
+  drive({0.45f, 0.0f, 1.0f, 0.0f}, 4.0f);
+  EXPECT_GT(car().speed_kmh(), 12.0f);
+  EXPECT_EQ(marks.pieces(), 0) << "a full-lock turn at town speed leaves no marks";
+  EXPECT_EQ(voice("tyre_squeal"), nullptr) << "nor squeals";
   drive({1.0f, 0.0f, 0.0f, 0.0f}, 3.0f);
   EXPECT_EQ(marks.pieces(), 0) << "straight driving leaves no marks";
   drive({0.0f, 1.0f, 1.0f, 1.0f}, 1.0f);  // brake and handbrake into a full-lock turn
