@@ -13,7 +13,11 @@ namespace kit {
 
 namespace {
 
-float ramp(float x, float from, float to) { return to > from ? std::clamp((x - from) / (to - from), 0.0f, 1.0f) : (x >= to ? 1.0f : 0.0f); }
+// 0 at `from`, 1 at `to`, linear between (a step when they meet).
+float ramp(float x, float from, float to) {
+  if (to <= from) return x >= to ? 1.0f : 0.0f;
+  return std::clamp((x - from) / (to - from), 0.0f, 1.0f);
+}
 
 // The loops stay on (so they resume where they were); silence is a volume of 0.
 void keep_looping(engine::AudioSource& source, float volume, float pitch) {

@@ -45,8 +45,8 @@ void VehicleCamera::on_enable() { place(0.0f, true); }
 
 void VehicleCamera::on_late_update() { place(engine().time().delta, !placed_); }
 
-float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, float length) const {
-  auto* world = const_cast<VehicleCamera*>(this)->engine().get<engine::PhysicsWorld>();
+float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, float length) {
+  auto* world = engine().get<engine::PhysicsWorld>();
   const VehicleController* car = target.get();
   if (!world || length < 1e-3f) return length;
   engine::QueryFilter filter;

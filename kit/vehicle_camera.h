@@ -54,7 +54,7 @@ class VehicleCamera : public engine::Component {
  private:
   void place(float dt, bool instant);
   glm::vec3 chase_position(const glm::vec3& look, const glm::vec3& heading);
-  float clear_reach(const glm::vec3& from, const glm::vec3& dir, float length) const;
+  float clear_reach(const glm::vec3& from, const glm::vec3& dir, float length);
   CameraView view_ = CameraView::chase;
   float yaw_deg_ = 0.0f;
   bool placed_ = false;
