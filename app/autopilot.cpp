@@ -324,7 +324,7 @@ void Run::drive() {
 void Run::wait_for_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   for (int i = 0; i < static_cast<int>(kOutcomeWait_s * 60.0f); ++i) {
-    if (panel_shown(gm_->_level_complete_panel) || panel_shown(gm_->_level_fail_panel)) break;
+    if (panel_shown(gm_->_level_complete_panel.get()) || panel_shown(gm_->_level_fail_panel.get())) break;
     if (overlay && panel_shown(overlay->completePanel)) break;
     close_ads();
     frame();
@@ -339,8 +339,8 @@ void Run::wait_for_outcome() {
 void Run::read_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   result_.completed = game::SaveData::is_game_completed &&
-                      (panel_shown(gm_->_level_complete_panel) || (overlay && panel_shown(overlay->completePanel)));
-  result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel);
+                      (panel_shown(gm_->_level_complete_panel.get()) || (overlay && panel_shown(overlay->completePanel)));
+  result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel.get());
   result_.stars = gm_->totalStars;
   result_.coins_after = game::SaveData::Coins();
   result_.level_star_record = game::SaveData::store().get_int(game::pref_keys::levelStar(result_.level), 0);

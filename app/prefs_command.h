@@ -8,9 +8,10 @@
 //   prefs delete KEY
 //   prefs export FILE | prefs import FILE  JSON (see engine/prefs/prefs_store.h); import replaces all
 //
+// list, get and export only read: they take no lock, so a game started meanwhile still saves.
 // Numbers are read and written in the invariant culture (1234, -0.025). Exit codes: 0 done; 1 the
-// key has no value, the store could not be written (e.g. the game is running) or an export/import
-// file could not be written, read or understood; 2 bad usage, type or value.
+// key has no value, the store could not be read or written (e.g. the game is running, a FIFO in its
+// place) or an export/import file could not be written, read or understood; 2 bad usage, type or value.
 #include <iosfwd>
 #include <string>
 #include <vector>

@@ -121,13 +121,16 @@ void BM_LevelFrame(benchmark::State& state) {
   time_frames(state, game);
 }
 
-// The graphics setting's presets, as the settings screen sets them: render scale and sun shadows.
+// The graphics setting's presets, as the settings screen sets them: render scale and sun shadows
+// (full size smooths its edges); "high, no AA" shows what the edge pass costs.
 struct Preset {
   const char* name;
   float render_scale;
   bool shadows;
+  bool antialias;
 };
-constexpr Preset kPresets[] = {{"high", 1.0f, true}, {"medium", 0.75f, true}, {"low", 0.5f, false}};
+constexpr Preset kPresets[] = {
+    {"high", 1.0f, true, true}, {"medium", 0.75f, true, false}, {"low", 0.5f, false, false}, {"high, no AA", 1.0f, true, false}};
 
 void BM_PresetFrame(benchmark::State& state) {
   Game game;
@@ -138,6 +141,7 @@ void BM_PresetFrame(benchmark::State& state) {
   engine::Renderer& renderer = *game.runtime->engine().get<engine::Renderer>();
   renderer.set_render_scale(preset.render_scale);
   renderer.set_shadows_enabled(preset.shadows);
+  renderer.set_antialias(preset.antialias);
   game.frames(10);
   time_frames(state, game);
   state.counters["draws"] = renderer.last_frame().draw_calls;
@@ -161,7 +165,7 @@ void BM_MenuToLevel(benchmark::State& state) {
 
 BENCHMARK(BM_MenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(27)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PresetFrame)->ArgsProduct({{30, 27}, {0, 1, 2}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PresetFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3}})->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,16 +30,18 @@ struct BodyShape {
   bool side_intakes = false;
 };
 
+// In the vehicle kit's own units (kit/vehicle_settings.h), so each car's numbers are its own.
 struct Handling {
   float mass_kg = 1400.0f;
   float max_speed_kmh = 160.0f;
-  float engine_force_n = 4000.0f;
-  float brake_force_n = 120.0f;
+  float engine_torque_nm = 285.0f;  // peak of the engine's torque curve
+  float brake_torque_nm = 1000.0f;  // per wheel at full pedal
   float max_steer_deg = 35.0f;
-  float suspension_stiffness = 20.0f;  // spring rate per unit mass (1/s^2 scale of the raycast vehicle)
+  float suspension_stiffness = 35.0f;    // spring force per metre per kg of car
   float suspension_rest_m = 0.3f;
-  float damping = 2.3f;
-  float friction_slip = 2.0f;
+  float suspension_damping = 4.4f;       // while extending
+  float suspension_compression = 2.6f;   // while compressing
+  float tyre_grip = 1.3f;                // friction coefficient of the tyres
   float roll_influence = 0.1f;
   glm::vec3 centre_of_mass_m{0.0f, -0.15f, 0.0f};  // local to the body
 };

@@ -58,19 +58,20 @@ BodyShape parse_shape(const JsonView& j, const BodyShape& base) {
 }
 
 Handling parse_handling(const JsonView& h) {
-  h.only_keys({"mass_kg", "max_speed_kmh", "engine_force_n", "brake_force_n", "max_steer_deg",
-               "suspension_stiffness", "suspension_rest_m", "damping", "friction_slip", "roll_influence",
-               "centre_of_mass_m"});
+  h.only_keys({"mass_kg", "max_speed_kmh", "engine_torque_nm", "brake_torque_nm", "max_steer_deg",
+               "suspension_stiffness", "suspension_rest_m", "suspension_damping", "suspension_compression",
+               "tyre_grip", "roll_influence", "centre_of_mass_m"});
   Handling out;
   out.mass_kg = static_cast<float>(h.number("mass_kg", 300, 8000));
   out.max_speed_kmh = static_cast<float>(h.number("max_speed_kmh", 40, 400));
-  out.engine_force_n = static_cast<float>(h.number("engine_force_n", 500, 50000));
-  out.brake_force_n = static_cast<float>(h.number("brake_force_n", 10, 5000));
+  out.engine_torque_nm = static_cast<float>(h.number("engine_torque_nm", 20, 5000));
+  out.brake_torque_nm = static_cast<float>(h.number("brake_torque_nm", 50, 20000));
   out.max_steer_deg = static_cast<float>(h.number("max_steer_deg", 10, 60));
-  out.suspension_stiffness = static_cast<float>(h.number("suspension_stiffness", 5, 200));
+  out.suspension_stiffness = static_cast<float>(h.number("suspension_stiffness", 5, 500));
   out.suspension_rest_m = static_cast<float>(h.number("suspension_rest_m", 0.05, 1.0));
-  out.damping = static_cast<float>(h.number("damping", 0.1, 20));
-  out.friction_slip = static_cast<float>(h.number("friction_slip", 0.2, 20));
+  out.suspension_damping = static_cast<float>(h.number("suspension_damping", 0.1, 50));
+  out.suspension_compression = static_cast<float>(h.number("suspension_compression", 0.1, 50));
+  out.tyre_grip = static_cast<float>(h.number("tyre_grip", 0.1, 10));
   out.roll_influence = static_cast<float>(h.number("roll_influence", 0.0, 1.0));
   out.centre_of_mass_m = h.vec3("centre_of_mass_m", -3, 3);
   return out;
@@ -187,9 +188,9 @@ Loaded<VehicleCatalogue> load_vehicles(const std::string& data_dir) {
 
 SpecCard spec_card(const VehicleCatalogue& catalogue, int vehicle) {
   SpecCard best{};
-  auto accel = [](const VehicleData& v) { return v.handling.engine_force_n / v.handling.mass_kg; };
-  auto grip = [](const VehicleData& v) { return v.handling.friction_slip * v.handling.max_steer_deg; };
-  auto brakes = [](const VehicleData& v) { return v.handling.brake_force_n / v.handling.mass_kg; };
+  auto accel = [](const VehicleData& v) { return v.handling.engine_torque_nm / v.handling.mass_kg; };
+  auto grip = [](const VehicleData& v) { return v.handling.tyre_grip * v.handling.max_steer_deg; };
+  auto brakes = [](const VehicleData& v) { return v.handling.brake_torque_nm / v.handling.mass_kg; };
   for (const VehicleData& v : catalogue.vehicles) {
     best.speed = std::max(best.speed, v.handling.max_speed_kmh);
     best.acceleration = std::max(best.acceleration, accel(v));

@@ -73,25 +73,18 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
   return row.object();
 }
 
-// The result panels' flourish when their tally ends: a small bounce.
-engine::AnimatorState bounce_state() {
-  engine::AnimatorState grow;
-  grow.name = "Bounce";
-  grow.duration = 0.25f;
-  grow.from_scale = glm::vec2(1.0f);
-  grow.to_scale = glm::vec2(1.04f);
-  grow.next = "Settle";
-  return grow;
+// The result panels' flourish when their tally ends: a small bounce ("Bounce", then "Settle").
+engine::AnimatorState scale_state(const char* name, float from, float to, const char* next) {
+  engine::AnimatorState s;
+  s.name = name;
+  s.duration = 0.25f;
+  s.from_scale = glm::vec2(from);
+  s.to_scale = glm::vec2(to);
+  s.next = next;
+  return s;
 }
-
-engine::AnimatorState settle_state() {
-  engine::AnimatorState settle;
-  settle.name = "Settle";
-  settle.duration = 0.25f;
-  settle.from_scale = glm::vec2(1.04f);
-  settle.to_scale = glm::vec2(1.0f);
-  return settle;
-}
+engine::AnimatorState bounce_state() { return scale_state("Bounce", 1.0f, 1.04f, "Settle"); }
+engine::AnimatorState settle_state() { return scale_state("Settle", 1.04f, 1.0f, ""); }
 
 void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::UiRect& hud = engine::make_panel(root, "HUD");
@@ -167,7 +160,7 @@ void build_briefing(engine::SceneObject& root, GameManager& gm) {
     image->shape = engine::ImageShape::rounded_rect;
     image->corner_radius = 25.0f;
   }
-  engine::SceneObject* panel = gm.mission_panel;
+  engine::SceneObject* panel = gm.mission_panel.get();
   start.on_click.add([panel] { panel->set_active(false); });
 }
 
@@ -178,10 +171,12 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
   command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGreen, gm, "resume");
   command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm, "restart");
   command_button(card, "HomeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 298.0f}, "HOME", kGrey, gm, "home");
+  // Below the card; game::PlayerFeatures opens the level's settings screen from it.
+  big_button(*card.parent(), "PauseSettingsButton", {0.5f, 1.0f}, {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", kGrey);
 }
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
-               engine::Text*& left, engine::Text*& right) {
+               engine::Ref<engine::Text>& left, engine::Ref<engine::Text>& right) {
   hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite)
       .h_align = engine::HAlign::left;
   left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
@@ -203,7 +198,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete);
   for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
 
-  engine::Text* unused = nullptr;
+  engine::Ref<engine::Text> unused;
   tally_row(card, "Level", 190.0f, "LEVEL", gm.LevelLabelText, gm.LevelCoinsText);
   tally_row(card, "Star", 240.0f, "STARS", gm.starLabelText, gm.starCoinsText);
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
@@ -347,9 +342,9 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   HudKeys& keys = root.add_component<HudKeys>();
   keys.manager = &gm;
   keys.chase = chase;
-  auto primary = [&](engine::SceneObject* panel, const char* button) {
+  auto primary = [&](const engine::Ref<engine::SceneObject>& panel, const char* button) {
     engine::SceneObject* b = panel ? panel->find_descendant(button) : nullptr;
-    if (b) keys.primaries.push_back({panel, b->get_component<engine::Button>()});
+    if (b) keys.primaries.push_back({panel.get(), b->get_component<engine::Button>()});
   };
   primary(gm.rateUsPanel, "RateButton");
   primary(gm._level_complete_panel, "NextButton");
@@ -357,7 +352,7 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   primary(gm._level_pause_panel, "ResumeButton");
   primary(gm.mission_panel, "StartButton");
   primary(gm._tutorial ? gm._tutorial->find_child("TutorialComplete") : nullptr, "NextButton");
-  keys.driving_overlays = {gm._HUD, gm._tutorial};
+  keys.driving_overlays = {gm._HUD.get(), gm._tutorial.get()};
   // Every button of the level clicks (a button that changes the scene has ended the level by now).
   engine::Ref<GameManager> manager(&gm);
   for (engine::Button* b : root.get_components_in_children<engine::Button>(true)) {

@@ -209,18 +209,19 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
 
   // Right column: units, driving aids, keys, progress.
   logic.units_text = &button_label(row_button(card, 1, 0, "SPEED IN", "SpeedUnits", [&logic] { logic.CycleUnits(); }));
-  keep_switch(row_button(card, 1, 1, "PARKING: TOP VIEW", "TopViewSwitch", flip(SettingSwitch::parking_top_view)),
-              SettingSwitch::parking_top_view);
-  keep_switch(row_button(card, 1, 2, "PARKING: BEEP", "BeepSwitch", flip(SettingSwitch::parking_beep)),
-              SettingSwitch::parking_beep);
-  keep_switch(row_button(card, 1, 3, "PARKING: CORNERS", "CornersSwitch", flip(SettingSwitch::corner_indicator)),
-              SettingSwitch::corner_indicator);
-  keep_switch(row_button(card, 1, 4, "RACE YOUR BEST (GHOST)", "GhostSwitch", flip(SettingSwitch::ghost)),
-              SettingSwitch::ghost);
-  keep_switch(row_button(card, 1, 5, "TRAFFIC MAKES WAY", "TrafficSirenSwitch", flip(SettingSwitch::traffic_siren)),
-              SettingSwitch::traffic_siren);
-  keep_switch(row_button(card, 1, 6, "GAMEPAD RUMBLE", "RumbleSwitch", flip(SettingSwitch::rumble)),
-              SettingSwitch::rumble);
+  struct SwitchRow {
+    const char* caption;
+    const char* name;
+    SettingSwitch which;
+  };
+  const SwitchRow aids[] = {{"PARKING: TOP VIEW", "TopViewSwitch", SettingSwitch::parking_top_view},
+                            {"PARKING: BEEP", "BeepSwitch", SettingSwitch::parking_beep},
+                            {"PARKING: CORNERS", "CornersSwitch", SettingSwitch::corner_indicator},
+                            {"RACE YOUR BEST (GHOST)", "GhostSwitch", SettingSwitch::ghost},
+                            {"TRAFFIC MAKES WAY", "TrafficSirenSwitch", SettingSwitch::traffic_siren},
+                            {"GAMEPAD RUMBLE", "RumbleSwitch", SettingSwitch::rumble}};
+  int row = 1;
+  for (const SwitchRow& s : aids) keep_switch(row_button(card, 1, row++, s.caption, s.name, flip(s.which)), s.which);
   button_label(row_button(card, 1, 7, "KEYS & GAMEPAD", "RemapButton", [&logic] { logic.OpenRemap(); }, kGrey)).text = "CHANGE";
   if (options.with_reset) {
     button_label(row_button(card, 1, 8, "PROGRESS", "ResetProgressButton", [&logic] { logic.AskReset(); }, kRed)).text =

@@ -1,6 +1,7 @@
 #include "engine/prefs/prefs_store.h"
 
 #include "engine/core/log.h"
+#include "engine/prefs/durable_storage.h"
 #include "engine/prefs/file_lock.h"
 #include "engine/prefs/prefs_db.h"
 #include "engine/prefs/prefs_files.h"
@@ -58,9 +59,19 @@ PrefsStore::PrefsStore(std::filesystem::path file, PrefsAccess access) : file_(s
   }
   PrefsOpenResult opened = PrefsDb::open(file_, true);
   save_status_ = PrefsSaving::read_only;
+  // What the next writer would restore is what a reader shows: a damaged or emptied file reads as
+  // the newest backup with progress (nothing is moved; that is the writer's job).
+  const bool emptied = opened.status == PrefsOpenStatus::ok && !opened.had_table;
+  if (opened.status == PrefsOpenStatus::bad_file || emptied) {
+    if (const auto backup = newest_backup_with_entries(file_, kBackupCount)) {
+      log_warning("prefs: " + file_.string() + " is not a readable preferences file; reading " + backup->string());
+      opened = PrefsDb::open(*backup, true);
+    }
+  }
   if (opened.status == PrefsOpenStatus::ok) {
     cache_ = std::move(opened.entries);
   } else {
+    save_status_ = PrefsSaving::cannot_write;
     log_warning("prefs: cannot read " + file_.string() + " (" + opened.reason + ")");
   }
 }
@@ -69,10 +80,17 @@ PrefsStore::~PrefsStore() {
   finish_background_save();
   if (!db_) return;
   save(true);
-  if (db_) db_->checkpoint(true);
+  if (!db_) return;
+  db_->checkpoint(true);
+  persist_storage(false);
 }
 
 void PrefsStore::open_file() {
+  if (const std::string refused = storage_refusal(); !refused.empty()) {
+    log_warning("prefs: the browser keeps no progress for this page (" + refused +
+                "); progress is kept in memory for this run");
+    return;
+  }
   std::error_code ec;
   const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file_, ec));
   FileLock::Outcome lock = FileLock::Outcome::unavailable;
@@ -216,14 +234,20 @@ void PrefsStore::tick(double seconds) {
 
 void PrefsStore::on_focus_lost() {
   save(true);
-  if (db_) db_->checkpoint(false);
+  if (!db_) return;
+  db_->checkpoint(false);
+  persist_storage(false);
 }
 
 void PrefsStore::save(bool durable) {
   finish_background_save();
   if (!db_ || dirty_.empty()) return;
   std::string error;
-  if (!db_->write(dirty_, cache_, durable, &error)) fall_back_to_memory(error);
+  if (!db_->write(dirty_, cache_, durable, &error)) {
+    fall_back_to_memory(error);
+  } else {
+    persist_storage(durable);
+  }
   dirty_.clear();
   unsaved_seconds_ = 0.0;
 }
@@ -242,6 +266,8 @@ void PrefsStore::save_in_background() {
   writer_.start([db, keys = std::move(keys), values = std::move(values)](std::string* error) {
     return db->write(keys, values, false, error);
   });
+  // Where the folder is copied to the platform's storage, the copy follows (without holding frames).
+  persist_storage(false);
 }
 
 void PrefsStore::finish_background_save() {

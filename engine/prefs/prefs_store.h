@@ -58,10 +58,11 @@ class FileLock;
 enum class PrefsSaving {
   to_disk,
   in_memory,    // a store without a file
-  read_only,    // opened read-only by request (tools that only read)
+  read_only,    // opened read-only by request (tools that only read), and read
   second_copy,  // another running copy of the game holds the store
   disk_full,
-  cannot_write,  // read-only folder or file, not a regular file, or a write error
+  cannot_write,  // read-only folder or file, not a regular file, or a write error; for a read-only
+                 // store: the file could not be read
 };
 
 enum class PrefsAccess { write, read_only };

@@ -137,6 +137,7 @@ void main() {
   }
 #endif
   rgb *= light;
+#ifdef GLOSS
   // The sun's highlight and the sky mirrored in glossy paint and glass, stronger at grazing angles.
   vec3 h = normalize(to_eye - u_sun_dir);
   float power = mix(12.0, 160.0, shine);
@@ -145,6 +146,7 @@ void main() {
   vec3 mirrored = sky_colour(reflect(-to_eye, n));
   rgb += u_sun_color * highlight * shine * 0.5 + mirrored * fresnel * shine * 0.8;
   base.a = mix(base.a, 1.0, fresnel * shine * (1.0 - base.a));
+#endif
 #endif
 #ifdef EMISSION
   rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
@@ -205,6 +207,44 @@ void main() {
 }
 )";
 
+// Edge smoothing of the finished scene: where the brightness of the four corners round a pixel
+// changes, blend along the edge (across it the picture stays sharp). One pass, nine taps, far
+// cheaper than multisampling on a software rasteriser.
+constexpr const char* kEdgeVert = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kEdgeFrag = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+out vec4 frag_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_scene, v_uv).rgb;
+  float nw = luma(texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
+  float ne = luma(texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
+  float sw = luma(texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
+  float se = luma(texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
+  float lm = luma(m);
+  float lo = min(lm, min(min(nw, ne), min(sw, se)));
+  float hi = max(lm, max(max(nw, ne), max(sw, se)));
+  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_texel;
+  vec3 near = 0.5 * (texture(u_scene, v_uv - dir * (1.0 / 6.0)).rgb + texture(u_scene, v_uv + dir * (1.0 / 6.0)).rgb);
+  vec3 far = near * 0.5 + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
+  float lf = luma(far);
+  frag_color = vec4(lf < lo || lf > hi ? near : far, 1.0);
+}
+)";
+
 constexpr const char* kOverlayVert = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -246,6 +286,7 @@ std::string mesh_fragment_source(std::uint32_t features, int light_count) {
   if (features & kFeatureEmission) src += "#define EMISSION\n";
   if (features & kFeatureShadows) src += "#define SHADOWS\n";
   if (features & kFeatureFog) src += "#define FOG\n";
+  if (features & kFeatureGloss) src += "#define GLOSS\n";
   src += "#define LIGHT_COUNT " + std::to_string(light_count) + "\n";
   return src + kMeshFragBody;
 }
@@ -259,6 +300,7 @@ const std::vector<ShaderSource>& shader_sources() {
       {"shadow.vert", "vert", kShadowVert}, {"shadow.frag", "frag", kShadowFrag},
       {"sky.vert", "vert", kSkyVert},       {"sky.frag", "frag", kSkyFrag},
       {"overlay.vert", "vert", kOverlayVert}, {"overlay.frag", "frag", kOverlayFrag},
+      {"edge.vert", "vert", kEdgeVert},       {"edge.frag", "frag", kEdgeFrag},
   };
   return sources;
 }

@@ -29,7 +29,7 @@ engine::SceneObject* level_container(const engine::Ref<engine::SceneObject>& cit
   return city ? city->child(0) : nullptr;
 }
 
-void set_text(engine::SceneObject* holder, const std::string& value) {
+void set_text(const engine::Ref<engine::SceneObject>& holder, const std::string& value) {
   if (!holder) return;
   if (auto* text = holder->get_component<engine::Text>()) text->text = value;
 }

@@ -45,19 +45,19 @@ class GameManager : public engine::Component {
  public:
   engine::Ref<engine::SceneObject> _vehicles;
   int totalStars = 3;
-  engine::SceneObject* _HUD = nullptr;
-  engine::SceneObject* _loading_panel = nullptr;
-  engine::SceneObject* _level_pause_panel = nullptr;
-  engine::SceneObject* _level_complete_panel = nullptr;
-  engine::SceneObject* _level_fail_panel = nullptr;
-  engine::SceneObject* _tutorial = nullptr;
-  engine::SceneObject* _current_level_info = nullptr;
-  engine::SceneObject* countDown = nullptr;
-  engine::SceneObject* mission_panel = nullptr;
-  engine::SceneObject* Traffic = nullptr;
+  engine::Ref<engine::SceneObject> _HUD;
+  engine::Ref<engine::SceneObject> _loading_panel;
+  engine::Ref<engine::SceneObject> _level_pause_panel;
+  engine::Ref<engine::SceneObject> _level_complete_panel;
+  engine::Ref<engine::SceneObject> _level_fail_panel;
+  engine::Ref<engine::SceneObject> _tutorial;
+  engine::Ref<engine::SceneObject> _current_level_info;
+  engine::Ref<engine::SceneObject> countDown;
+  engine::Ref<engine::SceneObject> mission_panel;
+  engine::Ref<engine::SceneObject> Traffic;
   ObjectTemplate arrowTemplate;          // the guide-arrow template
   engine::Transform* arrow = nullptr;    // the arrow instance on the car, set at set-up
-  engine::Image* SirenImage = nullptr;
+  engine::Ref<engine::Image> SirenImage;
   static engine::Ref<GameManager> _instance;
   engine::Transform* _camera = nullptr;
   ObjectTemplate CityTemplate;           // the city template
@@ -65,15 +65,15 @@ class GameManager : public engine::Component {
   std::vector<ObjectTemplate> Cars;
   std::vector<engine::SceneObject*> Stars;
   std::vector<engine::SceneObject*> StarsOnComplete;
-  engine::Text* LevelLabelText = nullptr;
-  engine::Text* LevelCoinsText = nullptr;
-  engine::Text* starLabelText = nullptr;
-  engine::Text* starCoinsText = nullptr;
-  engine::Text* TotalText = nullptr;
-  engine::Text* TotalCointText = nullptr;
-  engine::Text* ParkingLeft = nullptr;
-  engine::SceneObject* adButton = nullptr;
-  engine::SceneObject* rateUsPanel = nullptr;
+  engine::Ref<engine::Text> LevelLabelText;
+  engine::Ref<engine::Text> LevelCoinsText;
+  engine::Ref<engine::Text> starLabelText;
+  engine::Ref<engine::Text> starCoinsText;
+  engine::Ref<engine::Text> TotalText;
+  engine::Ref<engine::Text> TotalCointText;
+  engine::Ref<engine::Text> ParkingLeft;
+  engine::Ref<engine::SceneObject> adButton;
+  engine::Ref<engine::SceneObject> rateUsPanel;
   const engine::AudioClip* failClip = nullptr;
   const engine::AudioClip* CompleteClip = nullptr;
   const engine::AudioClip* sirenClip = nullptr;
@@ -82,16 +82,16 @@ class GameManager : public engine::Component {
   const engine::AudioClip* starClip = nullptr;   // one chime per star of the tally, rising
   const engine::AudioClip* clickClip = nullptr;  // the level's buttons
   engine::Ref<gyro> SirenScript;
-  engine::SceneObject* FinishSlider = nullptr;
-  engine::Image* Damage = nullptr;
+  engine::Ref<engine::SceneObject> FinishSlider;
+  engine::Ref<engine::Image> Damage;
   bool isSecondPos = false;
-  engine::Text* missionText = nullptr;
-  engine::Text* GameOver_Text = nullptr;
-  engine::SceneObject* skip_btn_complete = nullptr;
-  engine::SceneObject* skip_btn_fail = nullptr;
+  engine::Ref<engine::Text> missionText;
+  engine::Ref<engine::Text> GameOver_Text;
+  engine::Ref<engine::SceneObject> skip_btn_complete;
+  engine::Ref<engine::SceneObject> skip_btn_fail;
   bool isDay = true;
   engine::Material* skyBox = nullptr;
-  engine::Light* directionalLight = nullptr;
+  engine::Ref<engine::Light> directionalLight;
   Lighting lighting;  // lightColorDay, lightColorNight, SkyColorDay, SkyColorNight, speed
   bool isLight = false;
   // The store page "rate" opens (a setting of the build).
@@ -100,7 +100,7 @@ class GameManager : public engine::Component {
   std::shared_ptr<engine::Material> skyMaterial;
 
   // The controller's own sound source (added at creation when the scene gave none).
-  engine::AudioSource* audio() const { return audio_; }
+  engine::AudioSource* audio() const { return audio_.get(); }
   CityLevelCP* level_chain() const { return cityLevelCP.get(); }
   // Levels in the city, tutorial included (C).
   int level_count() const;
@@ -170,7 +170,7 @@ class GameManager : public engine::Component {
   void play_once(const engine::AudioClip* clip);
 
   engine::Ref<CityLevelCP> cityLevelCP;
-  engine::AudioSource* audio_ = nullptr;
+  engine::Ref<engine::AudioSource> audio_;
   int level_ = 0;              // L of this attempt
   int vehicle_index_ = 0;
   bool tutorial_level_ = false;

@@ -28,8 +28,8 @@ void hide_banners(_ads_manager* ads) {
   ads->HideLargeBanner();
 }
 
-bool active(const engine::SceneObject* o) { return o && o->active_self(); }
-void show(engine::SceneObject* o, bool on) {
+bool active(const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); }
+void show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->set_active(on);
 }
 
@@ -172,7 +172,7 @@ void GameManager::LoadScene() {
 void GameManager::rateUs() { show(rateUsPanel, true); }
 
 void GameManager::ShowPlayOverlay() {
-  engine::SceneObject* overlay = tutorial_level_ ? _tutorial : _HUD;
+  engine::SceneObject* overlay = (tutorial_level_ ? _tutorial : _HUD).get();
   if (active(_level_pause_panel)) {
     (tutorial_level_ ? paused_tutorial_ : paused_hud_) = true;
     return;

@@ -23,14 +23,14 @@ namespace game {
 
 namespace {
 
-bool active(const engine::SceneObject* o) { return o && o->active_self(); }
-void show(engine::SceneObject* o, bool on) {
+bool active(const engine::Ref<engine::SceneObject>& o) { return o && o->active_self(); }
+void show(const engine::Ref<engine::SceneObject>& o, bool on) {
   if (o) o->set_active(on);
 }
-void set(engine::Text* t, const std::string& value) {
+void set(const engine::Ref<engine::Text>& t, const std::string& value) {
   if (t) t->text = value;
 }
-void enable_animator(engine::SceneObject* panel, bool on) {
+void enable_animator(const engine::Ref<engine::SceneObject>& panel, bool on) {
   if (!panel) return;
   if (auto* animator = panel->get_component<engine::Animator>()) animator->set_enabled(on);
 }

@@ -66,7 +66,7 @@ void VehicleBody::on_update() {
       camera.set_position(c + (t - c) * std::clamp(2.0f * dt, 0.0f, 1.0f));
       camera.look_at(vec);
     } else if (SaveData::is_game_completed) {
-      kit::VehicleController* followed = chase_ ? chase_->target.get() : carController;
+      kit::VehicleController* followed = chase_ ? chase_->target.get() : carController.get();
       const glm::vec3 p = followed ? followed->transform().position() : transform().position();
       const glm::vec3 t = p + glm::vec3(0.0f, 5.0f, -5.0f);
       camera.set_position(c + (t - c) * std::clamp(dt, 0.0f, 1.0f));

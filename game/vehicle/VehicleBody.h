@@ -33,22 +33,22 @@ class GameManager;
 
 class VehicleBody : public engine::Component {
  public:
-  engine::AudioSource* sensorAduio = nullptr;  // (editor) the parking-sensor beep
+  engine::Ref<engine::AudioSource> sensorAduio;  // (editor) the parking-sensor beep
   glm::vec3 vec{0.0f};
-  kit::VehicleController* carController = nullptr;
+  engine::Ref<kit::VehicleController> carController;
   engine::Ref<engine::SceneObject> AnimatorTemp;
   engine::Material* BodyMaterial = nullptr;   // (editor)
-  engine::SceneObject* HeadLights = nullptr;  // (editor)
-  engine::SceneObject* brakeFlare = nullptr;  // (editor)
-  engine::SceneObject* reverseFlare = nullptr;  // (editor)
+  engine::Ref<engine::SceneObject> HeadLights;  // (editor)
+  engine::Ref<engine::SceneObject> brakeFlare;  // (editor)
+  engine::Ref<engine::SceneObject> reverseFlare;  // (editor)
   static float carDamage;
-  engine::SceneObject* finishParent = nullptr;
-  engine::Image* finishSlider = nullptr;
+  engine::Ref<engine::SceneObject> finishParent;
+  engine::Ref<engine::Image> finishSlider;
   float FR = 0.0f;
   float FL = 0.0f;
   float RR = 0.0f;
   float RL = 0.0f;
-  engine::RigidBody* rigid = nullptr;
+  engine::Ref<engine::RigidBody> rigid;
   float currentDrag = 0.0f;
 
   void OnCompleteVehicleBehavior(bool isRace);
@@ -71,7 +71,7 @@ class VehicleBody : public engine::Component {
   void set_spot_colour(engine::SceneObject& corner, const glm::vec4& colour);
   float& corner_field(int corner);
   kit::VehicleCamera* chase_camera() const;
-  kit::VehicleCamera* chase_ = nullptr;  // found at set-up
+  engine::Ref<kit::VehicleCamera> chase_;  // found at set-up
 
   // Car colliders inside each trigger volume: a car made of several colliders enters a volume
   // once, when the first one arrives, and leaves it when the last one is gone.

@@ -2,6 +2,7 @@
 // code reads it, and every garage vehicle with its parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -98,6 +99,49 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
       ASSERT_TRUE(cp->AIVehicle) << n;
       EXPECT_NE(cp->AIVehicle->object().get_component<kit::VehicleAudio>(), nullptr) << n << ": the rival is heard";
     }
+  }
+}
+
+float peak_torque_nm(const kit::VehicleSettings& s) {
+  float peak = 0.0f;
+  for (const auto& point : s.torque_curve) peak = std::max(peak, point.second);
+  return peak;
+}
+
+// The data's handling is the kit's tune in its own units: each car's numbers reach its settings as
+// they stand, and retuning one car leaves every other car's settings as they were.
+TEST(VehiclePrefab, EachCarsHandlingIsItsOwnInTheKitsUnits) {
+  auto content = content::load_content(content::default_data_dir());
+  ASSERT_TRUE(content->problems.empty());
+  std::vector<content::VehicleData> cars = content->catalogue.vehicles;
+  ASSERT_GE(cars.size(), 2u);
+  std::vector<kit::VehicleSettings> before;
+  for (const content::VehicleData& v : cars) {
+    SCOPED_TRACE(v.name);
+    const kit::VehicleSettings s = content::vehicle_settings(v);
+    const content::Handling& h = v.handling;
+    EXPECT_FLOAT_EQ(peak_torque_nm(s), h.engine_torque_nm);
+    EXPECT_FLOAT_EQ(s.brake_torque_nm, h.brake_torque_nm);
+    EXPECT_FLOAT_EQ(s.tyre_grip, h.tyre_grip);
+    EXPECT_FLOAT_EQ(s.suspension_stiffness, h.suspension_stiffness);
+    EXPECT_FLOAT_EQ(s.suspension_damping, h.suspension_damping);
+    EXPECT_FLOAT_EQ(s.suspension_compression, h.suspension_compression);
+    EXPECT_EQ(s.validate(), "");
+    before.push_back(s);
+  }
+  content::Handling& first = cars[0].handling;
+  first.engine_torque_nm *= 1.5f;
+  first.brake_torque_nm *= 0.5f;
+  first.tyre_grip *= 2.0f;
+  first.suspension_stiffness *= 1.2f;
+  first.suspension_damping *= 1.2f;
+  first.suspension_compression *= 1.2f;
+  EXPECT_FLOAT_EQ(peak_torque_nm(content::vehicle_settings(cars[0])), first.engine_torque_nm);
+  for (std::size_t i = 1; i < cars.size(); ++i) {
+    const kit::VehicleSettings s = content::vehicle_settings(cars[i]);
+    EXPECT_EQ(s.torque_curve, before[i].torque_curve) << cars[i].name;
+    EXPECT_EQ(s.brake_torque_nm, before[i].brake_torque_nm) << cars[i].name;
+    EXPECT_EQ(s.tyre_grip, before[i].tyre_grip) << cars[i].name;
   }
 }
 

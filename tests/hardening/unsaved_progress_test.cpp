@@ -18,7 +18,7 @@
 #include "engine/ui/ui_find.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/save_notice.h"
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -38,7 +38,7 @@ class UnsavedProgress : public ::testing::TestWithParam<Case> {};
 
 TEST_P(UnsavedProgress, TheNoticeShowsAndTheReportSaysSo) {
   const Case& c = GetParam();
-  test_support::ScratchDir dir;
+  test_support::ScratchDir dir{"parvello-unsaved"};
   const fs::path file = engine::prefs_file(dir.path);
   {
     engine::PrefsStore store(file);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/input.h"
 #include "kit/player_input.h"
 
@@ -108,6 +110,37 @@ TEST(PlayerInput, KeyboardSteerRampsSlowerAtParkingSpeed) {
     EXPECT_LE(s, c.max_s) << c.kmh << " km/h";
   }
   EXPECT_LE(to_full(0.0f, 1.0f, 0.0f), 0.2f) << "letting go centres quickly even when parking";
+}
+
+// Gravity for a landscape device rolled by `deg` (right edge down positive).
+glm::vec3 rolled(float deg) {
+  const float r = glm::radians(deg);
+  return {9.81f * std::sin(r), -9.81f * std::cos(r), 0.0f};
+}
+
+TEST(PlayerInput, TiltSteersFromTheCalibratedPose) {
+  struct Case {
+    const char* what;
+    float held_deg;   // the pose when calibrating (none: not calibrated)
+    float now_deg;
+    float min_steer, max_steer;
+  };
+  const Case cases[] = {
+      {"held rolled 15 degrees, still there: straight", 15.0f, 15.0f, 0.0f, 0.0f},
+      {"from 15 degrees, 10 more to the right", 15.0f, 25.0f, 0.3f, 0.4f},
+      {"from 15 degrees, back to upright steers left", 15.0f, 0.0f, -0.6f, -0.5f},
+      {"a pose beyond 45 degrees is taken as 45", 70.0f, 45.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    engine::Input in;
+    kit::TouchControlsState touch;
+    in.calibrate_tilt();  // before any reading: the first one is the straight pose
+    in.set_acceleration(rolled(c.held_deg), true);
+    in.set_acceleration(rolled(c.now_deg), true);
+    const float steer = map(in, &touch, ControlScheme::tilt).steer;
+    EXPECT_GE(steer, c.min_steer) << c.what;
+    EXPECT_LE(steer, c.max_steer) << c.what;
+  }
 }
 
 TEST(PlayerInput, ControlsAreClampedAndNanIsZero) {

@@ -1,6 +1,7 @@
 #include "app/prefs_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -147,6 +148,19 @@ TEST_F(PrefsCommandTest, ExportOfTextThatIsNotUtf8StillWritesTheBackup) {
   EXPECT_EQ(run({"import", file}).code, 0);
   EXPECT_EQ(run({"get", "coins"}).out, "900\n");
   EXPECT_EQ(run({"get", "note"}).out, "bad \xef\xbf\xbd byte\n");
+}
+
+TEST_F(PrefsCommandTest, AStoreThatIsNotAFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo((dir / "prefs.db").c_str(), 0600), 0);
+  const std::vector<std::vector<std::string>> commands = {
+      {"list"}, {"get", "coins"}, {"export", (dir / "e.json").string()}, {"set", "coins", "int", "5"}};
+  for (const auto& args : commands) {
+    SCOPED_TRACE(args[0]);
+    const Outcome r = run(args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_FALSE(r.err.empty());
+  }
 }
 
 TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {

@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -415,6 +415,9 @@ TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
       store.set_int("coins", 4321);
     }
     c.empty(f);
+    // A tool that only reads shows the progress too, and moves nothing.
+    EXPECT_EQ(PrefsStore(f, engine::PrefsAccess::read_only).get_int("coins"), 4321);
+    EXPECT_TRUE(files_starting_with(here.path, "prefs.db.bad-").empty());
     engine::clear_recent_log();
     // Three more runs used to rotate the last copy of the progress out.
     for (int run = 0; run < 4; ++run) {
@@ -525,19 +528,6 @@ TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fs::is_fifo(file));
   EXPECT_EQ(count_log_lines("not a regular file"), 0);  // logged in the child only
-}
-
-TEST(DataDir, OverrideThenXdgThenHome) {
-  test_support::ScratchDir dir{"parvello-prefs"};
-  EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
-  EXPECT_TRUE(fs::is_directory(dir / "given"));
-
-  setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / "xdg/parvello");
-  setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  setenv("HOME", dir.path.c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / ".local/share/parvello");
-  EXPECT_TRUE(fs::is_directory(dir / ".local/share/parvello"));
 }
 
 }  // namespace

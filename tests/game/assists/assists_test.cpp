@@ -223,7 +223,7 @@ TEST(Rumble, PulsesGrowWithTheImpact) {
 
 // A one-lane loop ahead of the player, on the traffic group of the test city.
 kit::Traffic& add_traffic(game::GameManager& gm) {
-  engine::SceneObject* group = gm.Traffic;
+  engine::SceneObject* group = gm.Traffic.get();
   group->set_active(true);
   auto& traffic = group->add_component<kit::Traffic>();
   kit::TrafficLane lane;

@@ -38,7 +38,7 @@ TEST_F(Hud, EveryTallyCoinTextFitsItsPlaceOnOneLineAtTheIntLimits) {
   start_level(1);
   gm()._level_complete_panel->set_active(true);
   for (int coins : {INT_MIN, INT_MAX}) {
-    for (engine::Text* text : {gm().LevelCoinsText, gm().starCoinsText, gm().TotalText, gm().TotalCointText}) {
+    for (engine::Text* text : {gm().LevelCoinsText.get(), gm().starCoinsText.get(), gm().TotalText.get(), gm().TotalCointText.get()}) {
       text->text = engine::current_culture().format_grouped(coins);
       test_support::expect_one_line_inside(eng(), *text);
     }
@@ -92,7 +92,7 @@ TEST_F(Hud, ResumeWithTheSirenOffLeavesItSilent) {
 TEST_F(Hud, HeadlightsToggle) {
   start_level(1);
   close_briefing_and_wait_intro();
-  engine::SceneObject* lamps = body().HeadLights;
+  engine::SceneObject* lamps = body().HeadLights.get();
   ASSERT_TRUE(tap("LightsButton"));
   EXPECT_TRUE(lamps->active_self());
   ASSERT_TRUE(tap("LightsButton"));
@@ -188,7 +188,7 @@ TEST_F(Hud, PedalsDriveTheLightsAndTheDrag) {
   start_level(1);
   close_briefing_and_wait_intro();
   engine::Input& input = runtime_->input();
-  auto* rigid = body().rigid;
+  auto* rigid = body().rigid.get();
   const float pedal_drag = body().currentDrag;
   frames(2);
   EXPECT_FLOAT_EQ(rigid->drag, 0.5f) << "no pedal: coasting drag";

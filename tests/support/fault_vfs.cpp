@@ -1,4 +1,4 @@
-#include "tests/prefs/fault_vfs.h"
+#include "tests/support/fault_vfs.h"
 
 #include <sqlite3.h>
 

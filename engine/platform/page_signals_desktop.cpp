@@ -1,0 +1,7 @@
+#include "engine/platform/page_signals.h"
+
+namespace engine {
+
+PageSignals poll_page() { return {}; }
+
+}  // namespace engine

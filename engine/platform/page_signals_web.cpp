@@ -1,0 +1,35 @@
+#include <emscripten.h>
+
+#include "engine/platform/page_signals.h"
+
+namespace engine {
+namespace {
+
+// Module.parvelloPage is set up by page_hooks.js before the game starts.
+EM_JS(int, page_hidden, (), { return Module.parvelloPage.hidden ? 1 : 0; });
+EM_JS(int, page_take_back_presses, (), {
+  var n = Module.parvelloPage.backPresses;
+  Module.parvelloPage.backPresses = 0;
+  return n;
+});
+EM_JS(int, page_orientation, (float* out), {
+  var t = Module.parvelloPage.tilt;
+  if (!t) return 0;
+  HEAPF32[out >> 2] = t.beta;
+  HEAPF32[(out >> 2) + 1] = t.gamma;
+  HEAPF32[(out >> 2) + 2] = Module.parvelloPage.screenAngle();
+  return 1;
+});
+
+}  // namespace
+
+PageSignals poll_page() {
+  PageSignals signals;
+  signals.hidden = page_hidden() != 0;
+  signals.back_presses = page_take_back_presses();
+  float o[3] = {0.0f, 0.0f, 0.0f};
+  if (page_orientation(o)) signals.orientation = DeviceOrientation{o[0], o[1], o[2]};
+  return signals;
+}
+
+}  // namespace engine
