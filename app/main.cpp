@@ -17,8 +17,10 @@
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
 #include "app/validate_command.h"
+#include "engine/core/culture.h"
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/core/platform_culture.h"
 #include "engine/core/utf8.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/window.h"
@@ -83,8 +85,8 @@ struct PlayLoop {
 
 // Windowed runs step with the real frame time; headless ones with the fixed frame time, so a
 // headless run is reproducible.
-int play(const app::Options& options) {
-  auto loop = std::make_shared<PlayLoop>(options);
+int play_in(std::shared_ptr<PlayLoop> loop) {
+  const app::Options& options = loop->options;
   app::Runtime& runtime = loop->runtime;
   runtime.register_game_scenes();
   if (options.autopilot) return app::run_autopilot_command(runtime, options.level.value_or(1), std::cout);
@@ -106,6 +108,7 @@ int play(const app::Options& options) {
 // The headless demo: the autopilot plays a few levels in a data folder of its own, so the player's
 // progress is never touched, and says what happened.
 int demo(app::Options options) {
+  options.headless = true;
   std::error_code ec;
   const std::filesystem::path scratch =
       std::filesystem::temp_directory_path(ec) / ("parvello-demo-" + std::to_string(::getpid()));
@@ -121,16 +124,46 @@ int demo(app::Options options) {
   return 0;
 }
 
+// Without a display a run that would not end by itself (a plain start from a launcher, over ssh, in a
+// container) plays the demo instead of an invisible game.
+int play(const app::Options& options) {
+  const bool ends_by_itself = options.run_for_s > 0.0f || !options.scenario.empty() || options.autopilot;
+  auto loop = std::make_shared<PlayLoop>(options);
+  if (options.headless || !loop->runtime.headless() || ends_by_itself) return play_in(std::move(loop));
+  loop.reset();
+  std::cout << "No display found: playing the headless demo (no window, no sound).\n";
+  return demo(options);
+}
+
+engine::LogLevel log_level_of(app::LogLevelOption level) {
+  switch (level) {
+    case app::LogLevelOption::debug: return engine::LogLevel::debug;
+    case app::LogLevelOption::info: return engine::LogLevel::info;
+    case app::LogLevelOption::warning: return engine::LogLevel::warning;
+    case app::LogLevelOption::error: return engine::LogLevel::error;
+  }
+  return engine::LogLevel::info;
+}
+
+std::filesystem::path game_data_or_report() {
+  app::DataSearch found = app::search_game_data();
+  if (found.dir.empty()) std::cerr << "parvello: " << found.error << "\n";
+  return found.dir;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   app::ParseResult parsed = app::parse_options(args);
   if (!parsed.options) {
-    std::cerr << "parvello: " << parsed.error << "\n\n" << app::usage_text();
+    std::cerr << "parvello: " << parsed.error << " (parvello --help lists the options)\n";
     return 2;
   }
   const app::Options& options = *parsed.options;
+  engine::set_log_level(log_level_of(options.log_level));
+  engine::set_culture_backend(engine::platform_culture_backend());
+  engine::set_current_culture(engine::Culture::from_environment());
   switch (options.command) {
     case app::Command::help:
       std::cout << app::usage_text();
@@ -142,13 +175,26 @@ int main(int argc, char** argv) {
       return app::run_prefs_command(options.rest, engine::resolve_data_dir(options.data_dir).string());
     case app::Command::validate:
       if (options.rest.size() > 1) {
-        std::cerr << "parvello: validate takes at most one folder\n\n" << app::usage_text();
+        std::cerr << "parvello: validate takes at most one folder\n";
         return 2;
       }
-      return app::run_validate_command(options.rest.empty() ? app::find_game_data().string() : options.rest[0]);
+      if (!options.rest.empty()) return app::run_validate_command(options.rest[0]);
+      if (const auto data = game_data_or_report(); !data.empty()) return app::run_validate_command(data.string());
+      return 1;
     case app::Command::play:
       break;
   }
+  const std::filesystem::path game_data = game_data_or_report();
+  if (game_data.empty()) return 1;
+  const engine::PlayerDirs dirs = engine::player_dirs(options.data_dir);
+  engine::prepare_player_dirs(dirs);
+  if (!engine::set_log_file(dirs.state / "parvello.log")) {
+    engine::log_warning("cannot write the log file in " + dirs.state.string());
+  }
+  const engine::Culture& culture = engine::current_culture();
+  engine::log_debug("game data " + game_data.string() + "; settings " + dirs.config.string() + ", logs " +
+                    dirs.state.string() + ", progress " + dirs.data.string() + "; numbers " +
+                    std::string(culture.name()) + ", dates " + std::string(culture.dates_name()));
   std::signal(SIGINT, on_stop_signal);
   std::signal(SIGTERM, on_stop_signal);
   if (options.demo) return demo(options);

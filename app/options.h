@@ -7,6 +7,7 @@
 namespace app {
 
 enum class Command { play, prefs, validate, help, version };
+enum class LogLevelOption { debug, info, warning, error };
 
 struct Options {
   Command command = Command::play;
@@ -14,7 +15,7 @@ struct Options {
   bool demo = false;         // headless demo: plays the menu and a level by itself, then exits
   bool autopilot = false;
   bool skip_splash = false;
-  std::string data_dir;      // empty: the XDG data folder
+  std::string data_dir;      // empty: the XDG folders; else settings, logs and progress all go here
   std::optional<int> level;
   std::optional<int> vehicle;
   std::string scenario;
@@ -22,6 +23,7 @@ struct Options {
   float screenshot_after_s = 1.0f;
   float run_for_s = 0.0f;    // headless: stop after this much game time (0: until done)
   std::string ads = "fill";  // fill | nofill | slow | flaky
+  LogLevelOption log_level = LogLevelOption::info;
   std::vector<std::string> rest;  // arguments of prefs / validate
 };
 
@@ -30,6 +32,8 @@ struct ParseResult {
   std::string error;  // set when options is empty
 };
 
+// Options take their value as the next word or after '=' (`--level 3`, `--level=3`). An error is one
+// line naming the option at fault.
 ParseResult parse_options(const std::vector<std::string>& args);
 std::string usage_text();
 std::string version_text();

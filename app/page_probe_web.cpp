@@ -46,6 +46,8 @@ EMSCRIPTEN_KEEPALIVE int parvello_probe_pref(void* runtime, const char* key) {
   return runtime_at(runtime).prefs().get_int(key, -1);
 }
 
+EMSCRIPTEN_KEEPALIVE int parvello_probe_focused(void* runtime) { return runtime_at(runtime).engine().has_focus() ? 1 : 0; }
+
 EMSCRIPTEN_KEEPALIVE char* parvello_probe_scene(void* runtime) {
   return page_copy(runtime_at(runtime).engine().active_scene().name());
 }
@@ -87,7 +89,8 @@ EM_JS(void, install_probe, (void* runtime), {
     pref: function (key) {
       return withName(key, function (n) { return _parvello_probe_pref(runtime, n); });
     },
-    scene: function () { return taken(_parvello_probe_scene(runtime)); }
+    scene: function () { return taken(_parvello_probe_scene(runtime)); },
+    focused: function () { return _parvello_probe_focused(runtime) !== 0; }
   };
 });
 

@@ -18,13 +18,17 @@ constexpr int kDone = 0;
 constexpr int kNoValue = 1;
 constexpr int kBadUsage = 2;
 
-constexpr const char* kUsage =
-    "usage: parvello [--data-dir DIR] prefs list\n"
-    "       parvello [--data-dir DIR] prefs get KEY\n"
-    "       parvello [--data-dir DIR] prefs set KEY int|float|string VALUE\n"
-    "       parvello [--data-dir DIR] prefs delete KEY\n"
-    "       parvello [--data-dir DIR] prefs export FILE\n"
-    "       parvello [--data-dir DIR] prefs import FILE\n";
+// The form each verb takes, for the one-line error when it is called wrongly.
+struct VerbForm {
+  const char* verb;
+  std::size_t words;  // with the verb
+  const char* form;
+};
+constexpr VerbForm kVerbs[] = {
+    {"list", 1, "prefs list"},           {"get", 2, "prefs get KEY"},
+    {"set", 4, "prefs set KEY int|float|string VALUE"}, {"delete", 2, "prefs delete KEY"},
+    {"export", 2, "prefs export FILE"},  {"import", 2, "prefs import FILE"},
+};
 
 std::string value_text(const engine::PrefValue& value) {
   if (const int* i = std::get_if<int>(&value)) return engine::Culture::format_plain(*i);
@@ -157,10 +161,15 @@ int run_prefs_command(const std::vector<std::string>& args, const std::string& d
                       std::ostream& err) {
   std::vector<std::string> words(args.begin() + (!args.empty() && args[0] == "prefs" ? 1 : 0), args.end());
   const std::string verb = words.empty() ? "" : words[0];
-  const std::size_t expected = verb == "list" ? 1 : verb == "set" ? 4 : 2;
-  if (words.size() != expected ||
-      (verb != "list" && verb != "get" && verb != "set" && verb != "delete" && verb != "export" && verb != "import")) {
-    err << kUsage;
+  const VerbForm* form = nullptr;
+  for (const VerbForm& f : kVerbs) form = verb == f.verb ? &f : form;
+  if (!form) {
+    err << "prefs: " << (verb.empty() ? std::string("a command is needed") : "unknown command '" + verb + "'")
+        << " (list, get, set, delete, export or import)\n";
+    return kBadUsage;
+  }
+  if (words.size() != form->words) {
+    err << "prefs: " << verb << " takes the form: parvello " << form->form << "\n";
     return kBadUsage;
   }
   // Commands that only read take no writer's lock, so a game started meanwhile still saves.

@@ -8,6 +8,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/share.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
@@ -22,20 +24,23 @@
 namespace app {
 
 Runtime::Runtime(const Options& options) : options_(options) {
-  data_dir_ = engine::resolve_data_dir(options_.data_dir);
+  const engine::PlayerDirs dirs = engine::player_dirs(options_.data_dir);
+  engine::prepare_player_dirs(dirs);
+  data_dir_ = dirs.data;
   game_data_ = find_game_data();
   prefs_ = std::make_unique<engine::PrefsStore>(engine::prefs_file(data_dir_));
   game::SaveData::bind_store(prefs_.get());
 
   engine_ = std::make_unique<engine::Engine>(/*seed=*/options_.headless ? 20261222u : std::random_device{}());
   engine::Engine& eng = *engine_;
+  eng.set_quit_allowed(engine::app_may_quit());
   eng.provide<engine::Input>(&input_);
   eng.provide<engine::PrefsStore>(prefs_.get());
   eng.provide<kit::TouchControlsState>(&touch_controls_);
 
   if (!options_.headless) {
     engine::WindowSettings ws;
-    ws.data_dir = data_dir_;
+    ws.settings_dir = dirs.config;
     std::string why;
     window_ = engine::Window::open(ws, &why);
     if (!window_) engine::log_warning("no window (" + why + "): running headless");
@@ -58,7 +63,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
-  sc.data_dir = data_dir_;
+  sc.data_dir = dirs.state;
   sc.settings_dir = game_data_;
   sc.ads_mode = services::parse_ad_fill_mode(options_.ads);
   services_ = std::make_unique<services::DesktopServices>(eng, sc);
@@ -68,6 +73,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
   const bool scripted = !options_.scenario.empty() || options_.autopilot || options_.demo;
   if (window_ && !scripted) {
     services_->urls().set_platform_open([](const std::string& url) { return engine::open_url(url); });
+    services_->android_bridge().set_platform_share([](const std::string& text) { return engine::share_text(text); });
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the game's icon (a police car under a parking sign) and writes it as PNG files.
 
-Usage: packaging/make_icon.py OUT_DIR    writes parvello-<size>.png for 48, 128 and 256 pixels.
+Usage: packaging/make_icon.py OUT_DIR    writes parvello-<size>.png for every size in SIZES (16 to 512 pixels).
 Standard library only; the committed icons were made with it.
 """
 import math
@@ -11,6 +11,7 @@ import sys
 import zlib
 
 SUPER = 4  # samples per pixel along each axis
+SIZES = (16, 24, 32, 48, 64, 128, 256, 512)  # the hicolor theme's usual sizes
 
 
 def rounded_box(x, y, x0, y0, x1, y1, r):
@@ -93,7 +94,7 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     os.makedirs(sys.argv[1], exist_ok=True)
-    for size in (48, 128, 256):
+    for size in SIZES:
         path = os.path.join(sys.argv[1], "parvello-%d.png" % size)
         with open(path, "wb") as out:
             out.write(png(size, render(size)))

@@ -113,25 +113,29 @@ void report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
 
 engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
 
-// The graphics setting's presets, as the settings screen sets them (render scale and sun shadows),
-// then the two halves of the low preset on their own; the benchmark's quality argument.
+// The graphics setting's presets, as the settings screen sets them (render scale, sun shadows, and
+// the edge-smoothing pass at full size), then what each part of "high" costs on its own; the
+// benchmark's quality argument.
 struct Quality {
   const char* label;
   float render_scale;
   bool shadows;
+  bool antialias;
 };
 constexpr Quality kQualities[] = {
-    {"high", 1.0f, true},
-    {"medium", 0.75f, true},
-    {"low", 0.5f, false},
-    {"high without shadows", 1.0f, false},
-    {"high at 50 % scale", 0.5f, true},
+    {"high", 1.0f, true, true},
+    {"medium", 0.75f, true, false},
+    {"low", 0.5f, false, false},
+    {"high without edge smoothing", 1.0f, true, false},
+    {"high without shadows", 1.0f, false, true},
+    {"high at 50 % scale", 0.5f, true, true},
 };
 
 void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
   const Quality& q = kQualities[quality];
   renderer_of(game).set_render_scale(q.render_scale);
   renderer_of(game).set_shadows_enabled(q.shadows);
+  renderer_of(game).set_antialias(q.antialias);
   state.SetLabel(q.label);
 }
 
@@ -215,8 +219,8 @@ void BM_MenuToLevel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareWindowFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrame)->DenseRange(0, 4)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 5)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4, 5}})->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -170,6 +170,10 @@ void build_main_panel(MenuBuild& b) {
       });
   big_button(panel, "MoreButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-40.0f, y}, "MORE GAMES", colour::kGrey)
       .on_click.add([&menu] { menu.More(); });
+  if (b.scene.engine().quit_allowed()) {
+    big_button(panel, "QuitButton", {0.0f, 0.0f}, {150.0f, 64.0f}, {260.0f, 24.0f}, "QUIT", colour::kRed)
+        .on_click.add([&menu] { menu.Quit(); });
+  }
 
   // Cross-promotion: two fixed buttons and the rotating banner.
   big_button(panel, "PromoA", {1.0f, 0.0f}, {155.0f, 60.0f}, {-205.0f, 330.0f}, "TOW TRUCK", colour::kOrange)
@@ -321,6 +325,16 @@ void build_dialogs(MenuBuild& b) {
   big_button(message_box, "MessageOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {0, -30.0f}, "OK", colour::kBlue)
       .on_click.add([&message] { message.set_active(false); });
   menu._text_message_object = &message;
+
+  SceneObject& quit = dialog(b.canvas, "QuitPanel");
+  SceneObject& quit_box = dialog_box(quit, {560.0f, 280.0f});
+  label(quit_box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "QUIT THE GAME?", 38.0f, true).color = colour::kGold;
+  label(quit_box, "Body", {0.5f, 0.0f}, {520.0f, 50.0f}, {0, 100.0f}, "Your progress is saved.", 26.0f);
+  big_button(quit_box, "QuitYes", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "QUIT", colour::kRed)
+      .on_click.add([&menu] { menu.Quit(); });
+  big_button(quit_box, "QuitNo", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -30.0f}, "CANCEL", colour::kGrey)
+      .on_click.add([&quit] { quit.set_active(false); });
+  menu.quitPanel = &quit;
 
   SceneObject& loading = engine::make_image(b.canvas, "LoadingPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0},
                                             {0.03f, 0.05f, 0.1f, 1.0f}).object();

@@ -211,7 +211,8 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
     lamp.intensity = 2.5f;
     lamp.range = 30.0f;
     lamp.spot_angle_deg = 50.0f;
-    beam.transform().set_local_euler_degrees({8.0f, 0.0f, 0.0f});
+    // Aimed a little down, so the beams reach the road well ahead, where the chase view sees it.
+    beam.transform().set_local_euler_degrees({4.0f, 0.0f, 0.0f});
   }
   // What the beams light, seen from behind the car at night: a fading cone from each lamp and a
   // bright patch on the road ahead.
@@ -221,7 +222,7 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
     engine::Mesh cone = engine::make_cone(1.4f, kReach_m, 12);
     for (std::size_t i = 0; i < cone.positions.size(); ++i) {
       const float along = cone.positions[i].y / kReach_m;  // 0 at the wide end, 1 at the lamp
-      cone.colors[i] = {1.0f, 1.0f, 1.0f, 0.22f * along};
+      cone.colors[i] = {1.0f, 1.0f, 1.0f, 0.14f * along};
     }
     // The cone's wide end lies ahead and a little down, its tip at the lamp.
     constexpr float kDip_rad = 0.122f;
@@ -236,8 +237,8 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
         ->cast_shadows = false;
   }
   engine::Mesh patch;
-  engine::append(patch, light_pool_mesh(4.0f, {1.0f, 0.95f, 0.8f}), glm::scale(glm::mat4(1.0f), {0.8f, 1.0f, 1.6f}));
-  add_part(heads, "RoadGlow", std::move(patch), beam_glow, {0.0f, 0.03f - kStockDropLevel_m, l_front(v) + 5.5f})
+  engine::append(patch, light_pool_mesh(4.0f, {0.9f, 0.85f, 0.72f}), glm::scale(glm::mat4(1.0f), {1.0f, 1.0f, 2.6f}));
+  add_part(heads, "RoadGlow", std::move(patch), beam_glow, {0.0f, 0.03f - kStockDropLevel_m, l_front(v) + 10.0f})
       .get_component<engine::MeshRenderer>()
       ->cast_shadows = false;
   heads.set_active(false);

@@ -93,7 +93,7 @@ bool iequals(std::string_view a, std::string_view b) {
 
 // Shortest round-trip digits in the style of the runtime's default number text.
 template <class T>
-std::string format_real(T value, int max_plain_exponent, char decimal) {
+std::string format_real(T value, int max_plain_exponent, const std::string& decimal) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
   if (value == 0) return std::signbit(value) ? "-0" : "0";
@@ -105,18 +105,56 @@ std::string format_real(T value, int max_plain_exponent, char decimal) {
   std::from_chars(s.data() + e + 1 + (s[e + 1] == '+'), s.data() + s.size(), exponent);
   std::string out;
   if (exponent < -4 || exponent >= max_plain_exponent) {
-    for (char c : s.substr(0, e)) out += c == '.' ? decimal : c;
+    for (char c : s.substr(0, e)) {
+      if (c == '.') {
+        out += decimal;
+      } else {
+        out += c;
+      }
+    }
     out += exponent < 0 ? "E-" : "E+";
     out += two_digits(std::abs(exponent) % 100);
     if (std::abs(exponent) >= 100) out.insert(out.size() - 2, 1, static_cast<char>('0' + std::abs(exponent) / 100));
     return out;
   }
   const auto fixed = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-  for (const char* p = buf; p != fixed.ptr; ++p) out += *p == '.' ? decimal : *p;
+  for (const char* p = buf; p != fixed.ptr; ++p) {
+    if (*p == '.') {
+      out += decimal;
+    } else {
+      out += *p;
+    }
+  }
   return out;
 }
 
+const CultureBackend*& installed_backend() {
+  static const CultureBackend* backend = nullptr;
+  return backend;
+}
+
+Culture built_in_culture(std::string_view name) {
+  name = name.substr(0, name.find_first_of(".@"));
+  if (name.size() == 5 && (name[2] == '_' || name[2] == '-')) {
+    const std::string_view language = name.substr(0, 2);
+    const std::string_view country = name.substr(3, 2);
+    if (language == "en" && country == "US") return Culture::en_us();
+    if (language == "de" && country == "DE") return Culture::de_de();
+  }
+  return Culture::invariant();
+}
+
+// The POSIX order: LC_ALL, then the category's own variable, then LANG.
+std::string_view locale_for(const char* category) {
+  for (const char* variable : {"LC_ALL", category, "LANG"}) {
+    if (const char* value = std::getenv(variable); value && *value) return value;
+  }
+  return "";
+}
+
 }  // namespace
+
+void set_culture_backend(const CultureBackend* backend) { installed_backend() = backend; }
 
 bool is_valid(const DateTime& t) {
   return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
@@ -136,37 +174,52 @@ DateTime add_seconds(const DateTime& moment, long long seconds) { return from_se
 
 long long seconds_between(const DateTime& from, const DateTime& to) { return to_seconds(to) - to_seconds(from); }
 
-Culture Culture::from_locale_name(std::string_view name) {
-  name = name.substr(0, name.find_first_of(".@"));
-  if (name.size() == 5 && (name[2] == '_' || name[2] == '-')) {
-    const std::string_view language = name.substr(0, 2);
-    const std::string_view country = name.substr(3, 2);
-    if (language == "en" && country == "US") return en_us();
-    if (language == "de" && country == "DE") return de_de();
+Culture Culture::from_locale_name(std::string_view name) { return from_locale_names(name, name); }
+
+Culture Culture::from_locale_names(std::string_view numbers, std::string_view dates) {
+  if (const CultureBackend* backend = installed_backend()) {
+    std::string n = backend->canonical_name(numbers), d = backend->canonical_name(dates);
+    // A side the backend does not know ("C", say) is written the invariant way.
+    if (!n.empty() || !d.empty()) return Culture(backend, std::move(n), std::move(d));
+    return invariant();
   }
-  return invariant();
+  return built_in_culture(numbers);
 }
 
-Culture Culture::from_environment() {
-  for (const char* variable : {"LC_ALL", "LANG"}) {
-    if (const char* value = std::getenv(variable); value && *value) return from_locale_name(value);
-  }
-  return invariant();
-}
+Culture Culture::from_environment() { return from_locale_names(locale_for("LC_NUMERIC"), locale_for("LC_TIME")); }
 
 std::string_view Culture::name() const {
   switch (id_) {
     case Id::en_US: return "en-US";
     case Id::de_DE: return "de-DE";
+    case Id::backend: return numbers_.empty() ? "invariant" : std::string_view(numbers_);
     case Id::invariant: break;
   }
   return "invariant";
 }
 
-char Culture::group_separator() const { return id_ == Id::de_DE ? '.' : ','; }
-char Culture::decimal_separator() const { return id_ == Id::de_DE ? ',' : '.'; }
+std::string_view Culture::dates_name() const {
+  if (id_ != Id::backend) return name();
+  return dates_.empty() ? "invariant" : std::string_view(dates_);
+}
+
+bool Culture::backend_numbers() const { return id_ == Id::backend && !numbers_.empty(); }
+bool Culture::backend_dates() const { return id_ == Id::backend && !dates_.empty(); }
+
+Culture Culture::built_in_dates() const { return built_in_culture(dates_); }
+
+std::string Culture::group_separator() const {
+  if (backend_numbers()) return backend_->group_separator(numbers_);
+  return id_ == Id::de_DE ? "." : ",";
+}
+
+std::string Culture::decimal_separator() const {
+  if (backend_numbers()) return backend_->decimal_separator(numbers_);
+  return id_ == Id::de_DE ? "," : ".";
+}
 
 std::string Culture::format_grouped(long long value) const {
+  if (backend_numbers()) return backend_->format_grouped(numbers_, value);
   const std::string digits = format_plain(value);
   const std::size_t start = value < 0 ? 1 : 0;
   std::string out(digits.substr(0, start));
@@ -181,6 +234,7 @@ std::string Culture::format_grouped(long long value) const {
 std::string Culture::format_plain(long long value) { return std::to_string(value); }
 
 std::optional<long long> Culture::parse_integer(std::string_view text) const {
+  if (backend_numbers()) return backend_->parse_integer(numbers_, text);
   text = trim(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
@@ -189,14 +243,15 @@ std::optional<long long> Culture::parse_integer(std::string_view text) const {
   }
   if (text.empty()) return std::nullopt;
   std::string digits;
-  const bool grouped = text.find(group_separator()) != std::string_view::npos;
+  const char separator = group_separator()[0];
+  const bool grouped = text.find(separator) != std::string_view::npos;
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
     if (c >= '0' && c <= '9') {
       digits += c;
       ++run;
-    } else if (c == group_separator()) {
+    } else if (c == separator) {
       // The first group holds 1..3 digits, every later one exactly 3.
       if (run == 0 || run > 3 || (digits.size() > run && run != 3)) return std::nullopt;
       run = 0;
@@ -217,6 +272,7 @@ std::string Culture::format_float(float value) const { return format_real(value,
 std::string Culture::format_double(double value) const { return format_real(value, 15, decimal_separator()); }
 
 std::string Culture::format_date_time(const DateTime& t) const {
+  if (backend_dates()) return backend_->format_date_time(dates_, t);
   const std::string year = std::to_string(t.year);
   const std::string padded_year = std::string(year.size() < 4 ? 4 - year.size() : 0, '0') + year;
   const std::string mm_ss = two_digits(t.minute) + ":" + two_digits(t.second);
@@ -229,12 +285,18 @@ std::string Culture::format_date_time(const DateTime& t) const {
     case Id::de_DE:
       return two_digits(t.day) + "." + two_digits(t.month) + "." + padded_year + " " + two_digits(t.hour) + ":" + mm_ss;
     case Id::invariant:
+    case Id::backend:  // with its dates on the invariant side
       break;
   }
   return two_digits(t.month) + "/" + two_digits(t.day) + "/" + padded_year + " " + two_digits(t.hour) + ":" + mm_ss;
 }
 
 std::optional<DateTime> Culture::parse_date_time(std::string_view text) const {
+  if (backend_dates()) {
+    if (auto moment = backend_->parse_date_time(dates_, text); moment && is_valid(*moment)) return moment;
+    const Culture older = built_in_dates();
+    return older.id_ == Id::invariant ? std::nullopt : older.parse_date_time(text);
+  }
   text = trim(text);
   const char date_separator = id_ == Id::de_DE ? '.' : '/';
   DateTime t;

@@ -94,6 +94,9 @@ class Engine {
 
   void request_quit() { quit_requested_ = true; }
   bool quit_requested() const { return quit_requested_; }
+  // False where the platform, not the app, ends a run (phones, browsers): menus then offer no quit.
+  void set_quit_allowed(bool allowed) { quit_allowed_ = allowed; }
+  bool quit_allowed() const { return quit_allowed_; }
 
   // Called by scene objects.
   void queue_start(Component& component);
@@ -130,6 +133,7 @@ class Engine {
   bool in_frame_ = false;
   bool focus_ = true;
   bool quit_requested_ = false;
+  bool quit_allowed_ = true;
 };
 
 }  // namespace engine

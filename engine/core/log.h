@@ -2,6 +2,7 @@
 // The process log: one sink for the whole program (like stderr), with levels. Tests and the scenario
 // runner read the recent lines back to check what was said.
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ struct LogLine {
 // Sets the lowest level written to stderr (lines below it are still kept for tests).
 void set_log_level(LogLevel level);
 void set_log_quiet(bool quiet);
+// Also writes the lines at or above the level to `file` (emptied first); false when it cannot be
+// opened. An empty path closes it.
+bool set_log_file(const std::filesystem::path& file);
 
 void log(LogLevel level, std::string_view text);
 inline void log_debug(std::string_view text) { log(LogLevel::debug, text); }

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace engine {
 
@@ -16,6 +17,26 @@ void Input::begin_frame() {
     t.delta_px = glm::vec2(0.0f);
     t.began_this_frame = false;
   }
+}
+
+void Input::set_acceleration(glm::vec3 g, bool available) {
+  accel_ = g;
+  accel_available_ = available;
+  if (calibrate_next_ && available) calibrate_tilt();
+}
+
+void Input::calibrate_tilt() {
+  calibrate_next_ = !accel_available_;
+  if (!accel_available_ || std::hypot(accel_.x, accel_.y) < 1e-3f) return;
+  // The roll of the landscape device: gravity moving between its -y and x axes.
+  const float roll = std::atan2(accel_.x, -accel_.y);
+  neutral_roll_ = std::clamp(roll, -0.7854f, 0.7854f);
+}
+
+glm::vec3 Input::acceleration() const {
+  const float c = std::cos(neutral_roll_), s = std::sin(neutral_roll_);
+  // Turned back by the straight pose's roll about the screen's normal.
+  return {accel_.x * c + accel_.y * s, accel_.y * c - accel_.x * s, accel_.z};
 }
 
 void Input::set_key(Key key, bool down) {

@@ -47,7 +47,12 @@ class Input {
   void set_pad_connected(bool connected) { pad_connected_ = connected; }
   void set_pad_button(PadButton button, bool down);
   void set_pad_axis(PadAxis axis, float value) { pad_axes_[static_cast<int>(axis)] = value; }
-  void set_acceleration(glm::vec3 g, bool available) { accel_ = g; accel_available_ = available; }
+  void set_acceleration(glm::vec3 g, bool available);
+  // Tilt calibration: the next accelerometer reading (this one, when there is one) becomes the
+  // device's straight pose, and acceleration() reports readings turned so that pose reads as held
+  // upright: a player who holds the phone a little rolled steers straight. Rolls beyond 45 degrees
+  // are not taken as straight.
+  void calibrate_tilt();
   void set_screen_size(glm::ivec2 size_px) { screen_px_ = size_px; }
 
   // Readers.
@@ -61,7 +66,7 @@ class Input {
   bool pad_button(PadButton b) const { return pad_buttons_[static_cast<int>(b)]; }
   bool pad_button_pressed(PadButton b) const { return pad_pressed_[static_cast<int>(b)]; }
   float pad_axis(PadAxis a) const { return pad_axes_[static_cast<int>(a)]; }
-  glm::vec3 acceleration() const { return accel_; }
+  glm::vec3 acceleration() const;
   bool acceleration_available() const { return accel_available_; }
   glm::ivec2 screen_size() const { return screen_px_; }
 
@@ -81,6 +86,8 @@ class Input {
   std::array<float, static_cast<int>(PadAxis::count)> pad_axes_{};
   glm::vec3 accel_{0.0f, -9.81f, 0.0f};
   bool accel_available_ = false;
+  float neutral_roll_ = 0.0f;  // radians, from calibrate_tilt()
+  bool calibrate_next_ = false;
   glm::ivec2 screen_px_{1280, 720};
 };
 

@@ -4,6 +4,8 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -12,38 +14,28 @@
 #include "engine/platform/detail/key_map.h"
 #include "engine/platform/page_signals.h"
 #include "engine/platform/screenshot.h"
+#include "engine/platform/window_placement.h"
 #include "engine/render/gles_renderer.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kSizeFile = "window.json";
+constexpr const char* kPlacementFile = "window.json";
 constexpr float kAxisScale = 1.0f / 32767.0f;
 
-glm::ivec2 remembered_size(const WindowSettings& s) {
-  if (!s.remember_size || s.data_dir.empty()) return s.size;
-  std::ifstream in(s.data_dir / kSizeFile);
-  if (!in) return s.size;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-  if (!j.is_object()) return s.size;
-  const int w = j.value("width", 0), h = j.value("height", 0);
-  // A size from another machine or a corrupt file must not open an unusable window.
-  if (w < 320 || h < 240 || w > 16384 || h > 16384) return s.size;
-  return {w, h};
+std::filesystem::path placement_file(const WindowSettings& s) {
+  return s.remember_size && !s.settings_dir.empty() ? s.settings_dir / kPlacementFile : std::filesystem::path{};
 }
 
-void remember_size(const WindowSettings& s, glm::ivec2 size) {
-  if (!s.remember_size || s.data_dir.empty()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(s.data_dir, ec);
-  const std::filesystem::path tmp = s.data_dir / (std::string(kSizeFile) + ".tmp");
-  {
-    std::ofstream out(tmp, std::ios::trunc);
-    if (!out) return;
-    out << nlohmann::json{{"width", size.x}, {"height", size.y}}.dump() << "\n";
-    if (!out) return;
+std::vector<DisplayArea> usable_display_areas() {
+  std::vector<DisplayArea> areas;
+  // An offscreen surface has no screen to fit.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::string_view(driver) == "offscreen") return areas;
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect r;
+    if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({{r.x, r.y}, {r.w, r.h}});
   }
-  std::filesystem::rename(tmp, s.data_dir / kSizeFile, ec);
+  return areas;
 }
 
 }  // namespace
@@ -59,6 +51,7 @@ struct Window::State {
   bool fullscreen = false;
   bool page_hidden = false;
   glm::ivec2 windowed_size{0};
+  std::optional<glm::ivec2> windowed_position;
   Uint64 last_counter = 0;
   std::filesystem::path screenshot_file;
   bool screenshot_pending = false;
@@ -85,6 +78,18 @@ struct Window::State {
     }
     mouse_down = false;
     fingers.clear();
+  }
+  // What the unplugged pad held must not stay held (a stick left over would steer on).
+  void release_pad(Input& input) {
+    for (int b = 0; b < static_cast<int>(PadButton::count); ++b) input.set_pad_button(static_cast<PadButton>(b), false);
+    for (int a = 0; a < static_cast<int>(PadAxis::count); ++a) input.set_pad_axis(static_cast<PadAxis>(a), 0.0f);
+  }
+  SDL_GameController* open_any_pad(SDL_JoystickID except) {
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+      if (!SDL_IsGameController(i) || SDL_JoystickGetDeviceInstanceID(i) == except) continue;
+      if (SDL_GameController* pad = SDL_GameControllerOpen(i)) return pad;
+    }
+    return nullptr;
   }
   int finger_id(SDL_FingerID f) {
     auto it = fingers.find(f);
@@ -129,18 +134,24 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
 
   auto state = std::make_unique<State>();
   state->settings = settings;
-  const glm::ivec2 size = remembered_size(settings);
+  const std::filesystem::path file = placement_file(settings);
+  const WindowPlacement placement = fit_window_placement(
+      file.empty() ? std::nullopt : read_window_placement(file), settings.size, usable_display_areas());
+  const bool fullscreen = settings.fullscreen || placement.fullscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  state->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
-                                   size.y, flags);
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int x = placement.position ? placement.position->x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  const int y = placement.position ? placement.position->y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
+  state->window = SDL_CreateWindow(settings.title.c_str(), x, y, placement.size.x, placement.size.y, flags);
   if (!state->window) {
     const std::string why = std::string("window: ") + SDL_GetError();
     SDL_Quit();
     return fail(why);
   }
-  state->windowed_size = size;
-  state->fullscreen = settings.fullscreen;
+  SDL_SetWindowMinimumSize(state->window, kMinWindowSize.x, kMinWindowSize.y);
+  state->windowed_size = placement.size;
+  state->windowed_position = placement.position;
+  state->fullscreen = fullscreen;
   state->context = SDL_GL_CreateContext(state->window);
   if (!state->context) {
     const std::string why = std::string("GLES 3.0 context: ") + SDL_GetError();
@@ -167,11 +178,15 @@ Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
 Window::~Window() {
   State& s = *state_;
   if (!s.fullscreen) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(s.window, &w, &h);
+    SDL_GetWindowPosition(s.window, &x, &y);
     s.windowed_size = {w, h};
+    s.windowed_position = glm::ivec2(x, y);
   }
-  remember_size(s.settings, s.windowed_size);
+  if (const auto file = placement_file(s.settings); !file.empty()) {
+    write_window_placement(file, {s.windowed_size, s.windowed_position, s.fullscreen});
+  }
   if (s.pad) SDL_GameControllerClose(s.pad);
   s.renderer.reset();
   SDL_GL_DeleteContext(s.context);
@@ -205,6 +220,9 @@ void Window::pump_events(Engine& engine, Input& input) {
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             if (!s.fullscreen) s.windowed_size = {e.window.data1, e.window.data2};
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            if (!s.fullscreen) s.windowed_position = glm::ivec2(e.window.data1, e.window.data2);
             break;
           default:
             break;
@@ -260,7 +278,10 @@ void Window::pump_events(Engine& engine, Input& input) {
         if (s.pad && e.cdevice.which == SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad))) {
           SDL_GameControllerClose(s.pad);
           s.pad = nullptr;
-          input.set_pad_connected(false);
+          s.release_pad(input);
+          // Another pad still plugged in takes over, so a second player's pad (or a spare) works on.
+          s.pad = s.open_any_pad(e.cdevice.which);
+          input.set_pad_connected(s.pad != nullptr);
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
@@ -333,9 +354,11 @@ void Window::set_fullscreen(bool on) {
   State& s = *state_;
   if (on == s.fullscreen) return;
   if (on) {
-    int w = 0, h = 0;
+    int w = 0, h = 0, x = 0, y = 0;
     SDL_GetWindowSize(s.window, &w, &h);
+    SDL_GetWindowPosition(s.window, &x, &y);
     s.windowed_size = {w, h};
+    s.windowed_position = glm::ivec2(x, y);
   }
   if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) s.fullscreen = on;
 }

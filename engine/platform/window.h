@@ -3,7 +3,7 @@
 // draws into it, plus the event pump that feeds Input and the Engine. The app owns the frame loop:
 //
 //   engine::Engine engine;                                      // declared before the window
-//   engine::WindowSettings ws; ws.data_dir = data_dir;          // window size is remembered there
+//   engine::WindowSettings ws; ws.settings_dir = config_dir;    // window size is remembered there
 //   auto window = engine::Window::open(ws, &error);             // nullptr: no display -> headless
 //   window->renderer().install(engine);
 //   while (!engine.quit_requested()) {
@@ -33,9 +33,11 @@ namespace engine {
 struct WindowSettings {
   std::string title = "Parvello";
   glm::ivec2 size{1280, 720};    // used when no size was remembered
-  std::filesystem::path data_dir;  // where "window.json" keeps the last size; empty: not kept
+  // Where "window.json" keeps the last size, position and full-screen state; empty: not kept. The
+  // window opens there again, fitted to the displays (engine/platform/window_placement.h).
+  std::filesystem::path settings_dir;
   bool vsync = true;
-  bool fullscreen = false;
+  bool fullscreen = false;  // true: full screen whatever was remembered
   bool remember_size = true;
   // Without a display SDL can still render into an invisible window. The game treats that as no
   // display (and runs headless); tests and benchmarks may accept it.

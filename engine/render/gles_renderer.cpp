@@ -66,6 +66,10 @@ struct MeshProgram {
 
 namespace {
 
+// Materials at or below this shine (walls, roads, the default) are drawn without highlights or
+// reflections: on a software rasteriser they are most of the screen.
+constexpr float kMatteGlossiness = 0.15f;
+
 bool layer_visible(const Camera& camera, int layer) {
   return layer < 0 || layer > 31 || (camera.culling_mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
@@ -95,9 +99,11 @@ struct GlesRenderer::Gpu {
   GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled or multisampled
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   glm::ivec2 scene_fbo_size{0};
-  int scene_fbo_samples = 0;
-  GLuint resolve_fbo = 0, resolve_color = 0;  // single-sampled copy of a multisampled scene
-  bool multisample_failed = false;
+  GLuint scene_tex = 0;  // the scene's colour when it is smoothed on its way to the window
+  bool scene_fbo_textured = false;
+  GLuint edge_program = 0;
+  GLint edge_scene = -1, edge_texel = -1;
+  bool edge_failed = false;
   std::vector<glm::mat4> instance_data;
   std::vector<std::size_t> group_offsets;
   std::vector<OverlayVertex> overlay_vertices;
@@ -129,8 +135,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteFramebuffers(1, &g.scene_fbo);
   glDeleteRenderbuffers(1, &g.scene_color);
   glDeleteRenderbuffers(1, &g.scene_depth);
-  glDeleteFramebuffers(1, &g.resolve_fbo);
-  glDeleteRenderbuffers(1, &g.resolve_color);
+  glDeleteTextures(1, &g.scene_tex);
+  glDeleteProgram(g.edge_program);
 }
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
@@ -325,9 +331,9 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   planner_.count(stats_, overlay);
 
   upload_instances();
-  const int samples = scaled || g.multisample_failed ? 0 : antialias_samples_;
-  const bool offscreen = scaled || samples > 1;
-  begin_scene(scene_size, offscreen, samples);
+  const bool smooth = !scaled && antialias_ && ensure_edge_program();
+  const bool offscreen = scaled || smooth;
+  begin_scene(scene_size, offscreen, smooth);
   for (const CameraView& view : planner_.views()) {
     ViewPass pass{view};
     pass.shadowed = view.shadow_pass && g.shadow_program != 0;
@@ -339,7 +345,11 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  if (offscreen) present_scene(scene_size, window);
+  if (smooth) {
+    smooth_scene(scene_size);
+  } else if (offscreen) {
+    present_scene(scene_size, window);
+  }
   if (overlay && !overlay->quads.empty()) overlay_pass(*overlay, window);
 
   if (planner_.static_rebuilt() || ++g.frames_since_collect >= 60) {
@@ -370,43 +380,38 @@ void GlesRenderer::upload_instances() {
 
 // Makes the programs and targets the plan's views need, then binds and clears the scene target
 // (an offscreen one when the scene renders below window size).
-void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, int samples) {
+void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured) {
   Gpu& g = *gpu_;
   if (offscreen) {
     if (g.scene_fbo == 0) {
       glGenFramebuffers(1, &g.scene_fbo);
       glGenRenderbuffers(1, &g.scene_color);
       glGenRenderbuffers(1, &g.scene_depth);
+      glGenTextures(1, &g.scene_tex);
     }
-    GLint max_samples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    samples = std::min(samples, static_cast<int>(max_samples));
-    if (g.scene_fbo_size != scene_size || g.scene_fbo_samples != samples) {
-      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, scene_size.x, scene_size.y);
-      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
+    if (g.scene_fbo_size != scene_size || g.scene_fbo_textured != textured) {
       glBindFramebuffer(GL_FRAMEBUFFER, g.scene_fbo);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
+      if (textured) {
+        // A texture the edge pass reads; remade at each size (immutable storage).
+        glDeleteTextures(1, &g.scene_tex);
+        glGenTextures(1, &g.scene_tex);
+        glBindTexture(GL_TEXTURE_2D, g.scene_tex);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, scene_size.x, scene_size.y);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.scene_tex, 0);
+      } else {
+        glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
+      }
+      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
       g.scene_fbo_size = scene_size;
-      g.scene_fbo_samples = samples;
-      if (samples > 1 && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        // Drawn without multisampling from the next frame on.
-        log_error("multisampled scene buffer refused; drawing without anti-aliasing");
-        g.multisample_failed = true;
-      }
-      if (samples > 1) {
-        // Samples resolve only into a buffer of the same format, which the window's may not be.
-        if (g.resolve_fbo == 0) {
-          glGenFramebuffers(1, &g.resolve_fbo);
-          glGenRenderbuffers(1, &g.resolve_color);
-        }
-        glBindRenderbuffer(GL_RENDERBUFFER, g.resolve_color);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
-        glBindFramebuffer(GL_FRAMEBUFFER, g.resolve_fbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.resolve_color);
-      }
+      g.scene_fbo_textured = textured;
     }
   }
   bool any_shadows = false, any_sky = false;
@@ -590,6 +595,7 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (f.emission) features |= kFeatureEmission;
   if (lit && pass.shadowed && receive_shadows) features |= kFeatureShadows;
   if (settings_.fog.enabled) features |= kFeatureFog;
+  if (lit && f.glossiness > kMatteGlossiness) features |= kFeatureGloss;
   MeshProgram* program = use_program(pass, features, lit ? pass.light_bucket : 0);
   if (!program) return false;
   MeshProgram& p = *program;
@@ -666,19 +672,46 @@ void GlesRenderer::blended_pass(ViewPass& pass) {
   glDisable(GL_BLEND);
 }
 
-// Scales the offscreen scene up to the window, or resolves its samples at full size.
+// Scales the offscreen scene up to the window.
 void GlesRenderer::present_scene(glm::ivec2 scene_size, glm::ivec2 window) {
-  Gpu& g = *gpu_;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g.scene_fbo);
-  if (g.scene_fbo_samples > 1) {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolve_fbo);
-    glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, scene_size.x, scene_size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.resolve_fbo);
-  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  const GLenum filter = scene_size == window ? GL_NEAREST : GL_LINEAR;
-  glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, filter);
+  glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlesRenderer::ensure_edge_program() {
+  Gpu& g = *gpu_;
+  if (g.edge_program || g.edge_failed) return g.edge_program != 0;
+  std::string why;
+  g.edge_program = build_program(find_source("edge.vert"), find_source("edge.frag"), &why);
+  g.edge_failed = g.edge_program == 0;
+  if (g.edge_failed) {
+    log_error("edge smoothing shader failed, drawing without it: " + why);
+    return false;
+  }
+  g.edge_scene = glGetUniformLocation(g.edge_program, "u_scene");
+  g.edge_texel = glGetUniformLocation(g.edge_program, "u_texel");
+  return true;
+}
+
+// Draws the full-size scene into the window through the edge pass.
+void GlesRenderer::smooth_scene(glm::ivec2 scene_size) {
+  Gpu& g = *gpu_;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, scene_size.x, scene_size.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(g.edge_program);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.scene_tex);
+  glUniform1i(g.edge_scene, 0);
+  glUniform2f(g.edge_texel, 1.0f / static_cast<float>(scene_size.x), 1.0f / static_cast<float>(scene_size.y));
+  glBindVertexArray(g.empty_vao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  glEnable(GL_DEPTH_TEST);
 }
 
 // The 2D overlay at full window size, one draw per texture run of the plan.

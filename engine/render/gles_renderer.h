@@ -33,13 +33,15 @@ class GlesRenderer final : public Renderer {
   GlesRenderer();
 
   void upload_instances();
-  void begin_scene(glm::ivec2 scene_size, bool offscreen, int samples);
+  void begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured);
   void shadow_pass(const CameraView& view);
   void begin_view(ViewPass& pass);
   void opaque_pass(ViewPass& pass);
   void sky_pass(ViewPass& pass);
   void blended_pass(ViewPass& pass);
   void present_scene(glm::ivec2 scene_size, glm::ivec2 window);
+  bool ensure_edge_program();
+  void smooth_scene(glm::ivec2 scene_size);
   void overlay_pass(const DrawList2D& overlay, glm::ivec2 window);
 
   void draw_static(const StaticBatch& batch);
@@ -63,14 +65,15 @@ struct ShaderSource {
 const std::vector<ShaderSource>& shader_sources();
 
 // Mesh shader features, compiled in per material and frame (lit, texture, emission, sun shadows,
-// fog) plus the number of local lights (0, 2, 4 or 8).
+// fog, gloss) plus the number of local lights (0, 2, 4 or 8).
 enum MeshFeature : std::uint32_t {
   kFeatureLit = 1u << 0,
   kFeatureTextured = 1u << 1,
   kFeatureEmission = 1u << 2,
   kFeatureShadows = 1u << 3,
   kFeatureFog = 1u << 4,
-  kFeatureAll = (1u << 5) - 1,
+  kFeatureGloss = 1u << 5,  // highlights and sky reflections, for glossy materials only
+  kFeatureAll = (1u << 6) - 1,
 };
 std::string mesh_fragment_source(std::uint32_t features, int light_count);
 

@@ -13,7 +13,6 @@
 // merged per material (plain colours together) and per square of the city, and their shadow depth
 // is kept between frames; dynamic renderers sharing mesh and material are instanced. What neither
 // the camera nor the shadow map can show is not drawn.
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -74,10 +73,10 @@ class Renderer : public System {
   void set_render_scale(float scale);
   void set_shadows_enabled(bool on) { shadows_enabled_ = on; }
   bool shadows_enabled() const { return shadows_enabled_; }
-  // Multisampled edges (samples per pixel, 0 or 1 for none) when the scene renders at full size;
-  // a scaled scene is smoothed by its upscale instead.
-  void set_antialias_samples(int samples) { antialias_samples_ = std::clamp(samples, 0, 8); }
-  int antialias_samples() const { return antialias_samples_; }
+  // Smoothed edges (a post-process pass) when the scene renders at full size; a scaled scene is
+  // smoothed by its upscale instead.
+  void set_antialias(bool on) { antialias_ = on; }
+  bool antialias() const { return antialias_; }
 
   // Registry, kept by the components themselves.
   void add(MeshRenderer& r);
@@ -101,7 +100,7 @@ class Renderer : public System {
   glm::ivec2 target_size_{1280, 720};
   float render_scale_ = 1.0f;
   bool shadows_enabled_ = true;
-  int antialias_samples_ = 4;
+  bool antialias_ = true;
   FramePlanner planner_;
 
  private:

@@ -137,6 +137,7 @@ void main() {
   }
 #endif
   rgb *= light;
+#ifdef GLOSS
   // The sun's highlight and the sky mirrored in glossy paint and glass, stronger at grazing angles.
   vec3 h = normalize(to_eye - u_sun_dir);
   float power = mix(12.0, 160.0, shine);
@@ -145,6 +146,7 @@ void main() {
   vec3 mirrored = sky_colour(reflect(-to_eye, n));
   rgb += u_sun_color * highlight * shine * 0.5 + mirrored * fresnel * shine * 0.8;
   base.a = mix(base.a, 1.0, fresnel * shine * (1.0 - base.a));
+#endif
 #endif
 #ifdef EMISSION
   rgb += u_emission_color.rgb * texture(u_emission_map, v_uv).rgb;
@@ -205,6 +207,39 @@ void main() {
 }
 )";
 
+// Edge smoothing of the finished scene: four bilinear taps at the corners of a pixel each average
+// a 2x2 block; where their brightness differs (an edge) the pixel takes their mean, elsewhere it
+// keeps its own colour. Five taps in one pass: on a software rasteriser far cheaper than
+// multisampling, which costs several times the whole frame.
+constexpr const char* kEdgeVert = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+  v_uv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kEdgeFrag = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_scene;
+uniform vec2 u_texel;
+out vec4 frag_color;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+  vec3 m = texture(u_scene, v_uv).rgb;
+  vec3 nw = texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb;
+  vec3 ne = texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb;
+  vec3 sw = texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb;
+  vec3 se = texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb;
+  vec4 l = vec4(luma(nw), luma(ne), luma(sw), luma(se));
+  float contrast = max(max(l.x, l.y), max(l.z, l.w)) - min(min(l.x, l.y), min(l.z, l.w));
+  float edge = smoothstep(0.04, 0.16, contrast);
+  frag_color = vec4(mix(m, (nw + ne + sw + se) * 0.25, edge * 0.75), 1.0);
+}
+)";
+
 constexpr const char* kOverlayVert = R"(#version 300 es
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -246,6 +281,7 @@ std::string mesh_fragment_source(std::uint32_t features, int light_count) {
   if (features & kFeatureEmission) src += "#define EMISSION\n";
   if (features & kFeatureShadows) src += "#define SHADOWS\n";
   if (features & kFeatureFog) src += "#define FOG\n";
+  if (features & kFeatureGloss) src += "#define GLOSS\n";
   src += "#define LIGHT_COUNT " + std::to_string(light_count) + "\n";
   return src + kMeshFragBody;
 }
@@ -259,6 +295,7 @@ const std::vector<ShaderSource>& shader_sources() {
       {"shadow.vert", "vert", kShadowVert}, {"shadow.frag", "frag", kShadowFrag},
       {"sky.vert", "vert", kSkyVert},       {"sky.frag", "frag", kSkyFrag},
       {"overlay.vert", "vert", kOverlayVert}, {"overlay.frag", "frag", kOverlayFrag},
+      {"edge.vert", "vert", kEdgeVert},       {"edge.frag", "frag", kEdgeFrag},
   };
   return sources;
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/font.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,17 +12,24 @@
 
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "engine/ui/builtin_font.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* kRegularPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kAtlasSize = 2048;
 constexpr int kFirstChar = 32;
 constexpr int kLatinCount = 256 - kFirstChar;
-// Symbols the HUD and menus use beyond Latin-1: bullet, ellipsis, euro, arrows, star, check mark.
-constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0xFFFD};
+// Beyond Latin-1: the symbols the HUD and menus use (bullet, ellipsis, euro, arrows, star, check
+// mark), then what the cultures' numbers and dates hold: thin and narrow no-break spaces, the
+// apostrophe of Swiss grouping, the minus sign, the Arabic separators and the Arabic-Indic and
+// Persian digits.
+constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0xFFFD,
+                          0x2009, 0x202F, 0x2019, 0x2212, 0x066B, 0x066C,
+                          0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667, 0x0668, 0x0669,
+                          0x06F0, 0x06F1, 0x06F2, 0x06F3, 0x06F4, 0x06F5, 0x06F6, 0x06F7, 0x06F8, 0x06F9};
+// Direction marks some cultures put in dates and numbers: they take no room.
+constexpr std::uint32_t kZeroWidth[] = {0x200E, 0x200F, 0x061C};
 
 // A font file is a few megabytes at most; a FIFO or device in its place reads as missing.
 constexpr std::size_t kMaxFontBytes = 64u << 20;
@@ -71,26 +79,74 @@ std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-Font::Font() {
+Font::Font() : Font(find_ui_font_faces()) {}
+
+Font::Font(const std::optional<FontFaces>& faces) {
   atlas_.width = kAtlasSize;
   atlas_.height = kAtlasSize;
   atlas_.channels = 1;
   atlas_.pixels.assign(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0);
-  const auto regular = read_file(kRegularPath);
-  const auto bold = read_file(kBoldPath);
-  if (regular.empty()) {
-    log_warning(std::string("ui: font not found: ") + kRegularPath + "; texts will not be drawn");
-    line_height_ = kBakeSize * 1.2f;
-    ascent_ = kBakeSize * 0.9f;
-    return;
+  const auto regular = faces ? read_file(faces->regular.path.c_str()) : std::vector<unsigned char>{};
+  const auto bold = faces ? read_file(faces->bold.path.c_str()) : std::vector<unsigned char>{};
+  if (!regular.empty()) {
+    loaded_ = bold.empty() ? bake(regular.data(), faces->regular.index, regular.data(), faces->regular.index)
+                           : bake(regular.data(), faces->regular.index, bold.data(), faces->bold.index);
+    if (loaded_) return;
+    log_warning("ui: the font " + faces->regular.path + " could not be read");
+    std::fill(atlas_.pixels.begin(), atlas_.pixels.end(), 0);
+    regular_.clear();
+    bold_.clear();
   }
-  loaded_ = bake(regular.data(), bold.empty() ? regular.data() : bold.data());
-  if (!loaded_) log_warning("ui: the font atlas could not be built");
+  log_warning("ui: no usable font found (install fonts-dejavu-core); using the built-in pixel font");
+  bake_builtin();
 }
 
-bool Font::bake(const unsigned char* regular, const unsigned char* bold_data) {
+void Font::bake_builtin() {
+  // Each font pixel is a square of kCell atlas pixels, so the glyphs scale like the baked ones.
+  constexpr int kCell = 7;
+  constexpr int kPad = 2;
+  constexpr int kBoxW = kBuiltinGlyphWidth * kCell + kPad, kBoxH = kBuiltinGlyphHeight * kCell + kPad;
+  constexpr int kPerRow = kAtlasSize / kBoxW;
+  const float inv = 1.0f / static_cast<float>(kAtlasSize);
+  ascent_ = static_cast<float>(kBuiltinGlyphHeight * kCell) + 4.0f;
+  line_height_ = kBakeSize * 1.2f;
+  int slot = 0;
+  for (const BuiltinGlyph& bg : builtin_glyphs()) {
+    const int x0 = (slot % kPerRow) * kBoxW, y0 = (slot / kPerRow) * kBoxH;
+    ++slot;
+    for (int row = 0; row < kBuiltinGlyphHeight; ++row) {
+      for (int col = 0; col < kBuiltinGlyphWidth; ++col) {
+        if (!(bg.rows[row] & (1 << (kBuiltinGlyphWidth - 1 - col)))) continue;
+        for (int y = 0; y < kCell; ++y) {
+          const auto start = static_cast<std::size_t>(y0 + row * kCell + y) * kAtlasSize +
+                             static_cast<std::size_t>(x0 + col * kCell);
+          std::fill_n(atlas_.pixels.begin() + static_cast<long>(start), kCell, std::uint8_t{255});
+        }
+      }
+    }
+    Glyph g;
+    g.uv_min = glm::vec2(x0, y0) * inv;
+    g.uv_max = glm::vec2(x0 + kBuiltinGlyphWidth * kCell, y0 + kBuiltinGlyphHeight * kCell) * inv;
+    g.size = glm::vec2(kBuiltinGlyphWidth * kCell, kBuiltinGlyphHeight * kCell);
+    g.offset = glm::vec2(0.0f, -g.size.y);
+    g.advance = static_cast<float>((kBuiltinGlyphWidth + 1) * kCell);
+    const std::uint32_t code = bg.code;
+    regular_[code] = bold_[code] = g;
+    if (code >= 'A' && code <= 'Z') regular_[code + 32] = bold_[code + 32] = g;
+  }
+  Glyph space;
+  space.advance = static_cast<float>((kBuiltinGlyphWidth + 1) * kCell);
+  for (std::uint32_t code : {0x20u, 0xA0u, 0x2009u, 0x202Fu}) regular_[code] = bold_[code] = space;
+  missing_ = regular_['?'];
+  builtin_ = true;
+  loaded_ = true;
+  ++atlas_.version;
+}
+
+bool Font::bake(const unsigned char* regular, int regular_index, const unsigned char* bold_data, int bold_index) {
   stbtt_fontinfo info;
-  if (!stbtt_InitFont(&info, regular, stbtt_GetFontOffsetForIndex(regular, 0))) return false;
+  const int offset = stbtt_GetFontOffsetForIndex(regular, regular_index);
+  if (offset < 0 || !stbtt_InitFont(&info, regular, offset)) return false;
   int asc = 0, desc = 0, gap = 0;
   stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
   const float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
@@ -103,6 +159,7 @@ bool Font::bake(const unsigned char* regular, const unsigned char* bold_data) {
   std::vector<stbtt_packedchar> latin[2], extra[2];
   bool ok = true;
   const unsigned char* faces[2] = {regular, bold_data};
+  const int indices[2] = {regular_index, bold_index};
   for (int f = 0; f < 2; ++f) {
     latin[f].resize(kLatinCount);
     extra[f].resize(extra_count);
@@ -115,7 +172,7 @@ bool Font::bake(const unsigned char* regular, const unsigned char* bold_data) {
     ranges[1].array_of_unicode_codepoints = const_cast<int*>(kExtra);
     ranges[1].num_chars = extra_count;
     ranges[1].chardata_for_range = extra[f].data();
-    ok = stbtt_PackFontRanges(&pack, faces[f], 0, ranges, 2) != 0 && ok;
+    ok = stbtt_PackFontRanges(&pack, faces[f], indices[f], ranges, 2) != 0 && ok;
   }
   stbtt_PackEnd(&pack);
 
@@ -143,9 +200,9 @@ const Glyph& Font::glyph(std::uint32_t code_point, bool bold) const {
   const auto& map = bold ? bold_ : regular_;
   auto it = map.find(code_point);
   if (it != map.end()) return it->second;
-  if (code_point == 0xA0 || code_point == 0x202F) {  // no-break spaces of some cultures' groupings
-    auto sp = map.find(' ');
-    if (sp != map.end()) return sp->second;
+  static const Glyph kNothing;
+  for (std::uint32_t mark : kZeroWidth) {
+    if (code_point == mark) return kNothing;
   }
   return missing_;
 }

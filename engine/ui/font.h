@@ -1,14 +1,18 @@
 #pragma once
-// The UI font: DejaVu Sans regular and bold baked with stb_truetype into one alpha atlas
-// (Image2D, channels 1) at a large pixel size and scaled for smaller text. Covers Latin-1 plus a
-// few symbols; other code points draw as '?'. A missing font file is logged and draws nothing.
+// The UI font: the regular and bold faces fontconfig finds (DejaVu Sans by name, else any sans)
+// baked with stb_truetype into one alpha atlas (Image2D, channels 1) at a large pixel size and
+// scaled for smaller text. Covers Latin-1, a few symbols and the digits and separators the
+// cultures' numbers and dates use; other code points draw as '?'. Without any usable font file the
+// atlas holds the built-in pixel font instead (builtin() is true), so texts still show.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 
 #include <glm/glm.hpp>
 
 #include "engine/render/draw2d.h"
+#include "engine/ui/font_faces.h"
 
 namespace engine {
 
@@ -23,8 +27,10 @@ class Font {
  public:
   static constexpr float kBakeSize = 64.0f;
 
-  Font();  // loads the system DejaVu Sans faces
+  Font();  // the faces fontconfig finds
+  explicit Font(const std::optional<FontFaces>& faces);  // nullopt: the built-in pixel font
   bool loaded() const { return loaded_; }
+  bool builtin() const { return builtin_; }
   const Image2D& atlas() const { return atlas_; }
 
   const Glyph& glyph(std::uint32_t code_point, bool bold) const;
@@ -37,13 +43,15 @@ class Font {
   float measure(std::string_view utf8, bool bold, float size) const;
 
  private:
-  bool bake(const unsigned char* regular, const unsigned char* bold_data);
+  bool bake(const unsigned char* regular, int regular_index, const unsigned char* bold_data, int bold_index);
+  void bake_builtin();
   Image2D atlas_;
   std::unordered_map<std::uint32_t, Glyph> regular_, bold_;
   Glyph missing_;
   float ascent_ = 0.0f;
   float line_height_ = 0.0f;
   bool loaded_ = false;
+  bool builtin_ = false;
 };
 
 // Decodes one UTF-8 code point at i and advances i; malformed bytes give U+FFFD.

@@ -24,7 +24,9 @@ bool in_clip(glm::vec2 p, glm::vec4 c) { return p.x >= c.x && p.y >= c.y && p.x 
 
 }  // namespace
 
-Ui::Ui(Engine& engine) : engine_(engine), font_(std::make_unique<Font>()) {
+Ui::Ui(Engine& engine) : Ui(engine, std::make_unique<Font>()) {}
+
+Ui::Ui(Engine& engine, std::unique_ptr<Font> font) : engine_(engine), font_(std::move(font)) {
   engine_.provide<Ui>(this);
   engine_.add_system(this);
 }
@@ -147,6 +149,33 @@ void Ui::build_draw_list() {
     for (UiBehaviour* b : d.rect->behaviours()) {
       if (b->enabled()) b->build_quads(ctx);
     }
+  }
+  if (font_->builtin()) add_missing_font_notice();
+}
+
+void Ui::add_missing_font_notice() {
+  // Drawn over everything, so a player whose texts look crude learns why and how to mend it.
+  constexpr std::string_view kNotice = "NO FONT FOUND: INSTALL FONTS-DEJAVU-CORE (OR ANY SANS-SERIF FONT)";
+  const glm::vec2 window = window_size();
+  const float size = std::clamp(window.x / 70.0f, 10.0f, 24.0f);
+  const float height = font_->line_height(size) * 1.2f;
+  Quad2D bar;
+  bar.max_px = {window.x, height};
+  bar.color = {0.55f, 0.05f, 0.05f, 0.92f};
+  draw_list_.quads.push_back(bar);
+  const float scale = size / Font::kBakeSize;
+  glm::vec2 pen{std::max(4.0f, (window.x - font_->measure(kNotice, false, size)) * 0.5f),
+                (height - font_->line_height(size)) * 0.5f + font_->ascent(size)};
+  for (std::size_t i = 0; i < kNotice.size();) {
+    const Glyph& g = font_->glyph(next_code_point(kNotice, i), false);
+    Quad2D q;
+    q.min_px = pen + g.offset * scale;
+    q.max_px = q.min_px + g.size * scale;
+    q.uv_min = g.uv_min;
+    q.uv_max = g.uv_max;
+    q.image = &font_->atlas();
+    if (g.size.x > 0.0f) draw_list_.quads.push_back(q);
+    pen.x += g.advance * scale;
   }
 }
 

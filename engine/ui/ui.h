@@ -37,7 +37,8 @@ class Ui : public System {
  public:
   static constexpr float kDragThresholdPx = 10.0f;
 
-  explicit Ui(Engine& engine);
+  explicit Ui(Engine& engine);  // with the system's font
+  Ui(Engine& engine, std::unique_ptr<Font> font);
   ~Ui() override;
   Ui(const Ui&) = delete;
   Ui& operator=(const Ui&) = delete;
@@ -91,6 +92,7 @@ class Ui : public System {
                        glm::vec4 clip, int canvas_index);
   void layout_rect(UiRect& rect, const UiBox& parent_box, float scale_px, float alpha);
   void build_draw_list();
+  void add_missing_font_notice();
   std::vector<Canvas*> sorted_canvases() const;
   UiBehaviour* find_press_target(UiRect* hit) const;
   UiBehaviour* find_drag_target(SceneObject* from) const;

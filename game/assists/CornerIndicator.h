@@ -23,6 +23,8 @@ enum class Corner { FL = 0, FR, RL, RR };
 inline constexpr std::array<const char*, 4> kCornerNames = {"CornerFL", "CornerFR", "CornerRL", "CornerRR"};
 
 engine::ImageShape corner_shape(bool inside);
+inline constexpr glm::vec4 kCornerInColour{0.3f, 1.0f, 0.45f, 1.0f};
+inline constexpr glm::vec4 kCornerOutColour{1.0f, 1.0f, 1.0f, 0.9f};
 
 class CornerIndicator : public engine::Component {
  public:
@@ -40,8 +42,6 @@ class CornerIndicator : public engine::Component {
   int ticks_ = 0;
 };
 
-// Builds the indicator under `parent` (a HUD element): panel "CornerIndicator" with the outline and
-// the four markers named kCornerNames.
-CornerIndicator& build_corner_indicator(engine::SceneObject& parent);
+// The indicator's panel and markers are built by content/gameplay/driving_aids.h.
 
 }  // namespace game

@@ -6,10 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_build.h"
 #include "game/ads/_ads_manager.h"
 #include "game/assists/CornerIndicator.h"
 #include "game/assists/ParkingSensor.h"
@@ -54,23 +51,15 @@ bool is_park_spot(const engine::SceneObject& element) {
 void PlayerFeatures::on_create() {
   auto& applier = object().add_component<SettingsApplier>(false);
   settings_ = applier.settings();
-
-  // Drawn under the level's own UI (briefing, pause and result panels cover it) and never catches
-  // a touch.
-  engine::Canvas& canvas = engine::make_canvas(object().scene(), "DrivingAids", 15);
-  canvas.blocks_input = false;
-  canvas_ = &canvas.object();
-  // Under the HUD's round buttons at the top right, clear of the on-screen pedals.
-  engine::Text& speed = engine::make_text(canvas.object(), "SpeedReadout", {1.0f, 0.0f}, {220.0f, 50.0f},
-                                          {-30.0f, 118.0f}, "", 36.0f);
-  speed.bold = true;
-  speed.h_align = engine::HAlign::right;
-  speed.raycast_target = false;
-  speed_text_ = &speed;
-  corners_ = &build_corner_indicator(canvas.object());
-  corners_->object().set_active(settings_.corner_indicator);
-  canvas.object().set_active(false);
   applier.on_changed.push_back([this](const GameSettings& next) { apply(next); });
+}
+
+void PlayerFeatures::use_aids_view(const DrivingAidsView& view) {
+  canvas_ = view.canvas;
+  speed_text_ = view.speed;
+  race_clock_ = view.race_clock;
+  corners_ = view.corners;
+  if (CornerIndicator* corners = corners_.get()) corners->object().set_active(settings_.corner_indicator);
 }
 
 SettingsApplier& PlayerFeatures::applier() const { return *object().get_component<SettingsApplier>(); }
@@ -91,13 +80,10 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
   if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
   if (gm && gm->_level_pause_panel) {
     pause_panel_ = gm->_level_pause_panel;
-    engine::Button& open = engine::make_button(*gm->_level_pause_panel, "PauseSettingsButton", {0.5f, 1.0f},
-                                               {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", {0.35f, 0.38f, 0.45f, 1.0f});
-    if (auto* face = open.object().get_component<engine::Image>()) {
-      face->shape = engine::ImageShape::rounded_rect;
-      face->corner_radius = 18.0f;
+    engine::SceneObject* open = gm->_level_pause_panel->find_descendant("PauseSettingsButton");
+    if (auto* button = open ? open->get_component<engine::Button>() : nullptr) {
+      button->on_click.add([this] { open_settings(); });
     }
-    open.on_click.add([this] { open_settings(); });
   }
 
   const bool tutorial_level = SaveData::tutorial() == 0;
@@ -130,6 +116,7 @@ void PlayerFeatures::apply(const GameSettings& next) {
   if (auto* input = car->get_component<kit::PlayerVehicleInput>()) apply_player_input(*input, settings_);
   if (kit::VehicleCamera* camera = camera_.get()) {
     apply_camera_preset(*camera, settings_.camera, chase_framing_);
+    camera->shake_enabled = settings_.camera_shake;
     top_view_on_ = false;  // the parking view takes over again next frame if the car is near a spot
   }
   if (CollisionRumble* r = rumble_.get()) r->set_enabled(settings_.rumble);
@@ -141,28 +128,22 @@ void PlayerFeatures::apply(const GameSettings& next) {
 void PlayerFeatures::show_ghost(bool on) {
   if (!on) {
     if (GhostPlayer* ghost = ghost_.get()) ghost->object().destroy();
-    if (engine::Text* clock = race_clock_.get()) clock->object().destroy();
+    if (engine::Text* clock = race_clock_.get()) clock->object().set_active(false);
     return;
   }
   GhostRecorder* recorder = recorder_.get();
   engine::SceneObject* car = car_.get();
-  if (ghost_ || !recorder || !car || !recorder->run_open()) return;
+  if (ghost_ || !recorder || !car || !recorder->run_open() || !ghost_visual) return;
   std::optional<GhostRun> best = load_best_run(ghost_dir(SaveData::store()), recorder->run().level);
   if (!best) return;
   GameManager* gm = GameManager::_instance.get();
   const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
-  engine::SceneObject& visual = build_ghost_visual(object().scene(), *car, arrow);
+  engine::SceneObject& visual = ghost_visual(object().scene(), *car, arrow);
   GhostPlayer& ghost = visual.add_component<GhostPlayer>(std::move(*best));
   // Switched on half-way through a run: the ghost is where its run was at this moment.
   if (recorder->recording() && !recorder->run().frames.empty()) ghost.join_at(recorder->run().frames.size() - 1);
   ghost_ = &ghost;
-  if (engine::SceneObject* canvas = canvas_.get()) {
-    engine::Text& clock = engine::make_text(*canvas, "RaceClock", {1.0f, 0.0f}, {320.0f, 40.0f}, {-30.0f, 168.0f},
-                                            "", 26.0f);
-    clock.h_align = engine::HAlign::right;
-    clock.raycast_target = false;
-    race_clock_ = &clock;
-  }
+  if (engine::Text* clock = race_clock_.get()) clock->object().set_active(true);
 }
 
 void PlayerFeatures::on_fixed_update() {

@@ -7,14 +7,16 @@
 // the camera to the top view near a park spot (parking aid) and tells the traffic whether the
 // siren is on. While racing the ghost, "RaceClock" shows this run's time beside the best one.
 //
-// The pause panel gets a "PauseSettingsButton" that opens the settings screen the scene builder
-// hands over (use_settings_screen; built over applier(), without the reset of progress); a change made there is applied to the car at once, and the
-// screen closes whenever the pause panel does (resume, back key). The pause panel's banners are
-// hidden while the screen is open (they would cover it) and shown again when it closes onto the
-// pause panel.
+// The pause panel's "PauseSettingsButton" opens the settings screen the scene builder hands over
+// (use_settings_screen; built over applier(), without the reset of progress); a change made there
+// is applied to the car at once, and the screen closes whenever the pause panel does (resume, back
+// key). The pause panel's banners are hidden while the screen is open (they would cover it) and
+// shown again when it closes onto the pause panel. The read-outs and the corner indicator are the
+// scene builder's too (use_aids_view).
 //
 // Ownership: the canvases "DrivingAids" and "LevelSettings", the ghost and the components it adds
 // to the car belong to the scene; this component keeps weak references only.
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -23,6 +25,7 @@
 #include "game/settings/settings_apply.h"
 
 namespace engine {
+class Scene;
 class SceneObject;
 class Text;
 }  // namespace engine
@@ -42,6 +45,14 @@ class ParkingSensor;
 class SettingsApplier;
 class SettingsPanel;
 
+// The on-screen parts of the aids, built by the scene builder (content/gameplay/driving_aids.h).
+struct DrivingAidsView {
+  engine::Ref<engine::SceneObject> canvas;  // shown while the HUD is up
+  engine::Ref<engine::Text> speed;
+  engine::Ref<engine::Text> race_clock;     // shown while the ghost is raced
+  engine::Ref<CornerIndicator> corners;
+};
+
 class PlayerFeatures : public engine::Component {
  public:
   float top_view_radius_m = 12.0f;  // horizontal distance to the current park spot
@@ -58,6 +69,11 @@ class PlayerFeatures : public engine::Component {
   // The applier added beside this component, which the settings screen stores its changes through.
   SettingsApplier& applier() const;
   void use_settings_screen(SettingsPanel& screen);
+  void use_aids_view(const DrivingAidsView& view);
+  // Builds the ghost's visual from the player's car (leaving out `skip`'s subtree); set by the
+  // scene builder. Unset: no ghost is raced.
+  std::function<engine::SceneObject&(engine::Scene&, const engine::SceneObject& car, const engine::SceneObject* skip)>
+      ghost_visual;
   bool top_view_active() const { return top_view_on_; }
 
   void on_create() override;

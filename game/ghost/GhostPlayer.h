@@ -42,9 +42,4 @@ class GhostPlayer : public engine::Component {
   bool started_ = false;
 };
 
-// A see-through copy of the visible meshes of `car` (inactive parts and `skip`'s subtree left out),
-// a root of `scene` at the car's pose. Its material is shared by every part and kept alive by it.
-engine::SceneObject& build_ghost_visual(engine::Scene& scene, const engine::SceneObject& car,
-                                        const engine::SceneObject* skip = nullptr);
-
 }  // namespace game

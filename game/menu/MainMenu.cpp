@@ -96,6 +96,8 @@ void MainMenu::back_key() {
     lock_Panel->set_active(false);
   } else if (_text_message_object && _text_message_object->active_self()) {
     _text_message_object->set_active(false);
+  } else if (quitPanel && quitPanel->active_self()) {
+    quitPanel->set_active(false);
   } else if (customs && customs->ConfirmBuypanel && customs->ConfirmBuypanel->active_self()) {
     customs->CancelBuy();
   } else {
@@ -103,8 +105,24 @@ void MainMenu::back_key() {
       customs->Reset(true);
       customs->SetCamPos(nullptr);
     }
-    Back();
+    if (Panels.size() < 2 && currentPanel == MenuPanel) {
+      AskQuit();
+    } else {
+      Back();
+    }
   }
+}
+
+void MainMenu::AskQuit() {
+  if (!quitPanel || !engine().quit_allowed()) return;
+  quitPanel->set_active(true);
+  play_click();
+}
+
+void MainMenu::Quit() {
+  if (!engine().quit_allowed()) return;
+  play_click();
+  engine().request_quit();
 }
 
 void MainMenu::NextPanel(engine::SceneObject* value) {

@@ -59,6 +59,7 @@ class MainMenu : public engine::Component {
   ObjectRef specifications;
   ObjectRef freeCoinsPanel;
   ObjectRef loading_panel;
+  ObjectRef quitPanel;  // "quit the game?", on the desktop only
   ObjectRef _vehicles;
   ObjectRef camera;
   ObjectRef buy_button, select_button;
@@ -85,6 +86,10 @@ class MainMenu : public engine::Component {
   void NextPanel(engine::SceneObject* value);
   void Back();
   void back_key();
+  // The desktop's way out: Quit ends the run; AskQuit shows the question (the back key on the main
+  // panel). Where the platform does not let the app quit, neither does anything.
+  void Quit();
+  void AskQuit();
   engine::SceneObject* current_panel() const { return currentPanel.get(); }
 
   // Level grid and scene flow.

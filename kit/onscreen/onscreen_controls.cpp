@@ -80,6 +80,10 @@ void OnscreenControls::show_scheme(ControlScheme scheme) {
   if (tilt_set) tilt_set->set_active(scheme == ControlScheme::tilt);
   if (joystick_set) joystick_set->set_active(scheme == ControlScheme::joystick);
   if (wheel_set) wheel_set->set_active(scheme == ControlScheme::steering_wheel);
+  // Tilt steers from the pose the player holds when the scheme comes up (a level's start, a switch).
+  if (scheme == ControlScheme::tilt) {
+    if (engine::Input* input = engine().get<engine::Input>()) input->calibrate_tilt();
+  }
 }
 
 void OnscreenControls::on_update() {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "services/analytics/console_echo.h"
 
 namespace services {
 
@@ -68,7 +69,6 @@ void FileAnalytics::rotate_if_needed() {
 }
 
 void FileAnalytics::custom_event(std::string_view name, const std::vector<AnalyticsParam>& params) {
-  if (failed_) return;
   nlohmann::json line;
   line["event"] = std::string(name);
   nlohmann::json& p = line["params"] = nlohmann::json::object();
@@ -78,6 +78,8 @@ void FileAnalytics::custom_event(std::string_view name, const std::vector<Analyt
   line["time"] = utc_now();
   // Invalid UTF-8 in a text parameter is replaced rather than thrown: a bad name never stops the game.
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+  echo_to_console(std::string_view(text).substr(0, text.size() - 1));
+  if (failed_) return;
 
   if (!ensure_open()) return;
   rotate_if_needed();

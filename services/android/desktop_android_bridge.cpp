@@ -31,6 +31,10 @@ void DesktopAndroidBridge::startActivity(const Intent& intent) {
                    (intent.chooser_target() ? " -> " + target.action() : std::string()) +
                    (target.package().empty() ? std::string() : " package " + target.package()));
   if (target.action() != Intent::ACTION_SEND) return;
+  if (platform_share_ && platform_share_(target.extra(Intent::EXTRA_TEXT))) {
+    engine::log_info("android: shared through the platform's share sheet");
+    return;
+  }
   const std::string link = share_link(target.package(), target.extra(Intent::EXTRA_TEXT));
   if (link.empty()) {
     engine::log_info("android: no desktop share link for package \"" + target.package() + "\"");

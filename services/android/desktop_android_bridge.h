@@ -1,8 +1,10 @@
 #pragma once
 // Desktop stand-in for the Android runtime. The installed packages come from a setting (and can be
 // changed by tests); every started intent is logged and kept in started(). A send intent (direct,
-// or inside a chooser) for a package with a web share link opens that link with the text
-// (EXTRA_TEXT) URL-encoded in place of "{text}"; any other intent only logs.
+// or inside a chooser) goes to the platform's share sheet where there is one, else, for a package
+// with a web share link, opens that link with the text (EXTRA_TEXT) URL-encoded in place of
+// "{text}"; any other intent only logs.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ class DesktopAndroidBridge : public AndroidBridge, private Activity, private Pac
 
   Activity& currentActivity() override { return *this; }
 
+  // The platform's own share sheet (the browser's Web Share), tried before the share link; true
+  // when it took the text. Without one, send intents go to the share links only.
+  using PlatformShare = std::function<bool(const std::string& text)>;
+  void set_platform_share(PlatformShare share) { platform_share_ = std::move(share); }
+
   void set_installed_packages(std::vector<std::string> packages) { installed_ = std::move(packages); }
   const std::vector<Intent>& started() const { return started_; }
   // The link a send intent for this package would open, or "" when there is none.
@@ -34,6 +41,7 @@ class DesktopAndroidBridge : public AndroidBridge, private Activity, private Pac
   std::vector<std::string> installed_;
   std::map<std::string, std::string> share_links_;
   std::vector<Intent> started_;
+  PlatformShare platform_share_;
 };
 
 }  // namespace services::android

@@ -14,6 +14,7 @@
 #include "content/data/validate.h"
 #include "engine/core/file_read.h"
 #include "tests/content/data_dir.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ const Case kCases[] = {
      "settings.json: /customisation/sensorPrice: expected 15 prices (one per vehicle), got 14"},
     {"link that is not a link", "settings.json", [](json& j) { j["links"]["this_game"] = "store page"; },
      "settings.json: /links/this_game: expected a link starting with https://"},
+    {"feel pair out of order", "settings.json", [](json& j) { j["feel"]["sound"]["engine_pitch"] = {2.0, 1.0}; },
+     "settings.json: /feel/sound/engine_pitch: expected [low, high] with low <= high"},
+    {"feel impact speeds out of order", "settings.json", [](json& j) { j["feel"]["sound"]["impact_ms"] = {5, 1, 14}; },
+     "settings.json: /feel/sound/impact_ms: expected [silent below, crash from, full at] in rising order"},
+    {"feel ramp out of range", "settings.json", [](json& j) { j["feel"]["driving"]["reverse_ramp_s"] = -1; },
+     "settings.json: /feel/driving/reverse_ramp_s"},
     {"block outside the grid", "city.json", [](json& j) { j["blocks"][0]["cell"] = {7, 0}; },
      "city.json: /blocks/0/cell: expected a cell inside the 5 x 5 grid"},
     {"not JSON at all", "levels/level_20.json", nullptr, "levels/level_20.json: /: not valid JSON"},
@@ -158,12 +165,10 @@ TEST(Validator, FilesThatAreNotFilesAreReportedWithoutWaitingOrExhaustingMemory)
     EXPECT_NE(lines[0].find("vehicles.json: /: cannot"), std::string::npos) << lines[0];
     EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
   }
-  const std::filesystem::path loop =
-      std::filesystem::temp_directory_path() / ("parvello_loop_" + std::to_string(getpid()));
-  std::filesystem::remove(loop);
+  const test_support::ScratchDir scratch("parvello-loop");
+  const std::filesystem::path loop = scratch.path / "loop";
   std::filesystem::create_symlink(loop, loop);
   const auto lines = content::validate(loop.string());
-  std::filesystem::remove(loop);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("cannot be read"), std::string::npos) << lines[0];
 }

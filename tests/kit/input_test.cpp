@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/input/input.h"
 #include "kit/player_input.h"
 
@@ -78,6 +80,67 @@ TEST(PlayerInput, TiltUsesTheAccelerometerOrTheKeyStandIn) {
   desk.set_key(engine::Key::e, false);
   for (int i = 0; i < 60; ++i) steer = map(desk, &touch, ControlScheme::tilt, &tilt).steer;
   EXPECT_NEAR(steer, 0.0f, 1e-4f);
+}
+
+// Seconds a held steering key takes to reach full lock at each speed, and to centre again.
+TEST(PlayerInput, KeyboardSteerRampsSlowerAtParkingSpeed) {
+  struct Case {
+    float kmh;
+    float min_s, max_s;
+  };
+  const kit::KeySteerRamp ramp;
+  auto to_full = [&](float kmh, float from, float target) {
+    kit::KeySteer steer{ramp, kmh, from};
+    engine::Input in;
+    in.set_key(engine::Key::right, target > 0.0f);
+    kit::TiltState tilt;
+    int frames = 0;
+    while (frames < 600) {
+      const auto c = kit::map_player_controls(in, nullptr, ControlScheme::touch_buttons, {}, tilt, 1.0f / 60.0f,
+                                              kit::default_bindings(), {}, &steer);
+      ++frames;
+      if (c.steer == target) break;
+    }
+    return static_cast<float>(frames) / 60.0f;
+  };
+  for (const Case& c : {Case{0.0f, 0.5f, 0.6f}, {17.5f, 0.25f, 0.35f}, {35.0f, 0.15f, 0.2f}, {90.0f, 0.15f, 0.2f}}) {
+    const float s = to_full(c.kmh, 0.0f, 1.0f);
+    std::printf("keyboard steer to full lock at %.0f km/h: %.2f s\n", c.kmh, s);
+    EXPECT_GE(s, c.min_s) << c.kmh << " km/h";
+    EXPECT_LE(s, c.max_s) << c.kmh << " km/h";
+  }
+  EXPECT_LE(to_full(0.0f, 1.0f, 0.0f), 0.2f) << "letting go centres quickly even when parking";
+}
+
+// Gravity for a landscape device rolled by `deg` (right edge down positive).
+glm::vec3 rolled(float deg) {
+  const float r = glm::radians(deg);
+  return {9.81f * std::sin(r), -9.81f * std::cos(r), 0.0f};
+}
+
+TEST(PlayerInput, TiltSteersFromTheCalibratedPose) {
+  struct Case {
+    const char* what;
+    float held_deg;   // the pose when calibrating (none: not calibrated)
+    float now_deg;
+    float min_steer, max_steer;
+  };
+  const Case cases[] = {
+      {"held rolled 15 degrees, still there: straight", 15.0f, 15.0f, 0.0f, 0.0f},
+      {"from 15 degrees, 10 more to the right", 15.0f, 25.0f, 0.3f, 0.4f},
+      {"from 15 degrees, back to upright steers left", 15.0f, 0.0f, -0.6f, -0.5f},
+      {"a pose beyond 45 degrees is taken as 45", 70.0f, 45.0f, 0.0f, 0.0f},
+  };
+  for (const Case& c : cases) {
+    engine::Input in;
+    kit::TouchControlsState touch;
+    in.calibrate_tilt();  // before any reading: the first one is the straight pose
+    in.set_acceleration(rolled(c.held_deg), true);
+    in.set_acceleration(rolled(c.now_deg), true);
+    const float steer = map(in, &touch, ControlScheme::tilt).steer;
+    EXPECT_GE(steer, c.min_steer) << c.what;
+    EXPECT_LE(steer, c.max_steer) << c.what;
+  }
 }
 
 TEST(PlayerInput, ControlsAreClampedAndNanIsZero) {

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/platform/window.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ struct PathOverride {
 };
 
 TEST(OpenUrl, AnOpenerThatCannotBeStartedIsAFailureAndTheLinkIsOneArgument) {
-  const fs::path dir = fs::temp_directory_path() / ("parvello_open_url_" + std::to_string(getpid()));
-  fs::create_directories(dir);
+  const test_support::ScratchDir scratch("parvello-open-url");
+  const fs::path& dir = scratch.path;
   {
     PathOverride path((dir / "nothing-here").string());
     EXPECT_FALSE(engine::open_url("https://example.com/"));
@@ -43,7 +44,6 @@ TEST(OpenUrl, AnOpenerThatCannotBeStartedIsAFailureAndTheLinkIsOneArgument) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::ifstream in(seen);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "1|https://example.com/a?b=c&d=e");
-  fs::remove_all(dir);
 }
 
 }  // namespace

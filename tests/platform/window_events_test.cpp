@@ -28,6 +28,13 @@ std::unique_ptr<Window> open_window(WindowSettings ws = {}) {
 
 void push(SDL_Event e) { SDL_PushEvent(&e); }
 
+int device_index_of(SDL_JoystickID id) {
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+    if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+  }
+  return -1;
+}
+
 SDL_Event key(SDL_EventType type, SDL_Scancode code) {
   SDL_Event e{};
   e.type = type;
@@ -55,10 +62,11 @@ class WindowEvents : public ::testing::Test {
   void SetUp() override {
     WindowSettings ws;
     ws.remember_size = false;
+    ws.size = {800, 450};  // fits any display, so the window keeps it
     window = open_window(ws);
     if (!window) GTEST_SKIP() << "no display";
     window->pump_events(engine, input);  // drain the window's own start-up events
-    ratio = glm::vec2(window->size_px()) / glm::vec2(1280, 720);
+    ratio = glm::vec2(window->size_px()) / glm::vec2(800, 450);
   }
   void frame() {
     input.begin_frame();
@@ -184,11 +192,49 @@ TEST_F(WindowEvents, KeysPadStartAxesFocusAndQuit) {
   EXPECT_TRUE(engine.quit_requested());
 }
 
+TEST_F(WindowEvents, ASecondPadTakesOverWhenTheFirstIsUnplugged) {
+  // The test's window never has the focus, which would hold back the pads' presses.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int first = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+  const int second = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+  if (first < 0 || second < 0) GTEST_SKIP() << "no virtual pads: " << SDL_GetError();
+  const SDL_JoystickID first_id = SDL_JoystickGetDeviceInstanceID(first);
+  const SDL_JoystickID second_id = SDL_JoystickGetDeviceInstanceID(second);
+  frame();
+  ASSERT_TRUE(input.pad_connected());
+
+  // The first pad holds the stick over when it is pulled out.
+  SDL_Event stick{};
+  stick.type = SDL_CONTROLLERAXISMOTION;
+  stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
+  stick.caxis.value = 32767;
+  push(stick);
+  frame();
+  ASSERT_FLOAT_EQ(input.pad_axis(PadAxis::left_x), 1.0f);
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device_index_of(first_id)), 0);
+  frame();
+  EXPECT_TRUE(input.pad_connected());
+  EXPECT_FLOAT_EQ(input.pad_axis(PadAxis::left_x), 0.0f);
+
+  // The second one is read now: its button reaches the game.
+  SDL_Joystick* pad = SDL_JoystickFromInstanceID(second_id);
+  ASSERT_NE(pad, nullptr);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_JoystickUpdate();
+  frame();
+  EXPECT_TRUE(input.pad_button(PadButton::start));
+
+  ASSERT_EQ(SDL_JoystickDetachVirtual(device_index_of(second_id)), 0);
+  frame();
+  EXPECT_FALSE(input.pad_connected());
+  EXPECT_FALSE(input.pad_button(PadButton::start));
+}
+
 TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
   const test_support::ScratchDir scratch("parvello-window-size");
   const std::filesystem::path dir = scratch.path / "data";
   WindowSettings ws;
-  ws.data_dir = dir;
+  ws.settings_dir = dir;
   ws.size = {1000, 600};
   {
     auto w = open_window(ws);
@@ -205,7 +251,15 @@ TEST(WindowSize, IsRememberedInTheDataFolderAndBadFilesAreIgnored) {
   {
     auto w = open_window(ws);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->size_px().x * 720, w->size_px().y * 1280);
+    // The default shape, shrunk where the display is smaller.
+    EXPECT_NEAR(static_cast<float>(w->size_px().x) / static_cast<float>(w->size_px().y), 1280.0f / 720.0f, 0.01f);
+    w->set_fullscreen(true);
+    if (!w->fullscreen()) GTEST_SKIP() << "this display has no full screen";
+  }
+  {
+    auto w = open_window(ws);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->fullscreen());  // remembered
   }
 }
 

@@ -155,8 +155,8 @@ TEST(Culture, SeparatorsAgreeWithSystemLocales) {
     const std::string name = culture == kEn ? "en_US.UTF-8" : "de_DE.UTF-8";
     locale_t locale = newlocale(LC_NUMERIC_MASK, name.c_str(), nullptr);
     if (!locale) continue;
-    EXPECT_EQ(nl_langinfo_l(THOUSEP, locale), std::string(1, culture.group_separator())) << name;
-    EXPECT_EQ(nl_langinfo_l(RADIXCHAR, locale), std::string(1, culture.decimal_separator())) << name;
+    EXPECT_EQ(nl_langinfo_l(THOUSEP, locale), culture.group_separator()) << name;
+    EXPECT_EQ(nl_langinfo_l(RADIXCHAR, locale), culture.decimal_separator()) << name;
     freelocale(locale);
     ++checked;
   }

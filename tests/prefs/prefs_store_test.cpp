@@ -530,17 +530,4 @@ TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
   EXPECT_EQ(count_log_lines("not a regular file"), 0);  // logged in the child only
 }
 
-TEST(DataDir, OverrideThenXdgThenHome) {
-  test_support::ScratchDir dir{"parvello-prefs"};
-  EXPECT_EQ(engine::resolve_data_dir((dir / "given").string()), dir / "given");
-  EXPECT_TRUE(fs::is_directory(dir / "given"));
-
-  setenv("XDG_DATA_HOME", (dir / "xdg").c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / "xdg/parvello");
-  setenv("XDG_DATA_HOME", "relative/ignored", 1);
-  setenv("HOME", dir.path.c_str(), 1);
-  EXPECT_EQ(engine::resolve_data_dir(""), dir / ".local/share/parvello");
-  EXPECT_TRUE(fs::is_directory(dir / ".local/share/parvello"));
-}
-
 }  // namespace

@@ -18,6 +18,19 @@ struct Picture {
     const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * w + x) * 4;
     return glm::vec3(p[0], p[1], p[2]) / 255.0f;
   }
+  // Mean colour of the square of `half` pixels round a screen point (x, y in pixels), clamped to the
+  // picture.
+  glm::vec3 mean(glm::vec3 screen_px, int half) const {
+    glm::vec3 sum(0.0f);
+    int n = 0;
+    for (int dy = -half; dy <= half; ++dy) {
+      for (int dx = -half; dx <= half; ++dx, ++n) {
+        sum += at(glm::clamp(static_cast<int>(screen_px.x) + dx, 0, w - 1),
+                  glm::clamp(static_cast<int>(screen_px.y) + dy, 0, h - 1));
+      }
+    }
+    return sum / static_cast<float>(n);
+  }
   // Pixels in [x0,x1)x[y0,y1) that pass `test`.
   template <class F>
   int count(int x0, int y0, int x1, int y1, F test) const {

@@ -2,6 +2,7 @@
 // A headless engine with input and the UI system, stepped like the game's frame loop.
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/ui/font.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_build.h"
 
@@ -12,7 +13,12 @@ struct UiWorld {
   engine::Input input;
   engine::Ui* ui = nullptr;
 
-  UiWorld() { engine.provide<engine::Input>(&input); ui_storage = std::make_unique<engine::Ui>(engine); ui = ui_storage.get(); }
+  // With a font of the test's own (the built-in one, say), else the system's.
+  explicit UiWorld(std::unique_ptr<engine::Font> font = nullptr) {
+    engine.provide<engine::Input>(&input);
+    ui_storage = font ? std::make_unique<engine::Ui>(engine, std::move(font)) : std::make_unique<engine::Ui>(engine);
+    ui = ui_storage.get();
+  }
   ~UiWorld() { ui_storage.reset(); }
 
   engine::Scene& scene() { return engine.active_scene(); }

@@ -28,6 +28,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 AUTOPILOT_LEVELS = [1, 12, 30]
 OUTCOME = re.compile(r"outcome: (\w+), stars (\d+), coins (\d+) -> (\d+)")
 PROGRESS = "[Module.parvelloProbe.pref('coins'), Module.parvelloProbe.pref('Vehicle0sensor')]"
+# The states of the page's Web Audio contexts, e.g. "running".
+AUDIO_STATES = ("Object.values(AL.contexts).filter(Boolean).map(function (c) { return c.audioCtx.state; })"
+                ".join(',') || 'none'")
 STORAGE_IDLE = "Module.parvelloStorage && Module.parvelloStorage.copies > 0 && !Module.parvelloStorage.busy"
 
 
@@ -62,6 +65,12 @@ def with_files(files):
     return ("window.Module = window.Module || {}; Module.preRun = Module.preRun || [];"
             f"Module.preRun.push(function () {{ var files = {json.dumps(files)};"
             " for (var path in files) FS.writeFile(path, files[path]); });")
+
+
+def set_hidden(hidden):
+    value = "true" if hidden else "false"
+    return (f"Object.defineProperty(document, 'hidden', {{ configurable: true, get: function () {{ return {value}; }} }});"
+            "document.dispatchEvent(new Event('visibilitychange')); true")
 
 
 async def open_with_files(page, url, files):
@@ -118,6 +127,21 @@ async def test_menu_scenario(browser, base, failures):
     report = await scenario_report(page)
     failed = [s["step"] for s in report.get("steps", []) if not s.get("passed")]
     failures.check(report.get("passed") is True, f"menu scenario menu_shop.scn passes (failed steps: {failed})")
+    await page.close()
+
+
+async def test_storage_refused(browser, base, failures):
+    """A browser without IndexedDB (private mode): one warning, and the game goes on in memory."""
+    page = await browser.page()
+    await page.emulate(devtools.DESKTOP)
+    script = await page.send("Page.addScriptToEvaluateOnNewDocument",
+                             source="Object.defineProperty(window, 'indexedDB', { get: function () { return undefined; } });")
+    await page.open(page_url(base, "--skip-splash"))
+    scene = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.scene()", 60)
+    warnings = [line for line in page.console if "keeps no progress" in line]
+    failures.check(scene in ("MainMenu", "GamePlay") and len(warnings) == 1,
+                   f"storage refused: the game starts ({scene}) and says so once ({warnings})")
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
     await page.close()
 
 
@@ -190,6 +214,18 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
         await page.screenshot(os.path.join(shots, "phone_level.png"))
     await page.wait_for(STORAGE_IDLE)
 
+    # Hiding the page (another app, the home screen) takes the focus and the sound, and flushes the
+    # store; showing it again gives both back.
+    copies = await page.evaluate("Module.parvelloStorage.copies")
+    await page.evaluate(set_hidden(True))
+    hidden = await page.wait_for(f"!Module.parvelloProbe.focused() && Module.parvelloStorage.copies > {copies} && "
+                                 f"{AUDIO_STATES}", 10)
+    failures.check(hidden and "running" not in hidden,
+                   f"hiding the page takes the focus, pauses the sound ({hidden}) and flushes the store")
+    await page.evaluate(set_hidden(False))
+    shown = await page.wait_for(f"Module.parvelloProbe.focused() && {AUDIO_STATES}", 10)
+    failures.check(bool(shown), f"showing the page again gives the focus back (sound: {shown})")
+
     await page.open(menu)
     await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('GarageButton')")
     kept = await page.evaluate(PROGRESS)
@@ -216,6 +252,7 @@ async def run_tests(args, base):
         await test_autopilot(browser, base, args.native, failures)
         await test_menu_scenario(browser, base, failures)
         await test_phone_touch_and_reload(browser, base, args.shots, failures)
+        await test_storage_refused(browser, base, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
     finally:

@@ -4,10 +4,6 @@
 // PARVELLO_SCREENSHOT_DIR keeps the pictures.
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -28,30 +24,13 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "tests/support/photograph.h"
+#include "tests/support/picture.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
-struct Picture {
-  int w = 0, h = 0;
-  std::unique_ptr<unsigned char, void (*)(void*)> data{nullptr, stbi_image_free};
-  glm::vec3 at(glm::vec3 screen) const {
-    const int x = glm::clamp(static_cast<int>(screen.x), 0, w - 1), y = glm::clamp(static_cast<int>(screen.y), 0, h - 1);
-    const unsigned char* p = data.get() + (static_cast<std::size_t>(y) * w + x) * 4;
-    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
-  }
-  // Mean colour of a square of `half` pixels round a point.
-  glm::vec3 mean(glm::vec3 screen, int half) const {
-    glm::vec3 sum(0.0f);
-    int n = 0;
-    for (int dy = -half; dy <= half; ++dy) {
-      for (int dx = -half; dx <= half; ++dx) {
-        sum += at(screen + glm::vec3(dx, dy, 0));
-        ++n;
-      }
-    }
-    return sum / static_cast<float>(n);
-  }
-};
+using test_support::Picture;
 
 float luminance(glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -69,31 +48,16 @@ class Photo : public ::testing::Test {
     physics = std::make_unique<engine::PhysicsWorld>(engine);
     physics->attach();
     const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");
-    dir = keep ? std::filesystem::path(keep)
-               : std::filesystem::temp_directory_path() / ("parvello_looks_" + std::to_string(getpid()));
+    dir = keep ? std::filesystem::path(keep) : scratch.path;
     std::filesystem::create_directories(dir);
-  }
-  void TearDown() override {
-    if (!std::getenv("PARVELLO_SCREENSHOT_DIR")) std::filesystem::remove_all(dir);
   }
 
   Picture shoot(const std::string& name, const std::function<void(engine::Scene&)>& build) {
     engine.register_scene(name, build);
     engine.load_scene(name);
     const std::filesystem::path file = dir / (name + ".png");
-    for (int frame = 0; frame < 4; ++frame) {
-      window->pump_events(engine, input);
-      engine.tick(1.0f / 60.0f);
-      window->render(engine, engine.interpolation_alpha(), nullptr);
-      if (frame == 3) window->request_screenshot(file);
-      window->present();
-      input.begin_frame();
-    }
-    EXPECT_TRUE(window->last_screenshot_ok());
-    Picture pic;
-    int channels = 0;
-    pic.data.reset(stbi_load(file.string().c_str(), &pic.w, &pic.h, &channels, 4));
-    EXPECT_TRUE(pic.data) << file;
+    Picture pic = test_support::photograph(*window, engine, input, file);
+    EXPECT_TRUE(pic) << file;
     return pic;
   }
   engine::Camera& camera() { return *engine.active_scene().find("Camera")->get_component<engine::Camera>(); }
@@ -103,6 +67,7 @@ class Photo : public ::testing::Test {
   engine::Input input;
   std::unique_ptr<engine::Window> window;
   std::unique_ptr<engine::PhysicsWorld> physics;
+  test_support::ScratchDir scratch{"parvello-looks"};
   std::filesystem::path dir;
 };
 
@@ -143,7 +108,7 @@ TEST_F(Photo, CarGlassShowsWhatIsBehindAndTheArchesShowTheTyres) {
                                              true);
     content::build_vehicle_model(s, *cars.value, 0, content::VehicleRole::garage, glm::vec3(0.0f), 0.0f);
   });
-  ASSERT_TRUE(pic.data);
+  ASSERT_TRUE(pic);
 
   // Through the rear side window, above the seat backs: the wall, darkened by the tint.
   const float belt_y = 0.32f + car.body_size_m.y;
@@ -193,7 +158,7 @@ TEST_F(Photo, StreetLampsLightPoolsOnTheRoadOnlyAtNight) {
       cam.transform().look_at((pool_ws + beyond_ws) * 0.5f);
       cam.add_component<engine::Camera>().fov_deg = 60.0f;
     });
-    ASSERT_TRUE(pic.data);
+    ASSERT_TRUE(pic);
     const float lit = luminance(pic.mean(screen(pool_ws), 3));
     const float dark = luminance(pic.mean(screen(beyond_ws), 3));
     ratios[night] = lit / std::max(dark, 1e-3f);

@@ -1,5 +1,5 @@
-// The fifteen garage cars parked in two rows on a lit yard, photographed by the real window: every
-// car is drawn where it stands.
+// The fifteen garage cars parked in two rows on a lit yard, turned to show their profiles, photographed
+// by the real window: every car is drawn where it stands.
 // PARVELLO_SCREENSHOT_DIR keeps the picture.
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/renderer.h"
+#include "tests/support/photograph.h"
 #include "tests/support/picture.h"
 #include "tests/support/scratch_dir.h"
 
@@ -56,7 +57,7 @@ void build_yard(engine::Scene& s, engine::Renderer& r, const content::VehicleCat
   s.create_object("Yard").add_component<engine::MeshRenderer>(
       std::make_shared<engine::Mesh>(engine::make_plane(80.0f, 60.0f)), asphalt, true);
   for (int i = 0; i < static_cast<int>(cars.vehicles.size()); ++i) {
-    content::build_vehicle_model(s, cars, i, content::VehicleRole::garage, slot(i), 180.0f);
+    content::build_vehicle_model(s, cars, i, content::VehicleRole::garage, slot(i), 158.0f);
   }
 }
 
@@ -85,16 +86,7 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
   const std::filesystem::path file = (keep ? std::filesystem::path(keep) : scratch.path) / "garage_lineup.png";
   std::filesystem::create_directories(file.parent_path());
   std::filesystem::remove(file);
-  for (int frame = 0; frame < 4; ++frame) {
-    window->pump_events(engine, input);
-    engine.tick(1.0f / 60.0f);
-    window->render(engine, engine.interpolation_alpha(), nullptr);
-    if (frame == 3) window->request_screenshot(file);
-    window->present();
-    input.begin_frame();
-  }
-  ASSERT_TRUE(window->last_screenshot_ok());
-  const test_support::Picture pic = test_support::load_png(file);
+  const test_support::Picture pic = test_support::photograph(*window, engine, input, file);
   ASSERT_TRUE(pic);
   const int w = pic.w, h = pic.h;
 

@@ -100,6 +100,52 @@ TEST_F(Flow, BackWalksTheStackAndKeepsTheMainPanelAtTheBottom) {
   EXPECT_EQ(menu().Panels.size(), 1u);
 }
 
+TEST_F(Flow, BackOnTheMainPanelAsksToQuitAndQuitEndsTheRun) {
+  returning_player();
+  open_menu();
+  tap_ok("FreeCoinsButton");
+  runtime_->input().press_back();  // from another panel back only goes back
+  frames(1);
+  EXPECT_TRUE(visible("MenuPanel"));
+  EXPECT_FALSE(active("QuitPanel"));
+
+  runtime_->input().press_back();
+  frames(1);
+  EXPECT_TRUE(visible("QuitPanel"));
+  EXPECT_EQ(text("QuitPanel/Box/Question"), "QUIT THE GAME?");
+  runtime_->input().press_back();  // back again answers no
+  frames(1);
+  EXPECT_FALSE(active("QuitPanel"));
+  runtime_->input().press_back();
+  frames(1);
+  tap_ok("QuitNo");
+  EXPECT_FALSE(active("QuitPanel"));
+  EXPECT_FALSE(eng().quit_requested());
+
+  runtime_->input().press_back();
+  frames(1);
+  tap_ok("QuitYes");
+  EXPECT_TRUE(eng().quit_requested());
+}
+
+TEST_F(Flow, TheQuitButtonEndsTheRunOnlyWhereTheAppMayQuit) {
+  returning_player();
+  open_menu();
+  tap_ok("QuitButton");
+  EXPECT_TRUE(eng().quit_requested());
+
+  TearDown();
+  SetUp();
+  eng().set_quit_allowed(false);  // a phone or a browser
+  returning_player();
+  open_menu();
+  EXPECT_FALSE(active("QuitButton"));
+  runtime_->input().press_back();
+  frames(1);
+  EXPECT_FALSE(active("QuitPanel"));
+  EXPECT_FALSE(eng().quit_requested());
+}
+
 TEST_F(Flow, NoBannerCoversAButtonOnAnyPanel) {
   add_ads();
   returning_player();

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/culture.h"
+#include "engine/core/icu_culture.h"
+#include "engine/ui/font.h"
+#include "engine/ui/font_faces.h"
+#include "engine/ui/ui_build.h"
+#include "tests/ui/ui_fixture.h"
+
+namespace {
+
+using testing_ui::UiWorld;
+
+TEST(UiFont, DejaVuSansIsFoundByNameWithItsBoldFace) {
+  const auto faces = engine::find_ui_font_faces();
+  ASSERT_TRUE(faces);
+  EXPECT_EQ(faces->regular.family, "DejaVu Sans");
+  EXPECT_NE(faces->regular.path.find("DejaVuSans"), std::string::npos) << faces->regular.path;
+  EXPECT_NE(faces->bold.path.find("Bold"), std::string::npos) << faces->bold.path;
+}
+
+TEST(UiFont, AtlasHoldsTheCulturesSeparatorsAndDigits) {
+  const engine::Font font;
+  ASSERT_TRUE(font.loaded());
+  ASSERT_FALSE(font.builtin());
+  const engine::Glyph* missing = &font.glyph(0xE000, false);  // a private-use code point
+  // Narrow and thin no-break spaces, Swiss apostrophe, minus sign, Arabic separators and digits,
+  // Persian digits.
+  for (std::uint32_t cp : {0x00A0u, 0x202Fu, 0x2009u, 0x2019u, 0x2212u, 0x066Bu, 0x066Cu, 0x0660u, 0x0669u,
+                           0x06F0u, 0x06F9u}) {
+    EXPECT_NE(&font.glyph(cp, false), missing) << std::hex << cp;
+    EXPECT_NE(&font.glyph(cp, true), &font.glyph(0xE000, true)) << std::hex << cp;
+    EXPECT_GT(font.glyph(cp, false).advance, 0.0f) << std::hex << cp;
+  }
+  for (std::uint32_t mark : {0x200Eu, 0x200Fu, 0x061Cu}) EXPECT_EQ(font.glyph(mark, false).advance, 0.0f);
+}
+
+TEST(UiFont, AtlasDrawsWhatTheCulturesWrite) {
+  engine::set_culture_backend(&engine::icu_culture_backend());
+  const engine::Font font;
+  const engine::Glyph* missing = &font.glyph(0xE000, false);
+  // Numbers in every one; dates where the culture writes them in Latin letters and digits.
+  const std::pair<const char*, bool> cultures[] = {
+      {"fr_FR", true}, {"de_CH", true}, {"en_US", true}, {"sv_SE", true}, {"nb_NO", true}, {"ru_RU", true},
+      {"pl_PL", true}, {"hi_IN", true}, {"es_ES", true}, {"ar_EG", false}, {"fa_IR", false}, {"ja_JP", true}};
+  for (const auto& [locale, dates] : cultures) {
+    const engine::Culture culture = engine::Culture::from_locale_name(locale);
+    std::string text = culture.format_grouped(-1234567) + " " + culture.format_float(-2.5f);
+    if (dates) text += " " + culture.format_date_time({2026, 12, 22, 22, 5, 0});
+    for (std::size_t i = 0; i < text.size();) {
+      const std::uint32_t cp = engine::next_code_point(text, i);
+      EXPECT_NE(&font.glyph(cp, false), missing) << locale << ": U+" << std::hex << cp << " in " << text;
+    }
+  }
+  engine::set_culture_backend(nullptr);
+}
+
+TEST(UiFont, WithoutAFontTextsDrawInTheBuiltInFontUnderANotice) {
+  UiWorld w(std::make_unique<engine::Font>(std::nullopt));
+  ASSERT_TRUE(w.ui->font().builtin());
+  EXPECT_EQ(w.ui->font().measure("Level", false, 30.0f), w.ui->font().measure("LEVEL", false, 30.0f));
+  auto& label = engine::make_text(w.canvas(), "Coins", {0.5f, 0.5f}, {600, 100}, {0, 0}, "Level 12", 40.0f);
+  w.frame();
+  const engine::UiBox box = label.rect()->box_px();
+  int in_label = 0;
+  bool bar = false;
+  for (const engine::Quad2D& q : w.ui->draw_list().quads) {
+    in_label += q.image && q.min_px.x >= box.min.x - 1.0f && q.max_px.x <= box.max.x + 1.0f &&
+                q.min_px.y >= box.min.y - 1.0f && q.max_px.y <= box.max.y + 1.0f && q.max_px.x > q.min_px.x;
+    bar = bar || (!q.image && q.min_px == glm::vec2(0.0f) && q.max_px.x >= 1280.0f);
+  }
+  EXPECT_EQ(in_label, 7);  // every letter and digit, the space draws nothing
+  EXPECT_TRUE(bar);
+  EXPECT_GT(w.ui->draw_list().quads.size(), 7u + 1u + 20u);  // the label, the bar and the notice's letters
+}
+
+}  // namespace
