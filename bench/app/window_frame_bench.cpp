@@ -169,6 +169,7 @@ void BM_BareWindowFrame(benchmark::State& state) {
   std::unique_ptr<engine::Window> window = engine::Window::open(settings);
   if (!window) return state.SkipWithError("no display");
   window->renderer().install(engine);
+  window->renderer().set_antialias(false);  // nothing to smooth: the floor is the clear and the present
   std::vector<double> ms;
   const double cpu0 = process_cpu_ms();
   for (auto _ : state) {
