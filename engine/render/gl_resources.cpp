@@ -1,5 +1,6 @@
 #include "engine/render/detail/gl_resources.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -7,6 +8,7 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kOverlayTextureIdleFrames = 120;
+constexpr int kMipmapMinSide = 16;  // texels: smaller textures get no mipmaps
 
 struct Vertex {
   float position[3];
@@ -154,7 +156,10 @@ GpuTexture& GlResources::upload(std::unordered_map<const Image2D*, GpuTexture>& 
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (repeat_mips && ok) {
+  // A texture this small never shimmers, and a software driver's first mipmap generation costs more
+  // than a frame.
+  const bool mips = repeat_mips && ok && std::max(image.width, image.height) > kMipmapMinSide;
+  if (mips) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {

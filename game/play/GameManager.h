@@ -79,6 +79,8 @@ class GameManager : public engine::Component {
   const engine::AudioClip* sirenClip = nullptr;
   const engine::AudioClip* cashClip = nullptr;
   const engine::AudioClip* cpClip = nullptr;
+  const engine::AudioClip* starClip = nullptr;   // one chime per star of the tally, rising
+  const engine::AudioClip* clickClip = nullptr;  // the level's buttons
   engine::Ref<gyro> SirenScript;
   engine::Ref<engine::SceneObject> FinishSlider;
   engine::Ref<engine::Image> Damage;
