@@ -7,7 +7,7 @@ Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; m
 and pass, and the coins read in the page's locale (Intl); on a landscape phone (touch, 2.25 device
 pixels per CSS pixel) taps buy a part and start a level, two fingers drive, hiding the page takes
 the focus and the sound, and the coins and the part survive a page reload; without IndexedDB the
-game starts and says so once; screenshots of the menu and a level on the desktop and the phone.
+game starts and says so once; the UI keeps its colours; screenshots of the menu and a level on the desktop and the phone.
 """
 import argparse
 import asyncio
@@ -255,6 +255,19 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await page.close()
 
 
+async def test_ui_colours(browser, base, failures):
+    """The UI keeps its colours in WebGL 2: the briefing's START button is green.
+    Runs after the phone case, whose store (tutorial done) the same origin shares."""
+    page = await browser.page()
+    await page.emulate(devtools.DESKTOP)
+    await page.open(page_url(base, "--level", "1"))
+    box = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('StartButton')", 60)
+    await asyncio.sleep(1.0)
+    face = await page.pixel(box["x"] - box["width"] * 0.45, box["y"])
+    failures.check(face[1] > face[0] + 60 and face[1] > face[2] + 30, f"the START button is drawn green: rgb {face}")
+    await page.close()
+
+
 async def desktop_screenshots(browser, base, shots):
     """Runs after the phone case, whose store (tutorial done) the same origin shares."""
     page = await browser.page()
@@ -274,6 +287,7 @@ async def run_tests(args, base):
         await test_autopilot(browser, base, args.native, failures)
         await test_scenarios(browser, base, failures)
         await test_phone_touch_and_reload(browser, base, args.shots, failures)
+        await test_ui_colours(browser, base, failures)
         await test_storage_refused(browser, base, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)

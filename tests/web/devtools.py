@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import zlib
 
 import websockets
 
@@ -157,6 +158,21 @@ class Page:
         for kind in ("mousePressed", "mouseReleased"):
             await self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
             await asyncio.sleep(0.05)
+
+    async def pixel(self, x, y):
+        """The (r, g, b) the page shows at CSS pixel (x, y)."""
+        clip = {"x": x, "y": y, "width": 1, "height": 1, "scale": 1}
+        r = await self.send("Page.captureScreenshot", format="png", clip=clip)
+        png = base64.b64decode(r["data"])
+        chunks, at = {}, 8
+        while at < len(png):
+            size = int.from_bytes(png[at:at + 4], "big")
+            kind = png[at + 4:at + 8]
+            chunks[kind] = chunks.get(kind, b"") + png[at + 8:at + 8 + size]
+            at += 12 + size
+        # One pixel, first row: every PNG filter leaves it as it is (nothing before it to add).
+        raw = zlib.decompress(chunks[b"IDAT"])
+        return tuple(raw[1:4])
 
     async def screenshot(self, path):
         r = await self.send("Page.captureScreenshot", format="png")
