@@ -95,6 +95,9 @@ class Run {
   void trace_car();
   float corners() const;
   bool decided() const { return game::SaveData::is_game_completed || game::SaveData::is_game_failed; }
+  void watch(AutopilotMoment moment) {
+    if (options_.watch) options_.watch(moment, clock_);
+  }
   void fail(const std::string& why) {
     if (result_.failure.empty()) result_.failure = why;
   }
@@ -173,7 +176,10 @@ bool Run::hand_over() {
     fail("the briefing's start button could not be tapped");
     return false;
   }
-  for (int i = 0; i < 60 * 40 && !chain_->opening_done(); ++i) frame();
+  for (int i = 0; i < 60 * 40 && !chain_->opening_done(); ++i) {
+    watch(AutopilotMoment::opening);
+    frame();
+  }
   if (!chain_->opening_done()) {
     fail("the opening never handed over");
     return false;
@@ -304,6 +310,7 @@ void Run::drive() {
     }
     close_ads();
     if (frames_++ % 30 == 0) trace_car();
+    watch(AutopilotMoment::driving);
     frame();
     clock_ += runtime_.fixed_frame_seconds();
   }
@@ -374,10 +381,14 @@ void Run::print() {
 }
 
 AutopilotResult Run::go() {
-  if (open_level() && hand_over()) {
-    drive();
-    if (decided()) wait_for_outcome();
-    read_outcome();
+  if (open_level()) {
+    watch(AutopilotMoment::spawn);
+    if (hand_over()) {
+      watch(AutopilotMoment::handed_over);
+      drive();
+      if (decided()) wait_for_outcome();
+      read_outcome();
+    }
   }
   print();
   finish_screenshot();

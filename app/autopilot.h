@@ -8,6 +8,7 @@
 //
 // Runs on the runtime's fixed frame time, so a headless run is the same every time. The gameplay
 // scene "GamePlay" is registered from the game data when the runtime has not registered it.
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ namespace app {
 
 class Runtime;
 
+// When a watcher is called: the level is set up and its briefing shows; each frame of the opening
+// (the intro flight or the countdown); the opening has handed the car over; before each frame of
+// the drive.
+enum class AutopilotMoment { spawn, opening, handed_over, driving };
+
 struct AutopilotOptions {
   float max_seconds = 300.0f;  // simulated seconds of driving before the run gives up
   int max_bay_retries = 3;     // out-and-back shuffles per spot before the run gives up
@@ -27,6 +33,8 @@ struct AutopilotOptions {
   // With a window: a PNG of the view this many seconds into the drive (empty: none).
   std::string screenshot;
   float screenshot_after_s = 1.0f;
+  // Looks at the running scene at each moment (tests: where the camera is).
+  std::function<void(AutopilotMoment, float clock_s)> watch;
 };
 
 struct ElementReport {

@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
+#include "engine/platform/frame_loop.h"
 #include "engine/platform/share.h"
 #include "engine/platform/window.h"
 #include "engine/prefs/data_dir.h"
@@ -32,6 +33,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
 
   engine_ = std::make_unique<engine::Engine>(/*seed=*/options_.headless ? 20261222u : std::random_device{}());
   engine::Engine& eng = *engine_;
+  eng.set_quit_allowed(engine::app_may_quit());
   eng.provide<engine::Input>(&input_);
   eng.provide<engine::PrefsStore>(prefs_.get());
   eng.provide<kit::TouchControlsState>(&touch_controls_);

@@ -28,18 +28,31 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
   return map_player_controls(in, touch, scheme, tilt_settings, tilt, dt, default_bindings(), SteerResponses{});
 }
 
+float ramp_key_steer(float current, float target, float speed_kmh, const KeySteerRamp& ramp, float dt) {
+  const float speed = std::isfinite(speed_kmh) ? std::abs(speed_kmh) : 0.0f;
+  const float t = ramp.fast_from_kmh > 0.0f ? std::min(1.0f, speed / ramp.fast_from_kmh) : 1.0f;
+  const bool returning = std::abs(target) < std::abs(current) || target * current < 0.0f;
+  const float rate = returning ? ramp.fast_rate_per_s : ramp.slow_rate_per_s + (ramp.fast_rate_per_s - ramp.slow_rate_per_s) * t;
+  const float step = std::max(0.0f, rate) * dt;
+  return current + std::clamp(target - current, -step, step);
+}
+
 VehicleControls map_player_controls(const engine::Input& in, const TouchControlsState* touch, ControlScheme scheme,
                                     const TiltSettings& tilt_settings, TiltState& tilt, float dt,
-                                    const InputBindings& bindings, const SteerResponses& steering) {
+                                    const InputBindings& bindings, const SteerResponses& steering, KeySteer* key_steer) {
   using engine::Key;
   VehicleControls c;
   // Keyboard.
   if (binding_key_down(in, bindings[DriveAction::throttle])) c.throttle = 1.0f;
   if (binding_key_down(in, bindings[DriveAction::brake])) c.brake = 1.0f;
-  float key_steer = 0.0f;
-  if (binding_key_down(in, bindings[DriveAction::steer_left])) key_steer -= 1.0f;
-  if (binding_key_down(in, bindings[DriveAction::steer_right])) key_steer += 1.0f;
-  c.steer = shape_steer(key_steer, steering.keyboard);
+  float keys = 0.0f;
+  if (binding_key_down(in, bindings[DriveAction::steer_left])) keys -= 1.0f;
+  if (binding_key_down(in, bindings[DriveAction::steer_right])) keys += 1.0f;
+  if (key_steer) {
+    key_steer->value = ramp_key_steer(key_steer->value, keys, key_steer->speed_kmh, key_steer->ramp, dt);
+    keys = key_steer->value;
+  }
+  c.steer = shape_steer(keys, steering.keyboard);
   if (binding_key_down(in, bindings[DriveAction::handbrake])) c.handbrake = 1.0f;
 
   // Gamepad.
@@ -105,8 +118,10 @@ void PlayerVehicleInput::on_fixed_update() {
   if (!car_) car_ = object().get_component<VehicleController>();
   VehicleController* car = car_.get();
   if (!car || !input_ || !car->player_control) return;
-  last_ = map_player_controls(*input_, touch_, control_scheme(), tilt, tilt_state_,
-                              engine().time().fixed_delta, bindings, steering);
+  key_steer_.ramp = key_steer_ramp;
+  key_steer_.speed_kmh = car->speed_kmh();
+  last_ = map_player_controls(*input_, touch_, control_scheme(), tilt, tilt_state_, engine().time().fixed_delta,
+                              bindings, steering, &key_steer_);
   car->controls = last_;
 }
 

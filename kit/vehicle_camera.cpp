@@ -12,6 +12,12 @@
 
 namespace kit {
 
+namespace {
+constexpr float kDegPerRad = 57.29578f;
+constexpr int kRiseSteps = 8;
+constexpr float kLowerMargin_m = 0.6f;
+}  // namespace
+
 void VehicleCamera::cycle_view() {
   view_ = view_ == CameraView::chase ? CameraView::look_back
                                      : (view_ == CameraView::look_back ? CameraView::top : CameraView::chase);
@@ -20,9 +26,65 @@ void VehicleCamera::cycle_view() {
 
 void VehicleCamera::snap() { placed_ = false; }
 
-void VehicleCamera::on_enable() { placed_ = false; }
+void VehicleCamera::shake(float strength) {
+  if (!shake_enabled || !std::isfinite(strength) || strength <= 0.0f) return;
+  const float s = std::min(strength, 1.0f);
+  if (s < shake_left()) return;
+  shake_strength_ = s;
+  shake_left_s_ = shake_time_s;
+}
+
+float VehicleCamera::min_distance_m() const {
+  const VehicleController* car = target.get();
+  const float half_length = car ? car->settings.body_size.z * 0.5f : 2.3f;
+  return half_length + min_gap_m;
+}
+
+// Placed at once: a rig switched on mid-frame is drawn before its first late update.
+void VehicleCamera::on_enable() { place(0.0f, true); }
 
 void VehicleCamera::on_late_update() { place(engine().time().delta, !placed_); }
+
+float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, float length) {
+  auto* world = engine().get<engine::PhysicsWorld>();
+  const VehicleController* car = target.get();
+  if (!world || length < 1e-3f) return length;
+  engine::QueryFilter filter;
+  filter.layers = collision_layers;
+  filter.ignore_body = car ? car->body() : nullptr;
+  const auto hit = world->sphere_cast(from, collision_radius_m, dir, length, filter);
+  return hit ? hit->distance : length;
+}
+
+// Lowest first: the framed spot, pulled in to pull_in_fraction; then ever steeper on an arc over
+// the car. When every step is blocked short, the one reaching farthest (never nearer than the
+// minimum distance when any reaches it). A step below the last one taken must clear by a margin,
+// so the view does not hop up and down at the edge of a wall.
+glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& heading) {
+  const glm::vec3 up{0.0f, 1.0f, 0.0f};
+  const float rise = height_m - look_height_m;
+  const float full = std::max(std::sqrt(distance_m * distance_m + rise * rise), min_distance_m());
+  const float want = std::max(min_distance_m(), pull_in_fraction * full);
+  const float base = std::atan2(rise, distance_m);
+  const float top = std::max(base, max_rise_deg / kDegPerRad);
+  glm::vec3 best = look + up * full;
+  float best_reach = -1.0f;
+  for (int i = 0; i <= kRiseSteps; ++i) {
+    const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
+    const glm::vec3 dir = -heading * std::cos(pitch) + up * std::sin(pitch);
+    const float reach = clear_reach(look, dir, full);
+    if (reach >= std::min(full, want + (i < rise_step_ ? kLowerMargin_m : 0.0f))) {
+      rise_step_ = i;
+      return look + dir * reach;
+    }
+    if (reach > best_reach) {
+      best_reach = reach;
+      best = look + dir * reach;
+    }
+  }
+  rise_step_ = kRiseSteps;
+  return best;
+}
 
 void VehicleCamera::place(float dt, bool instant) {
   VehicleController* car = target.get();
@@ -31,40 +93,46 @@ void VehicleCamera::place(float dt, bool instant) {
   const glm::vec3 car_pos = ct.position();
   const glm::vec3 fwd = ct.forward();
   // Follow the heading on the ground plane only, so bumps do not shake the view.
-  float car_yaw = std::atan2(fwd.x, fwd.z) * 57.29578f;
+  float car_yaw = std::atan2(fwd.x, fwd.z) * kDegPerRad;
   if (view_ == CameraView::look_back) car_yaw += 180.0f;
-  if (instant) yaw_deg_ = car_yaw;
+  if (instant) {
+    yaw_deg_ = car_yaw;
+    rise_step_ = 0;
+  }
   const float k_rot = instant || rotation_smooth_s <= 0.0f ? 1.0f : 1.0f - std::exp(-dt / rotation_smooth_s);
   float diff = std::remainder(car_yaw - yaw_deg_, 360.0f);
   yaw_deg_ += diff * k_rot;
-  const float yaw = yaw_deg_ / 57.29578f;
+  const float yaw = yaw_deg_ / kDegPerRad;
   const glm::vec3 heading{std::sin(yaw), 0.0f, std::cos(yaw)};
   const glm::vec3 look = car_pos + glm::vec3(0, look_height_m, 0);
 
-  glm::vec3 desired;
-  if (view_ == CameraView::top) {
-    desired = car_pos + glm::vec3(0, top_height_m, 0) - heading * 0.01f;
-  } else {
-    desired = car_pos - heading * distance_m + glm::vec3(0, height_m, 0);
-    // Pull in in front of buildings between the car and the camera.
-    if (auto* world = engine().get<engine::PhysicsWorld>()) {
-      const glm::vec3 to = desired - look;
-      const float len = glm::length(to);
-      engine::QueryFilter filter;
-      filter.layers = collision_layers;
-      filter.ignore_body = car->body();
-      if (len > 1e-3f) {
-        if (auto hit = world->sphere_cast(look, collision_radius_m, to / len, len, filter)) {
-          desired = look + to / len * std::max(0.5f, hit->distance);
-        }
-      }
-    }
-  }
+  const glm::vec3 desired = view_ == CameraView::top ? car_pos + glm::vec3(0, top_height_m, 0) - heading * 0.01f
+                                                     : chase_position(look, heading);
   engine::Transform& t = transform();
   const float k_pos = instant || position_smooth_s <= 0.0f ? 1.0f : 1.0f - std::exp(-dt / position_smooth_s);
-  t.set_position(t.position() + (desired - t.position()) * k_pos);
+  glm::vec3 next = t.position() + (desired - t.position()) * k_pos;
+  if (view_ != CameraView::top) {
+    // The lag must not carry the camera into the car (reversing toward it) or through a wall
+    // (the car turning a corner): push it back out, or take the unblocked spot at once.
+    const glm::vec3 out = next - look;
+    const float len = glm::length(out);
+    const float min_d = std::min(min_distance_m(), glm::length(desired - look));
+    if (len < min_d) next = len > 1e-3f ? look + out / len * min_d : desired;
+    const float reach_len = glm::length(next - look);
+    if (reach_len > 1e-3f && clear_reach(look, (next - look) / reach_len, reach_len) < reach_len - 1e-3f) next = desired;
+  }
+  t.set_position(next);
+
+  glm::vec3 aim = look;
+  if (shake_left_s_ > 0.0f) {
+    shake_left_s_ = std::max(0.0f, shake_left_s_ - dt);
+    shake_phase_ += dt * 40.0f;
+    const float amount = shake_left() * shake_max_deg / kDegPerRad * glm::length(look - next);
+    const glm::vec3 right{heading.z, 0.0f, -heading.x};
+    aim += right * (amount * std::sin(shake_phase_)) + glm::vec3(0.0f, amount * std::sin(shake_phase_ * 1.7f + 1.0f), 0.0f);
+  }
   const glm::vec3 up = view_ == CameraView::top ? heading : glm::vec3(0, 1, 0);
-  if (glm::length(look - t.position()) > 1e-3f) t.look_at(look, up);
+  if (glm::length(aim - t.position()) > 1e-3f) t.look_at(aim, up);
   placed_ = true;
 }
 

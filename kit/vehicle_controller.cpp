@@ -170,8 +170,10 @@ void VehicleController::update_gear_and_pedals(float dt) {
       // Automatic direction change, only when (nearly) stopped.
       if (gear_direction_ > 0 && c.brake > 0.0f && c.throttle <= 0.0f && kmh < settings.reverse_switch_kmh) {
         gear_direction_ = -1;
+        drive_level_ = 0.0f;
       } else if (gear_direction_ < 0 && c.throttle > 0.0f && c.brake <= 0.0f && kmh > -settings.reverse_switch_kmh) {
         gear_direction_ = 1;
+        drive_level_ = 0.0f;
       }
     }
   }
@@ -188,7 +190,10 @@ void VehicleController::apply_drive(float dt) {
   const float speed = forward_speed_ms();
   const float kmh = speed * 3.6f;
   const bool reverse = gear_direction_ < 0;
-  const float drive_pedal = engine_running_ ? (reverse ? applied_.brake : applied_.throttle) : 0.0f;
+  const float pedal = engine_running_ ? (reverse ? applied_.brake : applied_.throttle) : 0.0f;
+  const float ramp_s = reverse ? settings.reverse_ramp_s : settings.throttle_ramp_s;
+  drive_level_ = ramp_s > 0.0f ? std::min(pedal, drive_level_ + dt / ramp_s) : pedal;
+  const float drive_pedal = drive_level_;
   const float brake_pedal = reverse ? applied_.throttle : applied_.brake;
 
   // Gearbox: automatic, by revs.

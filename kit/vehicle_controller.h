@@ -5,7 +5,8 @@
 //
 // Pedals: in forward gear throttle drives and brake brakes; held at a standstill (below
 // reverse_switch_kmh) the brake pedal engages reverse and then drives backwards, while the throttle
-// brakes; throttle at a standstill returns to forward. While player_control is clear the producers
+// brakes; throttle at a standstill returns to forward. The drive pedal reaches the wheels through
+// a ramp (settings.throttle_ramp_s, reverse_ramp_s). While player_control is clear the producers
 // are ignored: no drive, no steer, only the brake input that was last written (set_brake_input).
 // With the engine off the car rolls and brakes but does not drive.
 //
@@ -101,6 +102,7 @@ class VehicleController : public engine::Component {
   std::unique_ptr<detail::VehicleState> state_;
   VehicleControls applied_;
   float held_brake_ = 0.0f;
+  float drive_level_ = 0.0f;  // the drive pedal as the ramp lets it through
   float steer_deg_ = 0.0f;
   bool engine_running_ = false;
   int gear_direction_ = 1;

@@ -44,6 +44,9 @@ std::string VehicleSettings::validate() const {
   if (!positive(max_steer_deg) || max_steer_deg > 60 || !positive(steer_speed_deg_s)) return "steering must be in 0..60 degrees";
   if (!std::isfinite(high_speed_steer_deg) || !std::isfinite(reverse_switch_kmh) || !std::isfinite(rolling_resistance_n))
     return "steering and resistance values must be finite";
+  if (!std::isfinite(throttle_ramp_s) || throttle_ramp_s < 0 || throttle_ramp_s > 10 || !std::isfinite(reverse_ramp_s) ||
+      reverse_ramp_s < 0 || reverse_ramp_s > 10)
+    return "pedal ramps must be in 0..10 s";
   return {};
 }
 

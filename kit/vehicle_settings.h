@@ -61,6 +61,10 @@ struct VehicleSettings {
   float steer_speed_deg_s = 160.0f;          // how fast the wheels follow the input
   float high_speed_steer_deg = 9.0f;         // steering lock left at max_speed_kmh
   float reverse_switch_kmh = 1.0f;           // below this the brake pedal engages reverse
+  // Seconds for a fully pressed pedal to reach full drive (0: at once); reverse ramps more
+  // gently, so backing into a bay starts at a crawl.
+  float throttle_ramp_s = 0.35f;
+  float reverse_ramp_s = 1.2f;
   float rolling_resistance_n = 150.0f;
 
   // An empty string when every field is usable, else what is wrong.

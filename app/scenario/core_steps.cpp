@@ -1,5 +1,6 @@
 // Steps every scenario can use: scenes, time, preferences, the log and raw input.
 #include <cmath>
+#include <vector>
 
 #include "app/runtime.h"
 #include "app/scenario/step_args.h"
@@ -86,14 +87,18 @@ void add_core_steps(StepRegistry& steps) {
                         c.run_frames(1);
                         return true;
                       }});
-  steps.add("hold", {"hold KEY SECONDS", 2, 2, [](StepContext& c, const auto& a) {
-                       auto k = key_named(a[0]);
-                       auto s = to_float(a[1]);
-                       if (!k) return c.fail("unknown key '" + a[0] + "'");
+  steps.add("hold", {"hold KEY [KEY...] SECONDS", 2, 5, [](StepContext& c, const auto& a) {
+                       auto s = to_float(a.back());
                        if (!s || *s < 0) return c.fail("hold needs seconds >= 0");
-                       c.runtime.input().set_key(*k, true);
+                       std::vector<engine::Key> keys;
+                       for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+                         auto k = key_named(a[i]);
+                         if (!k) return c.fail("unknown key '" + a[i] + "'");
+                         keys.push_back(*k);
+                       }
+                       for (engine::Key k : keys) c.runtime.input().set_key(k, true);
                        c.run_seconds(*s);
-                       c.runtime.input().set_key(*k, false);
+                       for (engine::Key k : keys) c.runtime.input().set_key(k, false);
                        c.run_frames(1);
                        return true;
                      }});

@@ -8,7 +8,8 @@
 //                            "rival" puts a race's opponent on the finish line instead
 //   set daytime day|night    light the level as day or night (before the intro hands over)
 //   expect controls SCHEME   the on-screen control scheme ("touch buttons", tilt, joystick, ...)
-//   collide SPEED            a collision at SPEED m/s, as the physics world reports it
+//   collide SPEED            a head-on hit at SPEED m/s on the front bumper, as the physics world
+//                            reports it
 //   wait for ELEMENT [S]     run until ELEMENT is visible (at most S game seconds, default 20)
 //   expect outcome complete|failed|none     expect stars N     expect damage N
 //   expect level N           expect siren on|off      expect daytime day|night
@@ -148,13 +149,20 @@ void add_gameplay_steps(StepRegistry& steps) {
                           if (!parse_float(a[0], speed)) return c.fail("not a speed: " + a[0]);
                           game::GameManager* gm = level(c);
                           if (!gm || !gm->_vehicles) return c.fail("no car");
-                          auto* body = gm->_vehicles->get_component<game::VehicleBody>();
+                          // A head-on hit at the front bumper, told to every component of the car
+                          // as the physics world would.
+                          const engine::Transform& t = gm->_vehicles->transform();
+                          const auto* car = gm->_vehicles->get_component<kit::VehicleController>();
+                          const float nose = car ? car->settings.body_size.z * 0.5f : 2.3f;
                           engine::CollisionInfo info;
-                          info.relative_velocity = {speed, 0.0f, 0.0f};
+                          info.relative_velocity = t.forward() * speed;
                           engine::ContactPoint point;
-                          point.point_ws = gm->_vehicles->transform().position();
+                          point.point_ws = t.transform_point({0.0f, 0.6f, nose});
+                          point.normal_ws = -t.forward();
                           info.contacts.push_back(point);
-                          body->on_collision_begin(info);
+                          for (const auto& component : gm->_vehicles->components()) {
+                            if (component->active_and_enabled()) component->on_collision_begin(info);
+                          }
                           c.run_frames(1);
                           c.seen["damage"] = game::VehicleBody::carDamage;
                           return true;

@@ -34,12 +34,53 @@ std::string url(const JsonView& owner, std::string_view key) {
   return s;
 }
 
+// A [low, high] pair with low <= high, each in min..max.
+glm::vec2 ordered(const JsonView& owner, std::string_view key, float min, float max) {
+  const glm::vec2 v = owner.vec2(key, min, max);
+  if (v.x > v.y) owner.fail_at(key, "expected [low, high] with low <= high");
+  return v;
+}
+
+void read_feel(const JsonView& f, FeelSettings& out) {
+  f.only_keys({"driving", "sound", "camera", "hits"});
+  if (auto d = f.object("driving")) {
+    d->only_keys({"throttle_ramp_s", "reverse_ramp_s", "keyboard_steer_per_s", "keyboard_steer_fast_from_kmh"});
+    out.throttle_ramp_s = static_cast<float>(d->number("throttle_ramp_s", 0, 10));
+    out.reverse_ramp_s = static_cast<float>(d->number("reverse_ramp_s", 0, 10));
+    out.key_steer_per_s = ordered(*d, "keyboard_steer_per_s", 0.1f, 100.0f);
+    out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
+  }
+  if (auto s = f.object("sound")) {
+    s->only_keys({"engine_pitch", "engine_volume", "squeal_skid", "squeal_volume", "impact_ms"});
+    out.engine_pitch = ordered(*s, "engine_pitch", 0.1f, 8.0f);
+    out.engine_volume = ordered(*s, "engine_volume", 0.0f, 1.0f);
+    out.squeal_skid = ordered(*s, "squeal_skid", 0.0f, 1.0f);
+    out.squeal_volume = static_cast<float>(s->number("squeal_volume", 0, 1));
+    out.impact_ms = s->vec3("impact_ms", 0.0f, 100.0f);
+    if (!(out.impact_ms.x <= out.impact_ms.y && out.impact_ms.y <= out.impact_ms.z)) {
+      s->fail_at("impact_ms", "expected [silent below, crash from, full at] in rising order");
+    }
+  }
+  if (auto c = f.object("camera")) {
+    c->only_keys({"gap_m", "shake_s", "shake_deg"});
+    out.camera_gap_m = static_cast<float>(c->number("gap_m", 0, 20));
+    out.shake_s = static_cast<float>(c->number("shake_s", 0, 5));
+    out.shake_deg = static_cast<float>(c->number("shake_deg", 0, 30));
+  }
+  if (auto h = f.object("hits")) {
+    h->only_keys({"sparks_from_ms", "skid_marks_fade_s"});
+    out.sparks_from_ms = static_cast<float>(h->number("sparks_from_ms", 0, 100));
+    out.skid_marks_fade_s = static_cast<float>(h->number("skid_marks_fade_s", 0.5, 600));
+  }
+}
+
 }  // namespace
 
 Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& file_label) {
   Loaded<Settings> result;
   JsonView top(root, file_label, "", result.problems);
-  top.only_keys({"customisation", "links", "cross_promo", "waits_s", "lighting", "total_levels", "share_gives_reward"});
+  top.only_keys({"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "total_levels",
+                 "share_gives_reward"});
   if (!top.is_object()) return result;
   Settings s;
   if (auto c = top.object("customisation")) {
@@ -90,6 +131,7 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
     s.lighting.SkyColorNight = rgba(*g, "SkyColorNight");
     s.lighting.speed = g->integer("speed", 1, 1000);
   }
+  if (auto f = top.object("feel", false)) read_feel(*f, s.feel);
   s.total_levels = top.integer("total_levels", 1, 999);
   s.share_gives_reward = top.boolean("share_gives_reward");
   if (result.problems.empty()) result.value = std::move(s);

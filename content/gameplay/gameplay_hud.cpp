@@ -4,6 +4,11 @@
 
 #include "content/ui/theme.h"
 #include "content/ui/widgets.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_build.h"
@@ -332,7 +337,13 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   gm.GameOver_Text = &big;
 
   engine::Text& count = hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
-  count.object().add_component<CountDown>().label = &count;
+  auto& countdown = count.object().add_component<CountDown>();
+  countdown.label = &count;
+  countdown.audio = gm.audio();
+  if (auto* sound = scene.engine().get<engine::AudioSystem>()) {
+    countdown.beepClip = sound->clip("countdown");
+    countdown.goClip = sound->clip("countdown_go");
+  }
   count.object().set_active(false);
   gm.countDown = &count.object();
 
@@ -362,6 +373,14 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   primary(gm.mission_panel, "StartButton");
   primary(gm._tutorial ? gm._tutorial->find_child("TutorialComplete") : nullptr, "NextButton");
   keys.driving_overlays = {gm._HUD.get(), gm._tutorial.get()};
+  // Every button of the level clicks (a button that changes the scene has ended the level by now).
+  engine::Ref<GameManager> manager(&gm);
+  for (engine::Button* b : root.get_components_in_children<engine::Button>(true)) {
+    b->on_click.add([manager] {
+      GameManager* m = manager.get();
+      if (m && m->audio() && m->clickClip) m->audio()->play_one_shot(m->clickClip);
+    });
+  }
   return {&root, &keys};
 }
 

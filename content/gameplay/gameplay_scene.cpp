@@ -4,6 +4,7 @@
 
 #include "content/data/loaded.h"
 #include "content/prefabs/city_prefab.h"
+#include "content/prefabs/vehicle_feel.h"
 #include "content/prefabs/vehicle_prefab.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -14,6 +15,7 @@
 #include "game/play/hud_keys.h"
 #include "kit/onscreen/onscreen_controls.h"
 #include "kit/player_input.h"
+#include "kit/vehicle_camera.h"
 
 namespace content {
 
@@ -28,6 +30,7 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
     gameplay.cars.push_back([data, i](engine::Scene& s) -> engine::SceneObject& {
       engine::SceneObject& car = build_vehicle_model(s, data->catalogue, i, VehicleRole::player);
       if (!car.get_component<kit::PlayerVehicleInput>()) car.add_component<kit::PlayerVehicleInput>();
+      add_player_car_feel(car, data->settings.feel);
       if (auto* customs = car.get_component<game::CustomsAppliedToCar>()) {
         const CustomisationSettings& shop = data->settings.customs;
         customs->CamberLimits = {shop.camber_deg.min, shop.camber_deg.max};
@@ -43,6 +46,9 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
   gameplay.settings.ads = game::load_ad_ids(join_path(data_dir, "ads.json"));
 
   GameplayScene built = build_level_scene(scene, gameplay);
+  if (engine::SceneObject* rig = scene.find("CameraRig")) {
+    if (auto* chase = rig->get_component<kit::VehicleCamera>()) apply_camera_feel(*chase, data->settings.feel);
+  }
   kit::OnscreenControls& controls = kit::build_onscreen_controls(scene);
   if (built.keys) built.keys->driving_controls = &controls.object();
 }

@@ -70,6 +70,8 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
     gm.sirenClip = sound->clip("siren");
     gm.cashClip = sound->clip("coin");
     gm.cpClip = sound->clip("beep");
+    gm.starClip = sound->clip("star");
+    gm.clickClip = sound->clip("click");
     sound->set_listener(&camera);
   }
 

@@ -316,7 +316,7 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
   auto looks = std::make_shared<CarLooks>();
   for (int i = 0; i < static_cast<int>(content.levels.size()); ++i) {
     if (content.level_ok(i) && content.core_ok) {
-      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks);
+      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks, content.settings.feel);
     } else {
       build_refused_level(levels, i);
     }

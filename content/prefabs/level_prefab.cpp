@@ -8,6 +8,7 @@
 
 #include "content/prefabs/car_looks.h"
 #include "content/prefabs/paint.h"
+#include "content/prefabs/vehicle_feel.h"
 #include "content/prefabs/vehicle_prefab.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
@@ -248,7 +249,7 @@ engine::SceneObject& build_refused_level(engine::SceneObject& container, int ind
 }
 
 engine::SceneObject& build_level(engine::SceneObject& container, const LevelData& data,
-                                 const VehicleCatalogue& catalogue, CarLooks& looks) {
+                                 const VehicleCatalogue& catalogue, CarLooks& looks, const FeelSettings& feel) {
   engine::SceneObject& level = container.create_child(level_name(data.index));
   level.set_active(false);
   auto& cp = level.add_component<game::CityLevelCP>();
@@ -288,6 +289,7 @@ engine::SceneObject& build_level(engine::SceneObject& container, const LevelData
                                                       data.ai->spawn.yaw_deg);
     auto* controller = ai_car.get_component<kit::VehicleController>();
     controller->player_control = false;  // released by the countdown
+    add_car_sounds(ai_car, feel);
     auto& driver = ai_car.add_component<kit::AiDriver>();
     std::vector<glm::vec3> path{data.ai->spawn.position_m};
     for (glm::vec2 p : data.ai->route_m) path.emplace_back(p.x, 0.0f, p.y);

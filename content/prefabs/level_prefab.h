@@ -12,6 +12,7 @@
 //     Volumes           "Fail" triggers (water, off-limits ground)
 //     AI                the race opponent (kit::AiDriver on its route), AI levels only
 #include "content/data/level_data.h"
+#include "content/data/settings_data.h"
 #include "content/data/vehicle_data.h"
 #include "engine/core/scene_object.h"
 
@@ -19,9 +20,10 @@ namespace content {
 
 class CarLooks;
 
-// `looks` draws the parked cars (shared by every level of a city, so they batch together).
+// `looks` draws the parked cars (shared by every level of a city, so they batch together); `feel`
+// tunes a race opponent's sounds.
 engine::SceneObject& build_level(engine::SceneObject& container, const LevelData& level,
-                                 const VehicleCatalogue& catalogue, CarLooks& looks);
+                                 const VehicleCatalogue& catalogue, CarLooks& looks, const FeelSettings& feel = {});
 
 // A stand-in for a level whose data was refused: an empty inactive child without a chain, so the
 // container keeps one child per level number.

@@ -27,7 +27,7 @@ using engine::SceneObject;
 
 using namespace colour;
 
-constexpr float kRowHeight = 56.0f;
+constexpr float kRowHeight = 50.0f;
 constexpr float kFirstRow = 96.0f;
 constexpr float kLabelWidth = 290.0f;
 constexpr float kControlWidth = 230.0f;
@@ -206,6 +206,8 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   logic.camera_text = &button_label(row_button(card, 0, 6, "CAMERA", "CameraPreset", [&logic] { logic.CycleCamera(); }));
   logic.quality_text = &button_label(row_button(card, 0, 7, "RESOLUTION", "Quality", [&logic] { logic.CycleQuality(); }));
   keep_switch(row_button(card, 0, 8, "SHADOWS", "ShadowsSwitch", flip(SettingSwitch::shadows)), SettingSwitch::shadows);
+  keep_switch(row_button(card, 0, 9, "CAMERA SHAKE", "CameraShakeSwitch", flip(SettingSwitch::camera_shake)),
+              SettingSwitch::camera_shake);
 
   // Right column: units, driving aids, keys, progress.
   logic.units_text = &button_label(row_button(card, 1, 0, "SPEED IN", "SpeedUnits", [&logic] { logic.CycleUnits(); }));

@@ -26,11 +26,11 @@ void AudioSource::on_destroy() {
   system_ = nullptr;
 }
 
-VoiceParams AudioSource::params(float gain, bool looping) const {
+VoiceParams AudioSource::params(float gain, bool looping, float pitch_scale) const {
   VoiceParams p;
   const float bus_gain = system_ ? system_->bus_volume(bus) : 1.0f;
   p.gain = std::max(0.0f, volume * gain * bus_gain);
-  p.pitch = pitch;
+  p.pitch = pitch * pitch_scale;
   p.loop = looping;
   p.spatial = spatial;
   p.position = spatial ? transform().position() : glm::vec3(0.0f);
@@ -52,12 +52,13 @@ void AudioSource::play() {
   main_.voice_live = true;
 }
 
-void AudioSource::play_one_shot(const AudioClip* one_shot, float volume_scale) {
+void AudioSource::play_one_shot(const AudioClip* one_shot, float volume_scale, float pitch_scale) {
   if (!system_ || !one_shot || one_shot->samples.empty() || !active_and_enabled()) return;
   Voice v;
   v.clip = one_shot;
   v.gain = volume_scale;
-  v.id = system_->backend().start_voice(*one_shot, params(volume_scale, false));
+  v.pitch = std::isfinite(pitch_scale) && pitch_scale > 0.0f ? pitch_scale : 1.0f;
+  v.id = system_->backend().start_voice(*one_shot, params(volume_scale, false, v.pitch));
   v.voice_live = true;
   one_shots_.push_back(v);
 }
@@ -82,7 +83,7 @@ void AudioSource::advance(float real_seconds) {
     if (main_.voice_live) system_->backend().update_voice(main_.id, params(1.0f, loop));
   }
   for (Voice& v : one_shots_) {
-    v.elapsed += real_seconds * rate;
+    v.elapsed += real_seconds * rate * v.pitch;
     if (v.elapsed >= v.clip->length_seconds()) end(v);
   }
   std::erase_if(one_shots_, [](const Voice& v) { return !v.voice_live; });

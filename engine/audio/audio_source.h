@@ -35,7 +35,7 @@ class AudioSource : public Component {
   float max_distance = 80.0f;
 
   void play();
-  void play_one_shot(const AudioClip* one_shot, float volume_scale = 1.0f);
+  void play_one_shot(const AudioClip* one_shot, float volume_scale = 1.0f, float pitch_scale = 1.0f);
   void stop();
   bool is_playing() const { return main_.voice_live; }
   float time() const { return main_.elapsed; }  // seconds into the main clip (source time)
@@ -55,10 +55,11 @@ class AudioSource : public Component {
     int id = 0;
     float elapsed = 0.0f;
     float gain = 1.0f;
+    float pitch = 1.0f;  // times the source's
     bool voice_live = false;
   };
   friend class AudioSystem;
-  VoiceParams params(float gain, bool looping) const;
+  VoiceParams params(float gain, bool looping, float pitch_scale = 1.0f) const;
   void end(Voice& v);
   AudioSystem* system_ = nullptr;
   Voice main_;

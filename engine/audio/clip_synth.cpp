@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -43,11 +44,69 @@ float tone(float t, float hz) { return std::sin(kTwoPi * hz * t); }
 
 std::optional<AudioClip> synthesize_clip(std::string_view name, int rate) {
   if (name == "engine_hum") {
-    // Whole cycles of every partial in one second, so the loop has no seam.
-    return render(name, rate, 1.0f, [](float t) {
-      const float firing = 0.6f + 0.4f * std::sin(kTwoPi * 25.0f * t);
-      return firing * (0.45f * tone(t, 50.0f) + 0.25f * tone(t, 100.0f) + 0.12f * tone(t, 150.0f) +
-                       0.06f * tone(t, 200.0f));
+    // A four-cylinder's firing at 40 Hz: a pulse-like stack of harmonics, a little half-order
+    // roughness, and a combustion rasp (one burst of noise per firing, the same every cycle so
+    // the second loops seamlessly: 40 whole cycles).
+    std::vector<float> rasp(static_cast<std::size_t>(rate / 40));
+    Noise noise;
+    float low = 0.0f;
+    for (float& r : rasp) {
+      low += (noise.next() - low) * 0.35f;
+      r = low;
+    }
+    return render(name, rate, 1.0f, [rasp, rate](float t) {
+      const float firing = 40.0f;
+      float v = 0.0f;
+      const float amps[] = {1.0f, 0.62f, 0.45f, 0.3f, 0.2f, 0.12f, 0.07f};
+      for (int k = 0; k < 7; ++k) v += amps[k] * tone(t, firing * static_cast<float>(k + 1));
+      v += 0.25f * tone(t, firing * 0.5f);
+      const float cycle = std::fmod(t * firing, 1.0f);
+      const std::size_t i = static_cast<std::size_t>(t * static_cast<float>(rate)) % rasp.size();
+      v += 1.2f * rasp[i] * std::exp(-cycle * 6.0f);
+      return 0.3f * v;
+    });
+  }
+  if (name == "tyre_squeal") {
+    // A rubber squeal: a 1.1 kHz whine with a 6 Hz waver (whole cycles in the second, so it
+    // loops) over band-limited hiss.
+    Noise noise;
+    float low = 0.0f;
+    float lower = 0.0f;
+    return render(name, rate, 1.0f, [noise, low, lower](float t) mutable {
+      const float waver = 35.0f / (kTwoPi * 6.0f) * (1.0f - std::cos(kTwoPi * 6.0f * t));
+      const float phase = 1100.0f * t + waver;
+      const float whine = std::sin(kTwoPi * phase) + 0.3f * std::sin(kTwoPi * 2.0f * phase);
+      low += (noise.next() - low) * 0.5f;
+      lower += (low - lower) * 0.5f;
+      return 0.42f * whine + 0.3f * (low - lower);
+    });
+  }
+  if (name == "bump") {
+    // A soft knock of plastic and rubber: a short low thump.
+    Noise noise;
+    float low = 0.0f;
+    return render(name, rate, 0.25f, [noise, low](float t) mutable {
+      low += (noise.next() - low) * 0.2f;
+      return (0.7f * tone(t, 95.0f) * std::exp(-t * 22.0f) + 1.4f * low * std::exp(-t * 35.0f)) *
+             envelope(t, 0.25f, 0.002f, 0.05f);
+    });
+  }
+  if (name == "countdown" || name == "countdown_go") {
+    // The race start: three short low beeps, then a longer high one.
+    const bool go = name == "countdown_go";
+    const float length = go ? 0.6f : 0.2f;
+    const float hz = go ? 1318.5f : 659.25f;
+    return render(name, rate, length, [length, hz](float t) {
+      return 0.5f * (tone(t, hz) + 0.25f * tone(t, hz * 3.0f)) * envelope(t, length, 0.004f, 0.06f);
+    });
+  }
+  if (name == "star") {
+    // A bell-like chime: an E6 with the inharmonic partials of a small bell, ringing out.
+    return render(name, rate, 0.9f, [](float t) {
+      const float f = 1318.5f;
+      const float v = 0.55f * tone(t, f) * std::exp(-t * 4.0f) + 0.25f * tone(t, f * 2.0f) * std::exp(-t * 6.0f) +
+                      0.14f * tone(t, f * 2.76f) * std::exp(-t * 9.0f) + 0.07f * tone(t, f * 5.4f) * std::exp(-t * 14.0f);
+      return v * envelope(t, 0.9f, 0.002f, 0.1f);
     });
   }
   if (name == "siren") {
@@ -69,11 +128,14 @@ std::optional<AudioClip> synthesize_clip(std::string_view name, int rate) {
     });
   }
   if (name == "crash") {
+    // A hard hit: a dull thud of low-passed noise with the clank of bent panels over it.
     Noise noise;
     float low = 0.0f;
     return render(name, rate, 0.7f, [noise, low](float t) mutable {
       low += (noise.next() - low) * 0.25f;  // a one-pole low-pass for a dull thud
-      return 0.9f * low * std::exp(-t * 6.0f) * envelope(t, 0.7f, 0.001f, 0.05f) + 0.3f * tone(t, 60.0f) * std::exp(-t * 10.0f);
+      const float clank = 0.16f * (tone(t, 380.0f) + 0.8f * tone(t, 617.0f) + 0.6f * tone(t, 913.0f)) * std::exp(-t * 9.0f);
+      return (0.9f * low * std::exp(-t * 6.0f) + 0.3f * tone(t, 60.0f) * std::exp(-t * 10.0f) + clank) *
+             envelope(t, 0.7f, 0.001f, 0.05f);
     });
   }
   if (name == "coin") {

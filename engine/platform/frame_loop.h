@@ -12,4 +12,7 @@ namespace engine {
 
 void run_frame_loop(std::function<bool()> frame, std::function<int()> target_frame_rate);
 
+// Whether the app may end its own run (a desktop window may; a page lives until its tab is closed).
+bool app_may_quit();
+
 }  // namespace engine

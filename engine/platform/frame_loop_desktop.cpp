@@ -16,4 +16,6 @@ void run_frame_loop(std::function<bool()> frame, std::function<int()> target_fra
   }
 }
 
+bool app_may_quit() { return true; }
+
 }  // namespace engine

@@ -23,4 +23,6 @@ void run_frame_loop(std::function<bool()> frame, std::function<int()>) {
   emscripten_set_main_loop_arg(on_animation_frame, new Loop{std::move(frame)}, 0, 1);
 }
 
+bool app_may_quit() { return false; }
+
 }  // namespace engine

@@ -89,6 +89,7 @@ void PrefsStore::open_file() {
   if (const std::string refused = storage_refusal(); !refused.empty()) {
     log_warning("prefs: the browser keeps no progress for this page (" + refused +
                 "); progress is kept in memory for this run");
+    save_status_ = PrefsSaving::cannot_write;
     return;
   }
   std::error_code ec;

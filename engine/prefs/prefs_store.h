@@ -14,8 +14,8 @@
 //   has grown large tick() starts one on a background thread, so no frame waits for one.
 // - The store never fails its caller. A file that cannot be written, a full disk, a second running
 //   copy of the game on the same folder, or a write error puts the store in memory for the rest of
-//   the run (save_status() tells why, for the player's notice) after one log line; what the file holds is
-//   still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
+//   the run (save_status() tells why, for the player's notice) after one log line; what the file
+//   holds is still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
 //   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
 //   open) is restored, or the store starts empty. An empty store never pushes a backup out.
 // - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the

@@ -95,7 +95,7 @@ vec3 sky_colour(vec3 d) {
 // walls keep their shading instead of clipping flat.
 vec3 tone_map(vec3 c) {
   vec3 over = max(c - 0.6, 0.0);
-  return min(c, 0.6) + 0.4 * (1.0 - exp(-over / 0.4));
+  return min(c, 0.6) + 0.4 * over / (over + 0.4);
 }
 
 void main() {
@@ -207,9 +207,10 @@ void main() {
 }
 )";
 
-// Edge smoothing of the finished scene: where the brightness of the four corners round a pixel
-// changes, blend along the edge (across it the picture stays sharp). One pass, nine taps, far
-// cheaper than multisampling on a software rasteriser.
+// Edge smoothing of the finished scene: four bilinear taps at the corners of a pixel each average
+// a 2x2 block; where their brightness differs (an edge) the pixel takes their mean, elsewhere it
+// keeps its own colour. Five taps in one pass: on a software rasteriser far cheaper than
+// multisampling, which costs several times the whole frame.
 constexpr const char* kEdgeVert = R"(#version 300 es
 out vec2 v_uv;
 void main() {
@@ -228,20 +229,14 @@ out vec4 frag_color;
 float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 void main() {
   vec3 m = texture(u_scene, v_uv).rgb;
-  float nw = luma(texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb);
-  float ne = luma(texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb);
-  float sw = luma(texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb);
-  float se = luma(texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb);
-  float lm = luma(m);
-  float lo = min(lm, min(min(nw, ne), min(sw, se)));
-  float hi = max(lm, max(max(nw, ne), max(sw, se)));
-  vec2 dir = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
-  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
-  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), -4.0, 4.0) * u_texel;
-  vec3 near = 0.5 * (texture(u_scene, v_uv - dir * (1.0 / 6.0)).rgb + texture(u_scene, v_uv + dir * (1.0 / 6.0)).rgb);
-  vec3 far = near * 0.5 + 0.25 * (texture(u_scene, v_uv - dir * 0.5).rgb + texture(u_scene, v_uv + dir * 0.5).rgb);
-  float lf = luma(far);
-  frag_color = vec4(lf < lo || lf > hi ? near : far, 1.0);
+  vec3 nw = texture(u_scene, v_uv + vec2(-0.5, 0.5) * u_texel).rgb;
+  vec3 ne = texture(u_scene, v_uv + vec2(0.5, 0.5) * u_texel).rgb;
+  vec3 sw = texture(u_scene, v_uv + vec2(-0.5, -0.5) * u_texel).rgb;
+  vec3 se = texture(u_scene, v_uv + vec2(0.5, -0.5) * u_texel).rgb;
+  vec4 l = vec4(luma(nw), luma(ne), luma(sw), luma(se));
+  float contrast = max(max(l.x, l.y), max(l.z, l.w)) - min(min(l.x, l.y), min(l.z, l.w));
+  float edge = smoothstep(0.04, 0.16, contrast);
+  frag_color = vec4(mix(m, (nw + ne + sw + se) * 0.25, edge * 0.75), 1.0);
 }
 )";
 

@@ -117,6 +117,7 @@ void PlayerFeatures::apply(const GameSettings& next) {
   if (auto* input = car->get_component<kit::PlayerVehicleInput>()) apply_player_input(*input, settings_);
   if (kit::VehicleCamera* camera = camera_.get()) {
     apply_camera_preset(*camera, settings_.camera, chase_framing_);
+    camera->shake_enabled = settings_.camera_shake;
     top_view_on_ = false;  // the parking view takes over again next frame if the car is near a spot
   }
   if (CollisionRumble* r = rumble_.get()) r->set_enabled(settings_.rumble);

@@ -12,7 +12,6 @@
 // (GameManager_commands.cpp), outcome and rewards (GameManager_outcome.cpp), lighting, headlights
 // and siren (GameManager_lighting.cpp).
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -81,6 +80,8 @@ class GameManager : public engine::Component {
   const engine::AudioClip* sirenClip = nullptr;
   const engine::AudioClip* cashClip = nullptr;
   const engine::AudioClip* cpClip = nullptr;
+  const engine::AudioClip* starClip = nullptr;   // one chime per star of the tally, rising
+  const engine::AudioClip* clickClip = nullptr;  // the level's buttons
   engine::Ref<gyro> SirenScript;
   engine::Ref<engine::SceneObject> FinishSlider;
   engine::Ref<engine::Image> Damage;
@@ -101,8 +102,6 @@ class GameManager : public engine::Component {
   enum class FailReason { crash, fail_volume, lost_race };
   std::array<engine::Ref<engine::SceneObject>, 3> failReasons;
   void ShowFailReason(FailReason reason);
-  // Called as each star of the result tally appears (1, 2, 3), for its sound.
-  std::function<void(int star)> onStarShown;
   // Keeps skyBox alive; the scene builder hands it over.
   std::shared_ptr<engine::Material> skyMaterial;
 

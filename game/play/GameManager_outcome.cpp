@@ -110,7 +110,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
     temp += 1.0f;
     const int shown = static_cast<int>(temp);
     if (shown - 1 < static_cast<int>(StarsOnComplete.size())) show(StarsOnComplete[shown - 1], true);
-    if (onStarShown) onStarShown(shown);
+    if (audio_ && starClip) audio_->play_one_shot(starClip, 1.0f, 1.0f + 0.125f * static_cast<float>(shown - 1));
     co_await engine::wait_seconds(0.25f);
     set(starLabelText, std::to_string(shown));
     stars_bonus = star_bonus_after(shown, totalStars, best);

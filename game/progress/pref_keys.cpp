@@ -69,6 +69,7 @@ std::optional<KeyInfo> describe_setting(std::string_view key) {
   if (key == shadows) return int_key(kShadowsDefault);
   if (key == traffic_siren) return int_key(kTrafficSirenDefault);
   if (key == rumble) return int_key(kRumbleDefault);
+  if (key == camera_shake) return int_key(kCameraShakeDefault);
   for (std::string_view flag : {control_scheme, control_scheme_chosen, camera_preset, speed_unit, parking_top_view,
                                 parking_beep, corner_indicator, ghost}) {
     if (key == flag) return int_key();

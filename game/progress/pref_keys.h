@@ -78,6 +78,7 @@ inline constexpr std::string_view corner_indicator = "settings.corner_indicator"
 inline constexpr std::string_view ghost = "settings.ghost";                        // int 0/1
 inline constexpr std::string_view traffic_siren = "settings.traffic_siren";        // int 0/1
 inline constexpr std::string_view rumble = "settings.rumble";                      // int 0/1
+inline constexpr std::string_view camera_shake = "settings.camera_shake";          // int 0/1
 // Per steering device ("keyboard", "gamepad", "tilt", "onscreen"): floats.
 std::string steer_sensitivity(std::string_view device);  // "settings.steer_sensitivity." device
 std::string steer_dead_zone(std::string_view device);    // "settings.steer_dead_zone." device
@@ -96,6 +97,7 @@ inline constexpr float kRenderScaleDefault = 1.0f;
 inline constexpr int kShadowsDefault = 1;
 inline constexpr int kTrafficSirenDefault = 1;
 inline constexpr int kRumbleDefault = 1;
+inline constexpr int kCameraShakeDefault = 1;
 inline constexpr float kSteerSensitivityDefault = 1.0f;
 
 bool is_settings_key(std::string_view key);

@@ -10,10 +10,10 @@ std::string_view save_notice_text(engine::PrefsSaving saving) {
   switch (saving) {
     case engine::PrefsSaving::to_disk:
     case engine::PrefsSaving::in_memory: return {};
-    case engine::PrefsSaving::second_copy: return "Another copy of the game is running: changes here will not be saved";
-    case engine::PrefsSaving::disk_full: return "The disk is full: changes made now will not be saved";
+    case engine::PrefsSaving::second_copy: return "Another copy of the game is running: nothing here is saved";
+    case engine::PrefsSaving::disk_full: return "The disk is full: changes are not saved";
     case engine::PrefsSaving::read_only:
-    case engine::PrefsSaving::cannot_write: return "Progress cannot be saved here: changes made now will not be saved";
+    case engine::PrefsSaving::cannot_write: return "The save cannot be written: changes are not saved";
   }
   return {};
 }

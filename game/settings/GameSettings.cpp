@@ -145,6 +145,7 @@ GameSettings load_game_settings(const engine::PrefsStore& store) {
   s.ghost = read_flag(store, keys::ghost, false);
   s.traffic_siren = read_flag(store, keys::traffic_siren, keys::kTrafficSirenDefault == 1);
   s.rumble = read_flag(store, keys::rumble, keys::kRumbleDefault == 1);
+  s.camera_shake = read_flag(store, keys::camera_shake, keys::kCameraShakeDefault == 1);
   return s;
 }
 
@@ -178,6 +179,7 @@ void save_game_settings(engine::PrefsStore& store, const GameSettings& s) {
   store.set_int(keys::ghost, s.ghost ? 1 : 0);
   store.set_int(keys::traffic_siren, s.traffic_siren ? 1 : 0);
   store.set_int(keys::rumble, s.rumble ? 1 : 0);
+  store.set_int(keys::camera_shake, s.camera_shake ? 1 : 0);
 }
 
 float speed_in_unit(float speed_kmh, SpeedUnit unit) {

@@ -38,6 +38,7 @@ struct GameSettings {
   bool ghost = false;             // race the best run of the level
   bool traffic_siren = true;      // traffic pulls aside while the siren is on
   bool rumble = true;             // the gamepad rumbles on collisions
+  bool camera_shake = true;       // the chase camera shakes on hits
 };
 
 inline constexpr float kMinSteerSensitivity = 0.25f;

@@ -106,6 +106,7 @@ bool& SettingsPanel::switch_value(SettingSwitch which) {
     case SettingSwitch::corner_indicator: return settings_.corner_indicator;
     case SettingSwitch::ghost: return settings_.ghost;
     case SettingSwitch::traffic_siren: return settings_.traffic_siren;
+    case SettingSwitch::camera_shake: return settings_.camera_shake;
     case SettingSwitch::rumble:
     case SettingSwitch::count: break;
   }

@@ -24,7 +24,17 @@ namespace game {
 
 class SettingsApplier;
 
-enum class SettingSwitch { shadows = 0, parking_top_view, parking_beep, corner_indicator, ghost, traffic_siren, rumble, count };
+enum class SettingSwitch {
+  shadows = 0,
+  parking_top_view,
+  parking_beep,
+  corner_indicator,
+  ghost,
+  traffic_siren,
+  rumble,
+  camera_shake,
+  count
+};
 inline constexpr int kSettingSwitchCount = static_cast<int>(SettingSwitch::count);
 
 class SettingsPanel : public engine::Component {

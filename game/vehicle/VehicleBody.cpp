@@ -16,6 +16,7 @@
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
 #include "game/vehicle/damage_rules.h"
+#include "kit/vehicle_audio.h"
 #include "kit/vehicle_camera.h"
 #include "kit/vehicle_controller.h"
 
@@ -163,6 +164,8 @@ void VehicleBody::_failed() {
 void VehicleBody::stop_car_sounds() {
   GameManager* gm = GameManager::_instance.get();
   if (!gm || !gm->_vehicles) return;
+  // The car's own sound component would start its loops again on the next frame.
+  if (auto* car_sound = gm->_vehicles->get_component<kit::VehicleAudio>()) car_sound->set_enabled(false);
   for (engine::AudioSource* source : gm->_vehicles->get_components_in_children<engine::AudioSource>(true)) {
     source->stop();
   }

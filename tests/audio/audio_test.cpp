@@ -124,7 +124,7 @@ TEST(AudioClips, EveryBuiltinIsSynthesisedAndTheLoopsAreSeamless) {
     for (auto s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
     EXPECT_GT(peak, 3000);
   }
-  for (const char* loop : {"engine_hum", "siren"}) {
+  for (const char* loop : {"engine_hum", "tyre_squeal", "siren"}) {
     auto clip = engine::synthesize_clip(loop);
     int steepest = 0;
     for (std::size_t i = 1; i < clip->samples.size(); ++i) {

@@ -14,6 +14,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/levels/CityLevelCP.h"
 #include "kit/ai_driver.h"
+#include "kit/vehicle_audio.h"
 #include "kit/traffic.h"
 #include "kit/vehicle_controller.h"
 
@@ -95,7 +96,8 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
       }
     }
     if (cp->isAI) {
-      EXPECT_TRUE(cp->AIVehicle) << n;
+      ASSERT_TRUE(cp->AIVehicle) << n;
+      EXPECT_NE(cp->AIVehicle->object().get_component<kit::VehicleAudio>(), nullptr) << n << ": the rival is heard";
     }
   }
 }

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/autopilot.h"
 #include "app/runtime.h"
@@ -19,6 +20,7 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/save_notice.h"
 #include "tests/support/fault_vfs.h"
+#include "tests/support/screen_check.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -33,6 +35,22 @@ struct Case {
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+// Buttons and texts of the screen that the notice's strip overlaps.
+std::vector<std::string> covered_by_the_notice(engine::Engine& eng) {
+  engine::SceneObject* notice = engine::find_element(eng, "SaveNotice");
+  const engine::UiBox box = notice->get_component<engine::UiRect>()->box_px();
+  std::vector<std::string> covered;
+  screen_check::each_visible(eng, [&](engine::SceneObject& o, engine::UiRect& rect) {
+    const auto* text = o.get_component<engine::Text>();
+    const bool readable = text && !text->plain_text().empty();
+    if (o.is_descendant_of(*notice)) return;
+    if ((o.get_component<engine::Button>() || readable) && screen_check::overlap(rect.box_px(), box)) {
+      covered.push_back(screen_check::where(o));
+    }
+  });
+  return covered;
+}
 
 class UnsavedProgress : public ::testing::TestWithParam<Case> {};
 
@@ -72,6 +90,19 @@ TEST_P(UnsavedProgress, TheNoticeShowsAndTheReportSaysSo) {
     } else {
       EXPECT_EQ(engine::text_of(runtime.engine(), "SaveNotice"), std::string(notice));
       EXPECT_NE(report.str().find("progress not saved: " + std::string(notice)), std::string::npos) << report.str();
+      // On the tally, the menu and a level's HUD it stays on screen and covers no button or text.
+      EXPECT_EQ(covered_by_the_notice(runtime.engine()), std::vector<std::string>{});
+      for (const char* scene : {"MainMenu", "GamePlay"}) {
+        SCOPED_TRACE(scene);
+        runtime.engine().load_scene(scene);
+        for (int i = 0; i < 30; ++i) runtime.step(runtime.fixed_frame_seconds());
+        if (std::string(scene) == "GamePlay") {
+          EXPECT_EQ(engine::tap(runtime.engine(), "StartButton"), engine::TapOutcome::done);  // the HUD shows
+          for (int i = 0; i < 60 * 12; ++i) runtime.step(runtime.fixed_frame_seconds());
+        }
+        EXPECT_TRUE(engine::is_visible(runtime.engine(), "SaveNotice"));
+        EXPECT_EQ(covered_by_the_notice(runtime.engine()), std::vector<std::string>{});
+      }
     }
   }
   vfs.disk_full = false;

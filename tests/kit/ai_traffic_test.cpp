@@ -102,20 +102,62 @@ TEST(Traffic, CarsPullAsideForTheSiren) {
   EXPECT_LT(c->speed_kmh(), traffic.settings.siren_speed_kmh + 3.0f);
 }
 
-TEST(VehicleCamera, FollowsBehindAndPullsInFrontOfAWall) {
+// Where the chase camera stands with something behind the car: never nearer than half the car's
+// length plus its gap (outside the car), never inside the wall, and with a clear line to the car.
+struct WallBehind {
+  const char* what;
+  float wall_z;       // the wall's centre, behind the car at the origin (facing +z)
+  float wall_height;  // 0: no wall
+  float min_height;   // the camera stands at least this high
+};
+
+TEST(VehicleCamera, StandsOutsideTheCarAndTheWallAndSeesTheCar) {
+  const WallBehind cases[] = {
+      {"open road", 0.0f, 0.0f, 1.5f},
+      {"wall well behind: pulls in a little", -5.8f, 4.0f, 1.5f},
+      {"low wall close behind: rises over it", -3.6f, 3.0f, 3.0f},
+      {"tall wall close behind: looks down from above", -3.2f, 20.0f, 5.0f},
+  };
+  for (const WallBehind& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriveFixture f;
+    auto& car = f.car();
+    engine::SceneObject& rig = f.scene().create_object("Rig");
+    auto& cam = rig.add_component<kit::VehicleCamera>();
+    cam.target = &car;
+    if (c.wall_height > 0.0f) f.box("Building", {0, c.wall_height * 0.5f, c.wall_z}, {10, c.wall_height, 1});
+    f.step(30);
+    const glm::vec3 p = rig.transform().position();
+    const glm::vec3 look = car.transform().position() + glm::vec3(0, cam.look_height_m, 0);
+    EXPECT_GE(glm::distance(p, look), cam.min_distance_m() - 0.05f);
+    EXPECT_GT(p.y, c.min_height);
+    if (c.wall_height > 0.0f) {
+      const bool inside = std::abs(p.z - c.wall_z) < 0.5f + cam.collision_radius_m * 0.9f && p.y < c.wall_height;
+      EXPECT_FALSE(inside) << "camera at z " << p.z << ", y " << p.y;
+    } else {
+      EXPECT_NEAR(p.z, -cam.distance_m, 0.5f);
+    }
+    auto hit = f.world.raycast(p, glm::normalize(look - p), glm::distance(p, look));
+    EXPECT_TRUE(!hit || hit->body == car.body()) << "the car is hidden from the camera";
+  }
+}
+
+TEST(VehicleCamera, ReversingTowardItKeepsItsDistanceAndViewsCycle) {
   DriveFixture f;
   auto& car = f.car();
   engine::SceneObject& rig = f.scene().create_object("Rig");
   auto& cam = rig.add_component<kit::VehicleCamera>();
   cam.target = &car;
-  f.step(2);
-  const glm::vec3 p = rig.transform().position();
-  EXPECT_NEAR(p.z, car.transform().position().z - cam.distance_m, 0.5f);
-  EXPECT_GT(p.y, 1.5f);
-  f.box("Building", {0, 2, -4}, {10, 4, 1});
-  cam.snap();
-  f.step(2);
-  EXPECT_GT(rig.transform().position().z, -3.5f);
+  cam.position_smooth_s = 1.5f;  // a long lag: unchecked, the car would overtake it
+  f.settle(car);
+  float closest = 1e9f;
+  f.drive(car, 240, [&](int) {
+    const glm::vec3 look = car.transform().position() + glm::vec3(0, cam.look_height_m, 0);
+    closest = std::min(closest, glm::distance(rig.transform().position(), look));
+    return kit::VehicleControls{0.0f, 1.0f, 0.0f, 0.0f};
+  });
+  EXPECT_LT(car.speed_kmh(), -10.0f);
+  EXPECT_GE(closest, cam.min_distance_m() - 0.05f);
   cam.cycle_view();
   f.step(2);
   EXPECT_GT(rig.transform().position().z, car.transform().position().z + 2.0f);  // look back

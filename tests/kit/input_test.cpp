@@ -82,6 +82,36 @@ TEST(PlayerInput, TiltUsesTheAccelerometerOrTheKeyStandIn) {
   EXPECT_NEAR(steer, 0.0f, 1e-4f);
 }
 
+// Seconds a held steering key takes to reach full lock at each speed, and to centre again.
+TEST(PlayerInput, KeyboardSteerRampsSlowerAtParkingSpeed) {
+  struct Case {
+    float kmh;
+    float min_s, max_s;
+  };
+  const kit::KeySteerRamp ramp;
+  auto to_full = [&](float kmh, float from, float target) {
+    kit::KeySteer steer{ramp, kmh, from};
+    engine::Input in;
+    in.set_key(engine::Key::right, target > 0.0f);
+    kit::TiltState tilt;
+    int frames = 0;
+    while (frames < 600) {
+      const auto c = kit::map_player_controls(in, nullptr, ControlScheme::touch_buttons, {}, tilt, 1.0f / 60.0f,
+                                              kit::default_bindings(), {}, &steer);
+      ++frames;
+      if (c.steer == target) break;
+    }
+    return static_cast<float>(frames) / 60.0f;
+  };
+  for (const Case& c : {Case{0.0f, 0.5f, 0.6f}, {17.5f, 0.25f, 0.35f}, {35.0f, 0.15f, 0.2f}, {90.0f, 0.15f, 0.2f}}) {
+    const float s = to_full(c.kmh, 0.0f, 1.0f);
+    std::printf("keyboard steer to full lock at %.0f km/h: %.2f s\n", c.kmh, s);
+    EXPECT_GE(s, c.min_s) << c.kmh << " km/h";
+    EXPECT_LE(s, c.max_s) << c.kmh << " km/h";
+  }
+  EXPECT_LE(to_full(0.0f, 1.0f, 0.0f), 0.2f) << "letting go centres quickly even when parking";
+}
+
 // Gravity for a landscape device rolled by `deg` (right edge down positive).
 glm::vec3 rolled(float deg) {
   const float r = glm::radians(deg);

@@ -64,6 +64,32 @@ TEST(Vehicle, BrakeHeldAtStandstillReversesAndThrottleReturnsForward) {
   EXPECT_GT(car.speed_kmh(), 5.0f);
 }
 
+// Time from a standstill to `kmh` (negative: in reverse) with the pedal held, in seconds.
+float time_to(float kmh, kit::VehicleSettings settings) {
+  DriveFixture f;
+  auto& car = f.car({0, 0.6f, 0}, 0.0f, settings);
+  f.settle(car);
+  const VehicleControls pedal = kmh > 0.0f ? gas() : VehicleControls{0, 1, 0, 0};
+  const int frames = f.drive(car, 60 * 20, [&](int) { return pedal; },
+                             [&] { return kmh > 0.0f ? car.speed_kmh() >= kmh : car.speed_kmh() <= kmh; });
+  return static_cast<float>(frames) * kDt;
+}
+
+TEST(Vehicle, ReverseRampsUpMoreGentlyThanForward) {
+  kit::VehicleSettings instant;
+  instant.throttle_ramp_s = instant.reverse_ramp_s = 0.0f;
+  const kit::VehicleSettings ramped;  // the kit's parking-speed tune
+  const float forward = time_to(20.0f, ramped), reverse = time_to(-20.0f, ramped);
+  const float reverse_5 = time_to(-5.0f, ramped), reverse_5_instant = time_to(-5.0f, instant);
+  std::printf("0-20 km/h: %.2f s forward, %.2f s reverse (unramped %.2f s, %.2f s); 0-5 km/h in reverse %.2f s "
+              "(%.2f s unramped)\n",
+              forward, reverse, time_to(20.0f, instant), time_to(-20.0f, instant), reverse_5, reverse_5_instant);
+  EXPECT_GT(reverse, forward * 1.3f);
+  EXPECT_GT(reverse_5, reverse_5_instant + 0.3f) << "the reverse ramp softens the first metres";
+  EXPECT_LT(time_to(20.0f, instant), forward) << "the forward ramp costs a little";
+  EXPECT_LT(forward, 4.0f) << "but the car still pulls away briskly";
+}
+
 TEST(Vehicle, FullLockAtLowSpeedDrivesACircleOfTheExpectedRadius) {
   DriveFixture f;
   auto& car = f.car();

@@ -1,6 +1,8 @@
 // Every level of the shipped data, played by the autopilot in the real gameplay scene: the chain is
 // driven to its end without touching anything, every spot is parked in with all four corners until
-// the gauge fills, and the game scores the level as won with three stars and pays coins.
+// the gauge fills, and the game scores the level as won with three stars and pays coins. All the
+// while (at the spawn, through the intro flight, once the opening hands over, and along the drive)
+// the view stays outside every car and building and shows the player's car.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
-#include "tests/support/autopilot_fixture.h"
 #include "app/runtime.h"
 #include "content/data/level_data.h"
 #include "content/data/level_loader.h"
 #include "game/ads/_ads_manager.h"
+#include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/autopilot_fixture.h"
+#include "tests/support/camera_watch.h"
 
 namespace {
 
@@ -34,6 +38,14 @@ TEST_P(AutopilotLevel, IsDrivenToItsEndAndWonWithThreeStars) {
     trace.open(std::filesystem::path(folder) / ("level_" + std::to_string(GetParam()) + ".trace"));
     options.trace = &trace;
   }
+  test_support::CameraWatch camera;
+  options.watch = [&](app::AutopilotMoment moment, float clock_s) {
+    game::GameManager* gm = game::GameManager::_instance.get();
+    if (!gm || !gm->_vehicles) return;
+    const char* names[] = {"at the spawn", "intro flight", "after the opening", "driving"};
+    camera.look(runtime_->engine(), *gm->_vehicles, names[static_cast<int>(moment)], clock_s,
+                moment != app::AutopilotMoment::opening);
+  };
   const app::AutopilotResult r = app::run_autopilot(*runtime_, GetParam(), report, options);
   std::cout << report.str();
   EXPECT_EQ(r.failure, "");
@@ -47,6 +59,8 @@ TEST_P(AutopilotLevel, IsDrivenToItsEndAndWonWithThreeStars) {
   EXPECT_TRUE(r.completed);
   EXPECT_FALSE(r.failed);
   EXPECT_EQ(r.stars, 3);
+  EXPECT_GT(camera.looks, 2);
+  for (const std::string& fault : camera.faults) ADD_FAILURE() << fault;
   if (GetParam() > 0) {
     EXPECT_GT(r.coins_after, r.coins_before) << "no coins paid";
     EXPECT_EQ(r.level_star_record, 3);

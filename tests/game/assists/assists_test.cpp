@@ -169,10 +169,12 @@ TEST_F(FeaturesFixture, ThePauseMenuOpensTheSettingsAndAChangeReachesTheCarAtOnc
   ASSERT_TRUE(tap("CornersSwitch"));
   ASSERT_TRUE(tap("CameraPreset"));
   ASSERT_TRUE(tap("RumbleSwitch"));
+  ASSERT_TRUE(tap("CameraShakeSwitch"));
   EXPECT_TRUE(features().sensor()->enabled());
   EXPECT_FALSE(features().rumble()->enabled());
   auto* camera = gm()._camera->owner().parent()->get_component<kit::VehicleCamera>();
   EXPECT_LT(camera->distance_m, 6.0f);
+  EXPECT_FALSE(camera->shake_enabled);
   EXPECT_TRUE(game::load_game_settings(game::SaveData::store()).parking_beep);
 
   // Resuming (here by the back key) takes the settings screen away with the pause panel.

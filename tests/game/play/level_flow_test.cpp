@@ -220,10 +220,8 @@ TEST_F(LevelFlow, SensorBeepsInAnyVolumeButAPlayerOneAndStopsOnAnyExit) {
   EXPECT_FALSE(body().sensorAduio->enabled()) << "any exit stops it, another volume still occupied";
 }
 
-TEST_F(LevelFlow, ResultStarsGrowInOneByOneWithACallForEach) {
-  std::vector<int> called;
+TEST_F(LevelFlow, ResultStarsGrowIn) {
   start_level(1);
-  gm().onStarShown = [&called](int star) { called.push_back(star); };
   close_briefing_and_wait_intro();
   place_in_current_spot();
   engine::SceneObject& first = *gm().StarsOnComplete[0];
@@ -235,7 +233,6 @@ TEST_F(LevelFlow, ResultStarsGrowInOneByOneWithACallForEach) {
   EXPECT_TRUE(shown("ResultStars/Star0")) << "and is on screen from its first frame";
   seconds(2.0f);
   EXPECT_FLOAT_EQ(first.get_component<engine::UiRect>()->scale.x, 1.0f);
-  EXPECT_EQ(called, (std::vector<int>{1, 2, 3}));
 }
 
 TEST_F(LevelFlow, ReplayPaysTheReplayBonus) {

@@ -135,7 +135,10 @@ void PlayFixture::hit(float relative_speed) {
   engine::ContactPoint point;
   point.point_ws = gm()._vehicles->transform().position();
   info.contacts.push_back(point);
-  body().on_collision_begin(info);
+  // To every component of the car, as the physics world tells them.
+  for (const auto& c : gm()._vehicles->components()) {
+    if (c->active_and_enabled()) c->on_collision_begin(info);
+  }
 }
 
 bool PlayFixture::shown(const std::string& name) { return engine::is_visible(eng(), name); }

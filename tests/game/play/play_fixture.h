@@ -66,7 +66,7 @@ class PlayFixture : public ::testing::Test {
   void place_in_current_spot();
   // Puts the car through the current element (a checkpoint gate).
   void drive_through_current();
-  // A collision of the given relative speed, as the physics world reports it.
+  // A collision of the given relative speed, as the physics world reports it to the car.
   void hit(float relative_speed);
 
   bool shown(const std::string& name);  // visible on screen

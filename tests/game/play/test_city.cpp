@@ -13,6 +13,7 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/animator.h"
+#include "content/prefabs/vehicle_feel.h"
 #include "game/garage/CustomsAppliedToCar.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/gyro.h"
@@ -146,6 +147,7 @@ game::ObjectTemplate car_template(int index) {
     }
     engine::SceneObject& shell = root.create_child("Shell");
     shell.add_component<engine::ConfigurableJoint>();
+    content::add_player_car_feel(root, content::FeelSettings{});
     return root;
   };
 }

@@ -85,6 +85,8 @@ TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
   tap_ok("TrafficSirenSwitch");
   tap_ok("RumbleSwitch");
   EXPECT_EQ(text("RumbleSwitch"), "OFF");
+  EXPECT_EQ(text("CameraShakeSwitch"), "ON");
+  tap_ok("CameraShakeSwitch");
 
   auto* effects = engine::find_element(eng(), "EffectsVolume")->get_component<engine::Slider>();
   effects->set_value(0.4f);
@@ -98,7 +100,7 @@ TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
   EXPECT_FALSE(s.shadows);
   EXPECT_EQ(s.speed_unit, game::SpeedUnit::mph);
   EXPECT_TRUE(s.parking_top_view && s.parking_beep && s.corner_indicator && s.ghost);
-  EXPECT_FALSE(s.traffic_siren || s.rumble);
+  EXPECT_FALSE(s.traffic_siren || s.rumble || s.camera_shake);
   EXPECT_FLOAT_EQ(s.effects_volume, 0.4f);
   EXPECT_FLOAT_EQ(s.steering.gamepad.dead_zone, 0.25f);
   EXPECT_FLOAT_EQ(s.steering.keyboard.dead_zone, 0.0f);

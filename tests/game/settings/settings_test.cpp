@@ -41,7 +41,7 @@ GameSettings unusual_settings() {
   s.bindings[kit::DriveAction::handbrake].pad = {kit::PadBinding::Kind::axis_negative, 3};
   s.bindings[kit::DriveAction::steer_left].alt_pad = {};
   s.parking_top_view = s.parking_beep = s.corner_indicator = s.ghost = true;
-  s.traffic_siren = s.rumble = false;
+  s.traffic_siren = s.rumble = s.camera_shake = false;
   return s;
 }
 
@@ -73,6 +73,7 @@ void expect_same(const GameSettings& a, const GameSettings& b) {
   EXPECT_EQ(a.ghost, b.ghost);
   EXPECT_EQ(a.traffic_siren, b.traffic_siren);
   EXPECT_EQ(a.rumble, b.rumble);
+  EXPECT_EQ(a.camera_shake, b.camera_shake);
 }
 
 TEST(GameSettings, FreshStoreGivesTheDefaultsWithTheAidsOff) {

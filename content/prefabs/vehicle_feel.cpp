@@ -1,0 +1,59 @@
+#include "content/prefabs/vehicle_feel.h"
+
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "game/vehicle/HitFeedback.h"
+#include "game/vehicle/SkidMarks.h"
+#include "kit/player_input.h"
+#include "kit/vehicle_audio.h"
+#include "kit/vehicle_camera.h"
+#include "kit/vehicle_controller.h"
+
+namespace content {
+
+void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
+  if (auto* controller = car.get_component<kit::VehicleController>()) {
+    controller->settings.throttle_ramp_s = feel.throttle_ramp_s;
+    controller->settings.reverse_ramp_s = feel.reverse_ramp_s;
+  }
+  if (auto* input = car.get_component<kit::PlayerVehicleInput>()) {
+    input->key_steer_ramp = {feel.key_steer_per_s.x, feel.key_steer_per_s.y, feel.key_steer_fast_from_kmh};
+  }
+
+  add_car_sounds(car, feel);
+  auto& hits = car.add_component<game::HitFeedback>();
+  hits.sparks_from_ms = feel.sparks_from_ms;
+  auto& marks = car.add_component<game::SkidMarks>();
+  marks.from_skid = feel.squeal_skid.x;
+  marks.fade_s = feel.skid_marks_fade_s;
+}
+
+void add_car_sounds(engine::SceneObject& car, const FeelSettings& feel) {
+  auto& audio = car.add_component<kit::VehicleAudio>();
+  kit::VehicleSoundSettings& s = audio.settings;
+  s.idle_pitch = feel.engine_pitch.x;
+  s.max_pitch = feel.engine_pitch.y;
+  s.idle_volume = feel.engine_volume.x;
+  s.load_volume = feel.engine_volume.y - feel.engine_volume.x;
+  s.squeal_from_skid = feel.squeal_skid.x;
+  s.squeal_full_skid = feel.squeal_skid.y;
+  s.squeal_volume = feel.squeal_volume;
+  s.impact_min_ms = feel.impact_ms.x;
+  s.impact_hard_ms = feel.impact_ms.y;
+  s.impact_full_ms = feel.impact_ms.z;
+  if (auto* sound = car.engine().get<engine::AudioSystem>()) {
+    audio.engine_clip = sound->clip("engine_hum");
+    audio.squeal_clip = sound->clip("tyre_squeal");
+    audio.bump_clip = sound->clip("bump");
+    audio.crash_clip = sound->clip("crash");
+  }
+}
+
+void apply_camera_feel(kit::VehicleCamera& camera, const FeelSettings& feel) {
+  camera.min_gap_m = feel.camera_gap_m;
+  camera.shake_time_s = feel.shake_s;
+  camera.shake_max_deg = feel.shake_deg;
+}
+
+}  // namespace content

@@ -1,0 +1,221 @@
+// What the player hears and sees of driving, in the real gameplay scene over the null audio
+// backend (which keeps every voice it was asked to play): the engine by revs and load, the hit
+// sounds by impact speed, silence in a pause and with the sound switched off, the race countdown,
+// the tally's star chimes, the button clicks; sparks, the camera shake, damage marks, skid marks.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_system.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/core/scene_object.h"
+#include "game/levels/CityLevelCP.h"
+#include "game/menu/MainMenu.h"
+#include "game/play/GameManager.h"
+#include "game/progress/SaveData.h"
+#include "game/vehicle/HitFeedback.h"
+#include "game/vehicle/HitSparks.h"
+#include "game/vehicle/SkidMarks.h"
+#include "game/vehicle/VehicleBody.h"
+#include "kit/player_input.h"
+#include "kit/vehicle_audio.h"
+#include "kit/vehicle_camera.h"
+#include "kit/vehicle_controller.h"
+#include "tests/game/play/play_fixture.h"
+
+namespace {
+
+class Feel : public play_test::PlayFixture {
+ protected:
+  void SetUp() override {
+    PlayFixture::SetUp();
+    set_progress(1);
+  }
+  void TearDown() override {
+    game::MainMenu::isMusic = true;
+    PlayFixture::TearDown();
+  }
+  engine::NullAudioBackend& voices() {
+    auto* audio = eng().get<engine::AudioSystem>();
+    EXPECT_TRUE(audio && audio->is_null());
+    return static_cast<engine::NullAudioBackend&>(audio->backend());
+  }
+  // The live voice of a clip (the newest), or none.
+  const engine::NullVoice* voice(const std::string& clip) {
+    auto live = voices().live(clip);
+    return live.empty() ? nullptr : live.back();
+  }
+  kit::VehicleController& car() { return *gm()._vehicles->get_component<kit::VehicleController>(); }
+  // The car is driven from here on by `controls`, not the player's devices.
+  void drive(kit::VehicleControls controls, float s) {
+    if (auto* input = gm()._vehicles->get_component<kit::PlayerVehicleInput>()) input->set_enabled(false);
+    for (int i = 0; i < static_cast<int>(s * 60.0f); ++i) {
+      car().controls = controls;
+      frames(1);
+    }
+  }
+  kit::VehicleCamera& chase() { return *gm()._camera->owner().parent()->get_component<kit::VehicleCamera>(); }
+};
+
+TEST_F(Feel, EngineIdlesLowAndQuietAndRevsUpLouderUnderFullThrottle) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  drive({}, 0.5f);
+  const engine::NullVoice* idle = voice("engine_hum");
+  ASSERT_NE(idle, nullptr);
+  const engine::VoiceParams at_idle = idle->params;
+  EXPECT_TRUE(at_idle.spatial);
+  drive({1.0f, 0.0f, 0.0f, 0.0f}, 2.0f);
+  const engine::NullVoice* full = voice("engine_hum");
+  ASSERT_NE(full, nullptr);
+  EXPECT_GT(full->params.pitch, at_idle.pitch + 0.3f);
+  EXPECT_GT(full->params.gain, at_idle.gain * 1.8f);
+  EXPECT_EQ(voices().started("engine_hum"), 1) << "the loop is pitched, not restarted";
+
+  // The effects volume scales it.
+  eng().get<engine::AudioSystem>()->set_bus_volume(engine::AudioBus::effects, 0.5f);
+  const float before = voice("engine_hum")->params.gain;
+  frames(1);
+  EXPECT_NEAR(voice("engine_hum")->params.gain, before * 0.5f, before * 0.1f);
+}
+
+TEST_F(Feel, HitsSoundByImpactSpeed) {
+  struct Case {
+    float speed_ms;
+    const char* clip;  // nullptr: silent
+  };
+  start_level(1);
+  close_briefing_and_wait_intro();
+  float last_gain = 0.0f;
+  for (const Case& c : {Case{0.4f, nullptr}, {2.0f, "bump"}, {4.0f, "bump"}, {6.0f, "crash"}, {14.0f, "crash"}}) {
+    SCOPED_TRACE(c.speed_ms);
+    const int bumps = voices().started("bump"), crashes = voices().started("crash");
+    hit(c.speed_ms);
+    const int new_bumps = voices().started("bump") - bumps, new_crashes = voices().started("crash") - crashes;
+    if (!c.clip) {
+      EXPECT_EQ(new_bumps + new_crashes, 0);
+      continue;
+    }
+    EXPECT_EQ(new_bumps, std::string(c.clip) == "bump" ? 1 : 0);
+    EXPECT_EQ(new_crashes, std::string(c.clip) == "crash" ? 1 : 0);
+    const float gain = voice(c.clip)->params.gain;
+    EXPECT_GT(gain, last_gain) << "a harder hit is louder";
+    last_gain = gain;
+  }
+  EXPECT_NEAR(last_gain, 1.0f, 0.01f);
+}
+
+TEST_F(Feel, PauseSilencesTheCarAndTheSoundSwitchPausesAll) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  drive({1.0f, 0.0f, 0.0f, 0.0f}, 0.5f);
+  ASSERT_GT(voice("engine_hum")->params.gain, 0.1f);
+  gm()._buttons("Pause");
+  frames(2);
+  EXPECT_EQ(voice("engine_hum")->params.gain, 0.0f);
+  gm()._buttons("resume");
+  frames(30);
+  EXPECT_GT(voice("engine_hum")->params.gain, 0.1f);
+  EXPECT_FALSE(voices().paused());
+
+  game::MainMenu::isMusic = false;
+  start_level(1);
+  EXPECT_TRUE(voices().paused());
+}
+
+TEST_F(Feel, ACrashFailureStopsTheCarsSoundsForGood) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  drive({1.0f, 0.0f, 0.0f, 0.0f}, 0.5f);
+  for (int i = 0; i < 6; ++i) hit(30.0f);
+  ASSERT_TRUE(game::SaveData::is_game_failed);
+  frames(30);
+  EXPECT_EQ(voice("engine_hum"), nullptr);
+  EXPECT_EQ(voice("tyre_squeal"), nullptr);
+}
+
+TEST_F(Feel, RaceCountdownBeepsThreeTimesThenGo) {
+  start_level(4);
+  ASSERT_TRUE(tap("StartButton"));
+  seconds(1.5f);
+  EXPECT_EQ(voices().started("countdown"), 2);
+  EXPECT_EQ(voices().started("countdown_go"), 0);
+  seconds(2.0f);
+  EXPECT_EQ(voices().started("countdown"), 3);
+  EXPECT_EQ(voices().started("countdown_go"), 1);
+}
+
+TEST_F(Feel, EachStarOfTheTallyChimesHigherAndButtonsClick) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  const int clicks = voices().started("click");  // the briefing's start button clicked too
+  ASSERT_TRUE(tap("PauseButton"));
+  EXPECT_EQ(voices().started("click"), clicks + 1);
+  ASSERT_TRUE(tap("ResumeButton"));
+  EXPECT_EQ(voices().started("click"), clicks + 2);
+
+  place_in_current_spot();
+  seconds(12.0f);
+  std::vector<float> pitches;
+  for (const auto& [id, v] : voices().voices()) {
+    if (v.clip == "star") pitches.push_back(v.params.pitch);
+  }
+  ASSERT_EQ(pitches.size(), 3u);
+  EXPECT_LT(pitches[0], pitches[1]);
+  EXPECT_LT(pitches[1], pitches[2]);
+}
+
+TEST_F(Feel, AHardHitThrowsSparksShakesTheCameraAndDamageLeavesMarks) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  auto& feedback = *gm()._vehicles->get_component<game::HitFeedback>();
+  hit(1.0f);
+  EXPECT_EQ(feedback.sparks()->alive(), 0) << "a touch throws no sparks";
+  EXPECT_EQ(chase().shake_left(), 0.0f);
+  hit(8.0f);
+  EXPECT_GT(feedback.sparks()->alive(), 0);
+  EXPECT_GT(chase().shake_left(), 0.0f);
+  seconds(1.0f);
+  EXPECT_EQ(feedback.sparks()->alive(), 0) << "sparks die out";
+  EXPECT_EQ(chase().shake_left(), 0.0f);
+
+  chase().shake_enabled = false;  // the player's setting
+  hit(8.0f);
+  EXPECT_EQ(chase().shake_left(), 0.0f);
+
+  // Damage 1 + 8 + 8 = 17 so far: no marks until it passes 25, more past 50.
+  frames(1);
+  EXPECT_EQ(feedback.marks(), 0);
+  hit(10.0f);
+  frames(1);
+  EXPECT_EQ(feedback.shown_level(), 1);
+  const int first = feedback.marks();
+  EXPECT_GT(first, 0);
+  hit(21.0f);
+  hit(10.0f);
+  frames(1);
+  EXPECT_EQ(feedback.shown_level(), 2);
+  EXPECT_GT(feedback.marks(), first);
+}
+
+TEST_F(Feel, SlidingWheelsLaySkidMarksThatFade) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  auto& marks = *gm()._vehicles->get_component<game::SkidMarks>();
+  drive({0.45f, 0.0f, 1.0f, 0.0f}, 4.0f);
+  EXPECT_GT(car().speed_kmh(), 12.0f);
+  EXPECT_EQ(marks.pieces(), 0) << "a full-lock turn at town speed leaves no marks";
+  EXPECT_EQ(voice("tyre_squeal"), nullptr) << "nor squeals";
+  drive({1.0f, 0.0f, 0.0f, 0.0f}, 3.0f);
+  EXPECT_EQ(marks.pieces(), 0) << "straight driving leaves no marks";
+  drive({0.0f, 1.0f, 1.0f, 1.0f}, 1.0f);  // brake and handbrake into a full-lock turn
+  EXPECT_GT(marks.pieces(), 0);
+  ASSERT_NE(voice("tyre_squeal"), nullptr);
+  EXPECT_GT(voice("tyre_squeal")->params.gain, 0.05f);
+  const float fresh = marks.newest_opacity();
+  drive({}, marks.fade_s * 0.5f);
+  EXPECT_LT(marks.newest_opacity(), fresh * 0.75f);
+  drive({}, marks.fade_s * 0.6f);
+  EXPECT_EQ(marks.pieces(), 0);
+  EXPECT_EQ(voice("tyre_squeal"), nullptr);
+}
+
+}  // namespace
