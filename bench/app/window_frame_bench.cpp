@@ -1,9 +1,11 @@
 // The whole game in its window (under Xvfb and Mesa's software renderer in CI): one frame of the
 // menu and of the busiest levels as the player sees them (events, game, physics, drawing, present),
 // the switch from the menu to a level (the gameplay scene built and its first frame drawn), and the
-// process's peak memory. Needs a display; without one every benchmark is skipped.
+// process's peak memory; each at the graphics presets, beside the floor of an empty window's clear
+// and present. Needs a display; without one every benchmark is skipped.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -11,12 +13,14 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "app/runtime.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
@@ -88,22 +92,96 @@ struct Game {
   }
 };
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+// Every benchmark reports the same counters (the CSV output needs them in each row); the draws
+// are the last frame's.
+void report(benchmark::State& state, std::vector<double>& ms, const engine::Renderer& renderer) {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
   state.counters["median_ms"] = ms[ms.size() / 2];
   state.counters["p95_ms"] = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
   state.counters["peak_rss_mb"] = peak_rss_mb();
+  const engine::FrameStats& last = renderer.last_frame();
+  state.counters["draws"] = last.draw_calls;
+  state.counters["shadow_draws"] = last.shadow_draw_calls;
+  state.counters["draws_2d"] = last.draws_2d;
+  state.counters["triangles"] = static_cast<double>(last.triangles);
+  state.counters["static_batches"] = last.static_batches;
+  state.counters["instanced_batches"] = last.instanced_batches;
+  state.counters["local_lights"] = last.local_lights;
+  state.counters["cpu_ms"] = 0.0;  // set by the frame benchmarks
+}
+
+engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
+
+// The graphics setting's presets, as the settings screen sets them (render scale, sun shadows, and
+// the edge-smoothing pass at full size), then what each part of "high" costs on its own; the
+// benchmark's quality argument.
+struct Quality {
+  const char* label;
+  float render_scale;
+  bool shadows;
+  bool antialias;
+};
+constexpr Quality kQualities[] = {
+    {"high", 1.0f, true, true},
+    {"medium", 0.75f, true, false},
+    {"low", 0.5f, false, false},
+    {"high without edge smoothing", 1.0f, true, false},
+    {"high without shadows", 1.0f, false, true},
+    {"high at 50 % scale", 0.5f, true, true},
+};
+
+void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
+  const Quality& q = kQualities[quality];
+  renderer_of(game).set_render_scale(q.render_scale);
+  renderer_of(game).set_shadows_enabled(q.shadows);
+  renderer_of(game).set_antialias(q.antialias);
+  state.SetLabel(q.label);
+}
+
+// CPU time of every thread of the process (the software rasteriser's included), in ms: steadier
+// than wall time on a machine shared with other work.
+double process_cpu_ms() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
 void time_frames(benchmark::State& state, Game& game) {
   std::vector<double> ms;
+  const double cpu0 = process_cpu_ms();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     game.runtime->step(kFrame);
     ms.push_back(ms_since(t0));
   }
-  report(state, ms);
+  const double cpu_per_frame = (process_cpu_ms() - cpu0) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+  report(state, ms, renderer_of(game));
+  state.counters["cpu_ms"] = cpu_per_frame;
+}
+
+// The floor: an empty window cleared and presented, by the same window code and renderer.
+void BM_BareWindowFrame(benchmark::State& state) {
+  engine::Engine engine;
+  engine::WindowSettings settings;
+  settings.remember_size = false;
+  settings.vsync = false;
+  std::unique_ptr<engine::Window> window = engine::Window::open(settings);
+  if (!window) return state.SkipWithError("no display");
+  window->renderer().install(engine);
+  window->renderer().set_antialias(false);  // nothing to smooth: the floor is the clear and the present
+  std::vector<double> ms;
+  const double cpu0 = process_cpu_ms();
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    window->render(engine, 1.0f, nullptr);
+    window->present();
+    ms.push_back(ms_since(t0));
+  }
+  const double cpu_per_frame = (process_cpu_ms() - cpu0) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
+  report(state, ms, window->renderer());
+  state.counters["cpu_ms"] = cpu_per_frame;
+  window->renderer().uninstall();
 }
 
 void BM_MenuFrame(benchmark::State& state) {
@@ -111,6 +189,8 @@ void BM_MenuFrame(benchmark::State& state) {
   if (!game) return state.SkipWithError("no display");
   game.runtime->engine().load_scene("MainMenu");
   game.frames(120);
+  apply_quality(state, game, state.range(0));
+  game.frames(10);
   time_frames(state, game);
 }
 
@@ -118,33 +198,9 @@ void BM_LevelFrame(benchmark::State& state) {
   Game game;
   if (!game) return state.SkipWithError("no display");
   game.open_level(static_cast<int>(state.range(0)));
-  time_frames(state, game);
-}
-
-// The graphics setting's presets, as the settings screen sets them: render scale and sun shadows
-// (full size smooths its edges); "high, no AA" shows what the edge pass costs.
-struct Preset {
-  const char* name;
-  float render_scale;
-  bool shadows;
-  bool antialias;
-};
-constexpr Preset kPresets[] = {
-    {"high", 1.0f, true, true}, {"medium", 0.75f, true, false}, {"low", 0.5f, false, false}, {"high, no AA", 1.0f, true, false}};
-
-void BM_PresetFrame(benchmark::State& state) {
-  Game game;
-  if (!game) return state.SkipWithError("no display");
-  const Preset& preset = kPresets[state.range(1)];
-  state.SetLabel(preset.name);
-  game.open_level(static_cast<int>(state.range(0)));
-  engine::Renderer& renderer = *game.runtime->engine().get<engine::Renderer>();
-  renderer.set_render_scale(preset.render_scale);
-  renderer.set_shadows_enabled(preset.shadows);
-  renderer.set_antialias(preset.antialias);
+  apply_quality(state, game, state.range(1));
   game.frames(10);
   time_frames(state, game);
-  state.counters["draws"] = renderer.last_frame().draw_calls;
 }
 
 // From the menu on screen to the level's first frame on screen (the loading screen's own waits
@@ -160,12 +216,12 @@ void BM_MenuToLevel(benchmark::State& state) {
     state.ResumeTiming();
     ms.push_back(game.open_level(static_cast<int>(state.range(0))));
   }
-  report(state, ms);
+  report(state, ms, renderer_of(game));
 }
 
-BENCHMARK(BM_MenuFrame)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFrame)->Arg(30)->Arg(27)->Iterations(600)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PresetFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3}})->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareWindowFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, 5)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4, 5}})->Iterations(200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

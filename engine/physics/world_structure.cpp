@@ -40,11 +40,20 @@ struct PairFilter : btOverlapFilterCallback {
 };
 
 glm::vec3 abs_scale(const SceneObject& o) { return glm::abs(o.transform().lossy_scale()); }
+
+// Bullet's default pools hold 4096 contact manifolds and algorithms (about 4 MB) from the start; a
+// city with its traffic touches a few hundred, and Bullet takes more from the heap when a pool is full.
+btDefaultCollisionConstructionInfo collision_pools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
 }  // namespace
 
 WorldImpl::WorldImpl(PhysicsWorld& owner, const PhysicsSettings& settings)
     : owner_(owner),
-      config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      config_(std::make_unique<btDefaultCollisionConfiguration>(collision_pools())),
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),

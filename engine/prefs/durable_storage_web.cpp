@@ -9,7 +9,7 @@ namespace {
 
 // Module.parvelloStorageRefused is set by the page's start-up when IndexedDB could not be mounted.
 EM_JS(char*, refusal_text, (), {
-  var why = Module.parvelloStorageRefused || '';
+  var why = Module.parvelloStorageRefused ? String(Module.parvelloStorageRefused) : String();
   var size = lengthBytesUTF8(why) + 1;
   var out = _malloc(size);
   stringToUTF8(why, out, size);

@@ -9,6 +9,8 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/render/coverage_atlas.h"
+#include "engine/render/culling.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,9 +23,13 @@ bool layer_visible(const Camera& camera, int layer) {
   return layer < 0 || layer > 31 || (camera.culling_mask & (1u << static_cast<unsigned>(layer))) != 0;
 }
 
-glm::mat4 sun_shadow_matrix(const SunLight& sun, const CameraView& view, float distance, int map_size) {
+// Where the shadow map is centred for a view: ahead of the camera, where most of what it sees lies.
+glm::vec3 shadow_target(const CameraView& view, float distance) {
   const glm::vec3 forward = glm::vec3(glm::inverse(view.view) * glm::vec4(0, 0, 1, 0));
-  glm::vec3 centre = view.position + forward * (distance * 0.4f);
+  return view.position + forward * (distance * 0.4f);
+}
+
+glm::mat4 sun_shadow_matrix(const SunLight& sun, glm::vec3 centre, float distance, int map_size) {
   const glm::vec3 dir = glm::normalize(sun.direction);
   const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   const float radius = distance * 0.6f;
@@ -37,13 +43,17 @@ glm::mat4 sun_shadow_matrix(const SunLight& sun, const CameraView& view, float d
   return light_proj * light_view;
 }
 
+// How far the view's shadow target may wander from the kept centre, as a share of the map's radius,
+// before the map moves (and the static casters are drawn again).
+constexpr float kShadowSlack = 0.2f;
+
 }  // namespace
 
 int shadow_map_size(const RenderSettings& settings) { return std::clamp(settings.shadow_map_size, 256, 4096); }
 
 void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, const DrawList2D* overlay) {
   static_rebuilt_ = false;
-  if (static_epoch_ != renderer.static_epoch()) {
+  if (static_epoch_ != renderer.static_epoch() || merged_colours_changed()) {
     rebuild_static(renderer);
     static_epoch_ = renderer.static_epoch();
     static_rebuilt_ = true;
@@ -64,6 +74,7 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
   std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   views_.clear();
   const RenderSettings& settings = renderer.settings();
+  bool first_shadow_planned = false;
   for (const Camera* camera : cameras) {
     CameraView v;
     v.camera = camera;
@@ -78,7 +89,10 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     v.position = camera->transform().position();
     v.draw_sky = camera->clear == CameraClear::sky && settings.sky != nullptr;
     v.shadow_pass = sun_.present && sun_.shadows && renderer.shadows_enabled();
-    if (v.shadow_pass) v.shadow_view_projection = sun_shadow_matrix(sun_, v, settings.shadow_distance, shadow_map_size(settings));
+    if (v.shadow_pass) {
+      plan_shadow(v, settings, !first_shadow_planned);
+      first_shadow_planned = true;
+    }
 
     std::vector<std::pair<float, LocalLight>> local;
     for (const Light* l : renderer.lights()) {
@@ -96,8 +110,11 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     for (std::size_t i = 0; i < local.size() && i < static_cast<std::size_t>(Light::kMaxLocalLights); ++i) {
       v.lights.push_back(local[i].second);
     }
+    cull(v);
     views_.push_back(std::move(v));
   }
+  // Instances are culled for a lone camera only: the groups are shared by every view.
+  if (views_.size() == 1) cull_instances(views_.front());
 
   // Blended batches draw back to front as the first camera sees them.
   if (!views_.empty()) {
@@ -114,26 +131,134 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
   if (overlay) {
     for (std::size_t i = 0; i < overlay->quads.size(); ++i) {
       const Image2D* image = overlay->quads[i].image;
-      if (runs_2d_.empty() || runs_2d_.back().image != image) runs_2d_.push_back({image, i, 0});
+      const bool coverage = drawn_from_coverage_atlas(image);
+      if (coverage) image = nullptr;
+      if (runs_2d_.empty() || runs_2d_.back().coverage != coverage || runs_2d_.back().image != image) {
+        runs_2d_.push_back({coverage, image, i, 0});
+      }
       ++runs_2d_.back().quad_count;
     }
   }
 }
 
+void FramePlanner::plan_shadow(CameraView& v, const RenderSettings& settings, bool first_shadowed) {
+  const int size = shadow_map_size(settings);
+  const glm::vec3 target = shadow_target(v, settings.shadow_distance);
+  if (!first_shadowed) {
+    v.shadow_view_projection = sun_shadow_matrix(sun_, target, settings.shadow_distance, size);
+    return;
+  }
+  KeptShadow& k = kept_shadow_;
+  const float slack = settings.shadow_distance * 0.6f * kShadowSlack;
+  const bool moved = glm::length(target - k.centre) > slack;
+  if (!k.valid || moved || k.sun_direction != sun_.direction || k.map_size != size || k.static_epoch != static_version_) {
+    k.valid = true;
+    k.centre = target;
+    k.sun_direction = sun_.direction;
+    k.map_size = size;
+    k.static_epoch = static_version_;
+    k.view_projection = sun_shadow_matrix(sun_, target, settings.shadow_distance, size);
+    v.static_shadows_redraw = true;
+  }
+  v.shadow_view_projection = k.view_projection;
+  v.static_shadows_kept = true;
+}
+
+void FramePlanner::cull(CameraView& v) {
+  const Frustum seen = frustum_of(v.projection * v.view);
+  const Frustum lit = frustum_of(v.shadow_view_projection);
+  v.static_seen.assign(static_batches_.size(), 0);
+  v.static_casting.assign(static_batches_.size(), 0);
+  for (std::size_t i = 0; i < static_batches_.size(); ++i) {
+    const StaticBatch& b = static_batches_[i];
+    if (!layer_visible(*v.camera, b.layer)) continue;
+    v.static_seen[i] = intersects(seen, b.bounds);
+    v.static_casting[i] = v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque && intersects(lit, b.bounds);
+  }
+}
+
+void FramePlanner::cull_instances(const CameraView& v) {
+  const Frustum seen = frustum_of(v.projection * v.view);
+  const Frustum lit = frustum_of(v.shadow_view_projection);
+  for (InstanceGroup& g : groups_) {
+    const Bounds& local = mesh_bounds(g);
+    const bool casts = v.shadow_pass && g.cast_shadows && g.material->blend == BlendMode::opaque;
+    std::erase_if(g.models, [&](const glm::mat4& model) {
+      const Bounds box = transformed(local, model);
+      return !intersects(seen, box) && !(casts && intersects(lit, box));
+    });
+  }
+  std::erase_if(groups_, [](const InstanceGroup& g) { return g.models.empty(); });
+}
+
+const Bounds& FramePlanner::mesh_bounds(const InstanceGroup& group) {
+  for (auto& [mesh, cached] : mesh_bounds_) {
+    if (mesh != group.mesh) continue;
+    if (cached.mesh.lock().get() != group.mesh || cached.version != group.mesh->version) {
+      cached = {group.mesh_owner, group.mesh->version, group.mesh->bounds()};
+    }
+    return cached.bounds;
+  }
+  // Meshes come and go with scenes; the list is kept short by dropping the ones that went.
+  std::erase_if(mesh_bounds_, [](const auto& entry) { return entry.second.mesh.expired(); });
+  mesh_bounds_.push_back({group.mesh, {group.mesh_owner, group.mesh->version, group.mesh->bounds()}});
+  return mesh_bounds_.back().second.bounds;
+}
+
+namespace {
+
+// Materials that draw the same whatever their colour, once the colour is in the vertices.
+bool plain_colour(const Material& m) {
+  const MaterialFields& f = m.fields();
+  return m.shader != ShaderKind::sky && m.blend == BlendMode::opaque && !f.main_texture && !f.emission;
+}
+
+// Static geometry is split into squares of this side so what is out of view or beyond the shadow
+// map can be skipped.
+constexpr float kStaticCell_m = 64.0f;
+
+}  // namespace
+
+bool FramePlanner::merged_colours_changed() const {
+  return std::any_of(merged_colours_.begin(), merged_colours_.end(), [](const MergedColour& m) {
+    return m.plain != plain_colour(*m.material) || (m.plain && m.material->color() != m.color);
+  });
+}
+
+std::shared_ptr<Material> FramePlanner::colour_material(const Material& like) {
+  for (const auto& m : colour_materials_) {
+    if (m->shader == like.shader && m->double_sided == like.double_sided && m->render_queue == like.render_queue) return m;
+  }
+  auto m = std::make_shared<Material>("merged colours", like.shader);
+  m->double_sided = like.double_sided;
+  m->render_queue = like.render_queue;
+  colour_materials_.push_back(m);
+  return m;
+}
+
 void FramePlanner::rebuild_static(const Renderer& renderer) {
-  using Key = std::tuple<Material*, int, bool, bool>;
+  using Key = std::tuple<Material*, int, bool, bool, int, int>;
   std::map<Key, std::size_t> index;
   static_batches_.clear();
+  merged_colours_.clear();
+  ++static_version_;
+  std::map<const Material*, bool> noted;
   for (const MeshRenderer* r : renderer.static_renderers()) {
     if (!r->mesh || r->materials.empty()) continue;
     const glm::mat4 model = r->transform().world_matrix();
+    const glm::vec3 centre = transformed(r->mesh->bounds(), model).center();
+    const int cell_x = static_cast<int>(std::floor(centre.x / kStaticCell_m));
+    const int cell_z = static_cast<int>(std::floor(centre.z / kStaticCell_m));
     for (std::size_t s = 0; s < r->mesh->submesh_count(); ++s) {
-      Material* material = r->material_for(s);
-      const Key key{material, r->object().layer, r->cast_shadows, r->receive_shadows};
+      const std::shared_ptr<Material>& own = r->materials[std::min(s, r->materials.size() - 1)];
+      const bool plain = plain_colour(*own);
+      if (noted.try_emplace(own.get(), true).second) merged_colours_.push_back({own, own->color(), plain});
+      const std::shared_ptr<Material> drawn = plain ? colour_material(*own) : own;
+      const Key key{drawn.get(), r->object().layer, r->cast_shadows, r->receive_shadows, cell_x, cell_z};
       auto [it, fresh] = index.try_emplace(key, static_batches_.size());
       if (fresh) {
         StaticBatch b;
-        b.material = r->materials[std::min(s, r->materials.size() - 1)];
+        b.material = drawn;
         b.mesh = std::make_shared<Mesh>();
         b.layer = r->object().layer;
         b.cast_shadows = r->cast_shadows;
@@ -146,17 +271,24 @@ void FramePlanner::rebuild_static(const Renderer& renderer) {
       part.normals = r->mesh->normals;
       part.uvs = r->mesh->uvs;
       part.colors = r->mesh->colors;
+      if (plain) {
+        for (glm::vec4& c : part.colors) c *= own->color();
+      }
       part.indices.assign(r->mesh->indices.begin() + sm.first_index,
                           r->mesh->indices.begin() + sm.first_index + sm.index_count);
       append(*static_batches_[it->second].mesh, part, model);
     }
+  }
+  for (StaticBatch& b : static_batches_) {
+    b.bounds = b.mesh->bounds();
+    b.index_count = b.mesh->indices.size();
   }
   // Detailed batches first and big flat ones (the ground) last, so early depth rejection spares
   // most of the ground's pixels; blended batches after every opaque one.
   std::stable_sort(static_batches_.begin(), static_batches_.end(), [](const StaticBatch& a, const StaticBatch& b) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;
     if (ba != bb) return !ba;
-    return a.mesh->triangle_count() > b.mesh->triangle_count();
+    return a.index_count > b.index_count;
   });
 }
 
@@ -200,12 +332,14 @@ void FramePlanner::count(FrameStats& stats, const DrawList2D* overlay) const {
   stats.instanced_batches = static_cast<int>(groups_.size());
   for (const CameraView& v : views_) {
     stats.local_lights = std::max(stats.local_lights, static_cast<int>(v.lights.size()));
-    for (const StaticBatch& b : static_batches_) {
-      if (!layer_visible(*v.camera, b.layer)) continue;
-      const auto tris = static_cast<long long>(b.mesh->triangle_count());
-      stats.draw_calls += 1;
-      stats.triangles += tris;
-      if (v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque) {
+    const bool static_to_shadow = !v.static_shadows_kept || v.static_shadows_redraw;
+    for (std::size_t i = 0; i < static_batches_.size(); ++i) {
+      const auto tris = static_cast<long long>(static_batches_[i].index_count / 3);
+      if (v.static_seen[i]) {
+        stats.draw_calls += 1;
+        stats.triangles += tris;
+      }
+      if (static_to_shadow && v.static_casting[i]) {
         stats.shadow_draw_calls += 1;
         stats.triangles += tris;
       }

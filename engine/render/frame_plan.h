@@ -22,9 +22,13 @@ class MeshRenderer;
 class Renderer;
 struct FrameStats;
 
+// Static renderers merged by material and by square of the city. Plain opaque materials (no texture,
+// no emission) that differ only in colour share one batch, their colour moved into the vertices.
 struct StaticBatch {
   std::shared_ptr<Material> material;
-  std::shared_ptr<Mesh> mesh;  // world space
+  std::shared_ptr<Mesh> mesh;  // world space; the GLES renderer drops its arrays once uploaded
+  Bounds bounds;               // world space
+  std::size_t index_count = 0;
   int layer = 0;
   bool cast_shadows = true;
   bool receive_shadows = true;
@@ -56,7 +60,10 @@ struct SunLight {
   bool shadows = false;
 };
 
+// Quads in a row that draw from one texture. Plain colour and one-channel images all come from the
+// coverage atlas (see coverage_atlas.h): such runs have `coverage` set and no image.
 struct Run2D {
+  bool coverage = false;
   const Image2D* image = nullptr;
   std::size_t first_quad = 0;
   std::size_t quad_count = 0;
@@ -72,6 +79,14 @@ struct CameraView {
   bool draw_sky = false;
   bool shadow_pass = false;
   glm::mat4 shadow_view_projection{1.0f};
+  // Per static batch: 1 when the camera can see it (frustum and layer mask), and when it casts into
+  // this view's shadow map. Instance groups of a single view hold only the instances that can show.
+  std::vector<std::uint8_t> static_seen;
+  std::vector<std::uint8_t> static_casting;
+  // The static casters' depth is kept between frames for the first shadowed view (the sun, the
+  // shadow frame and the static set rarely change): only moving casters are drawn each frame.
+  bool static_shadows_kept = false;
+  bool static_shadows_redraw = false;  // the kept depth is stale: draw the static casters again
 };
 
 // The shadow map's side in texels, clamped to what the backends support.
@@ -95,6 +110,12 @@ class FramePlanner {
  private:
   void rebuild_static(const Renderer& renderer);
   void group_dynamic(const Renderer& renderer);
+  void plan_shadow(CameraView& view, const RenderSettings& settings, bool first_shadowed);
+  void cull(CameraView& view);
+  void cull_instances(const CameraView& view);
+  bool merged_colours_changed() const;
+  std::shared_ptr<Material> colour_material(const Material& like);
+  const Bounds& mesh_bounds(const InstanceGroup& group);
 
   std::vector<CameraView> views_;
   std::vector<StaticBatch> static_batches_;
@@ -102,7 +123,31 @@ class FramePlanner {
   std::vector<Run2D> runs_2d_;
   SunLight sun_;
   std::uint64_t static_epoch_ = 0;
+  std::uint64_t static_version_ = 0;  // bumped by every rebuild of the static batches
   bool static_rebuilt_ = false;
+  // The materials whose colour went into merged vertices, as they were: a change rebuilds the merge.
+  struct MergedColour {
+    std::shared_ptr<Material> material;
+    glm::vec4 color;
+    bool plain;
+  };
+  std::vector<MergedColour> merged_colours_;
+  std::vector<std::shared_ptr<Material>> colour_materials_;  // white stand-ins the merged batches draw with
+  struct CachedBounds {
+    std::weak_ptr<const Mesh> mesh;
+    std::uint32_t version = 0;
+    Bounds bounds;
+  };
+  std::vector<std::pair<const Mesh*, CachedBounds>> mesh_bounds_;
+  // The shadow frame follows the camera in steps, so the kept static depth stays valid in between.
+  struct KeptShadow {
+    bool valid = false;
+    glm::vec3 centre{0.0f};
+    glm::vec3 sun_direction{0.0f};
+    int map_size = 0;
+    std::uint64_t static_epoch = 0;
+    glm::mat4 view_projection{1.0f};
+  } kept_shadow_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/detail/gl_resources.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -7,6 +8,7 @@ namespace engine {
 namespace {
 
 constexpr std::uint64_t kOverlayTextureIdleFrames = 120;
+constexpr int kMipmapMinSide = 16;  // texels: smaller textures get no mipmaps
 
 struct Vertex {
   float position[3];
@@ -131,30 +133,32 @@ GpuTexture& GlResources::upload(std::unordered_map<const Image2D*, GpuTexture>& 
   t.version = image.version;
   glBindTexture(GL_TEXTURE_2D, t.id);
   const bool alpha_only = image.channels == 1;
-  const GLenum format = alpha_only ? GL_RED : image.channels == 3 ? GL_RGB : GL_RGBA;
-  const GLint internal = alpha_only ? GL_R8 : image.channels == 3 ? GL_RGB8 : GL_RGBA8;
   const std::size_t needed = static_cast<std::size_t>(image.width) * image.height * image.channels;
   const bool ok = image.width > 0 && image.height > 0 && image.pixels.size() >= needed;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  if (ok) {
+  if (ok && alpha_only) {
+    // A one-channel image is coverage (the font atlas): white with that alpha. Uploaded as
+    // luminance + alpha rather than swizzled, since WebGL 2 has no texture swizzle.
+    std::vector<std::uint8_t> white_alpha(needed * 2, 255);
+    for (std::size_t i = 0; i < needed; ++i) white_alpha[i * 2 + 1] = image.pixels[i];
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, image.width, image.height, 0, GL_LUMINANCE_ALPHA,
+                 GL_UNSIGNED_BYTE, white_alpha.data());
+  } else if (ok) {
+    const GLenum format = image.channels == 3 ? GL_RGB : GL_RGBA;
+    const GLint internal = image.channels == 3 ? GL_RGB8 : GL_RGBA8;
     glTexImage2D(GL_TEXTURE_2D, 0, internal, image.width, image.height, 0, format, GL_UNSIGNED_BYTE, image.pixels.data());
   } else {
     const std::uint8_t magenta[4] = {255, 0, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, magenta);
   }
-  // A one-channel image is coverage (the font atlas): white with that alpha.
-  const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  const GLint identity[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
-  const GLint* sw = alpha_only && ok ? swizzle : identity;
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, sw[0]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, sw[1]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, sw[2]);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, sw[3]);
   const GLint wrap = repeat_mips ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  if (repeat_mips && ok) {
+  // A texture this small never shimmers, and a software driver's first mipmap generation costs more
+  // than a frame.
+  const bool mips = repeat_mips && ok && std::max(image.width, image.height) > kMipmapMinSide;
+  if (mips) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   } else {

@@ -13,6 +13,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/coverage_atlas.h"
 #include "engine/render/detail/gl_resources.h"
 #include "engine/render/light.h"
 #include "engine/render/overlay_geometry.h"
@@ -91,6 +92,8 @@ struct GlesRenderer::Gpu {
   GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
   std::size_t overlay_quad_capacity = 0;
   GLuint shadow_fbo = 0, shadow_tex = 0;
+  GLuint kept_shadow_fbo = 0, kept_shadow_tex = 0;  // the static casters' depth, kept between frames
+  bool kept_shadow_drawn = false;                   // holds the planner's kept frame
   int shadow_size = 0;         // of the shadow map made
   int shadow_size_in_use = 0;  // of this frame's shadow passes
   GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled or multisampled
@@ -104,6 +107,8 @@ struct GlesRenderer::Gpu {
   std::vector<glm::mat4> instance_data;
   std::vector<std::size_t> group_offsets;
   std::vector<OverlayVertex> overlay_vertices;
+  CoverageAtlas coverage_atlas;
+  std::vector<const Image2D*> coverage_images;
   int frames_since_collect = 0;
   bool shadow_failed = false;
   bool sky_failed = false;
@@ -125,6 +130,8 @@ GlesRenderer::~GlesRenderer() {
   glDeleteBuffers(1, &g.overlay_ibo);
   glDeleteFramebuffers(1, &g.shadow_fbo);
   glDeleteTextures(1, &g.shadow_tex);
+  glDeleteFramebuffers(1, &g.kept_shadow_fbo);
+  glDeleteTextures(1, &g.kept_shadow_tex);
   glDeleteFramebuffers(1, &g.scene_fbo);
   glDeleteRenderbuffers(1, &g.scene_color);
   glDeleteRenderbuffers(1, &g.scene_depth);
@@ -215,26 +222,39 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
   return (!shadows || g.shadow_program) && (!sky || g.sky_program);
 }
 
-void GlesRenderer::ensure_shadow_map(int size) {
-  Gpu& g = *gpu_;
-  if (g.shadow_tex != 0 && g.shadow_size == size) return;
-  if (g.shadow_tex != 0) glDeleteTextures(1, &g.shadow_tex);
-  if (g.shadow_fbo == 0) glGenFramebuffers(1, &g.shadow_fbo);
-  g.shadow_size = size;
-  glGenTextures(1, &g.shadow_tex);
-  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+namespace {
+
+// A depth-only target of size x size texels; compare sampling when it is read as the shadow map.
+void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
+  if (tex != 0) glDeleteTextures(1, &tex);
+  if (fbo == 0) glGenFramebuffers(1, &fbo);
+  glGenTextures(1, &tex);
+  glBindTexture(GL_TEXTURE_2D, tex);
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, g.shadow_tex, 0);
+  if (compare) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+}
+
+}  // namespace
+
+void GlesRenderer::ensure_shadow_map(int size) {
+  Gpu& g = *gpu_;
+  if (g.shadow_tex != 0 && g.shadow_size == size) return;
+  g.shadow_size = size;
+  make_depth_target(g.shadow_fbo, g.shadow_tex, size, true);
+  make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  g.kept_shadow_drawn = false;
 }
 
 namespace {
@@ -413,8 +433,14 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
 
 void GlesRenderer::draw_static(const StaticBatch& b) {
   gpu_->resources.mesh(b.mesh);
+  // The merged mesh is drawn from its GPU copy from now on, until the next merge replaces it.
+  if (!b.mesh->positions.empty()) {
+    const std::uint32_t version = b.mesh->version;
+    *b.mesh = Mesh{};
+    b.mesh->version = version;
+  }
   set_identity_model();
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.index_count), GL_UNSIGNED_INT, nullptr);
 }
 
 void GlesRenderer::draw_group(std::size_t index) {
@@ -428,26 +454,40 @@ void GlesRenderer::draw_group(std::size_t index) {
                           static_cast<GLsizei>(group.models.size()));
 }
 
-// The sun's depth from the view's shadow matrix: opaque casters only.
+// The sun's depth from the view's shadow matrix: opaque casters only. With the static depth kept,
+// it is drawn only when stale and copied in; then the moving casters go on top.
 void GlesRenderer::shadow_pass(const CameraView& view) {
   Gpu& g = *gpu_;
   const Camera& camera = *view.camera;
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
-  glViewport(0, 0, g.shadow_size_in_use, g.shadow_size_in_use);
+  const int size = g.shadow_size_in_use;
+  const bool kept = view.static_shadows_kept;
+  const bool draw_static_casters = !kept || view.static_shadows_redraw || !g.kept_shadow_drawn;
+  glViewport(0, 0, size, size);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(g.shadow_program);
   glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.cast_shadows && b.material->blend == BlendMode::opaque && layer_visible(camera, b.layer)) draw_static(b);
+  if (draw_static_casters) {
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? g.kept_shadow_fbo : g.shadow_fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    const auto& batches = planner_.static_batches();
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+      if (view.static_casting[i]) draw_static(batches[i]);
+    }
+    if (kept) g.kept_shadow_drawn = true;
   }
+  if (kept) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.kept_shadow_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
+    glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
   const auto& groups = planner_.instance_groups();
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     const InstanceGroup& group = groups[gi];
@@ -589,8 +629,10 @@ void GlesRenderer::opaque_pass(ViewPass& pass) {
     if (group.material->blend != BlendMode::opaque || !layer_visible(camera, group.layer)) continue;
     if (bind_material(pass, *group.material, group.receive_shadows)) draw_group(gi);
   }
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.material->blend != BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+  const auto& batches = planner_.static_batches();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const StaticBatch& b = batches[i];
+    if (b.material->blend != BlendMode::opaque || !pass.view.static_seen[i]) continue;
     if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
   }
 }
@@ -617,8 +659,10 @@ void GlesRenderer::sky_pass(ViewPass& pass) {
 // Static then dynamic; the plan has put the dynamic ones back to front.
 void GlesRenderer::blended_pass(ViewPass& pass) {
   const Camera& camera = *pass.view.camera;
-  for (const StaticBatch& b : planner_.static_batches()) {
-    if (b.material->blend == BlendMode::opaque || !layer_visible(camera, b.layer)) continue;
+  const auto& batches = planner_.static_batches();
+  for (std::size_t i = 0; i < batches.size(); ++i) {
+    const StaticBatch& b = batches[i];
+    if (b.material->blend == BlendMode::opaque || !pass.view.static_seen[i]) continue;
     if (bind_material(pass, *b.material, b.receive_shadows)) draw_static(b);
   }
   const auto& groups = planner_.instance_groups();
@@ -678,6 +722,23 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
   Gpu& g = *gpu_;
   glViewport(0, 0, window.x, window.y);
   build_overlay_vertices(overlay, g.overlay_vertices);
+  g.coverage_images.clear();
+  for (const Quad2D& q : overlay.quads) {
+    if (q.image && drawn_from_coverage_atlas(q.image) &&
+        std::find(g.coverage_images.begin(), g.coverage_images.end(), q.image) == g.coverage_images.end()) {
+      g.coverage_images.push_back(q.image);
+    }
+  }
+  g.coverage_atlas.update(g.coverage_images);
+  for (std::size_t i = 0; i < overlay.quads.size(); ++i) {
+    const Image2D* image = overlay.quads[i].image;
+    if (!drawn_from_coverage_atlas(image)) continue;
+    for (std::size_t k = 4 * i; k < 4 * i + 4; ++k) {
+      const glm::vec2 uv = g.coverage_atlas.map(image, {g.overlay_vertices[k].uv[0], g.overlay_vertices[k].uv[1]});
+      g.overlay_vertices[k].uv[0] = uv.x;
+      g.overlay_vertices[k].uv[1] = uv.y;
+    }
+  }
   glBindVertexArray(g.overlay_vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
@@ -701,7 +762,7 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
   for (const Run2D& run : planner_.runs_2d()) {
-    glBindTexture(GL_TEXTURE_2D, g.resources.texture_2d(run.image));
+    glBindTexture(GL_TEXTURE_2D, g.resources.texture_2d(run.coverage ? &g.coverage_atlas.image() : run.image));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.quad_count * 6), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(run.first_quad * 6 * sizeof(std::uint32_t)));
   }

@@ -3,7 +3,8 @@
 // the engine's Renderer while active and enabled (nothing happens when no Renderer is provided).
 // Static renderers must not move, change mesh or change materials after their first drawn frame:
 // the renderer merges them per material into a few large meshes; activating, deactivating or
-// destroying one rebuilds the merge. Dynamic renderers that share a mesh and a material are drawn
+// destroying one rebuilds the merge, and so does a new colour (or texture, or emission) on a
+// material whose colour was merged into the vertices. Dynamic renderers that share a mesh and a material are drawn
 // instanced.
 #include <memory>
 #include <vector>

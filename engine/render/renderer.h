@@ -10,7 +10,9 @@
 //
 // Frame plan (both backends): cameras in depth order; per camera the sun's shadow pass, opaque
 // batches sorted by material, the sky, then blended batches back to front. Static renderers are
-// merged per material; dynamic renderers sharing mesh and material are instanced.
+// merged per material (plain colours together) and per square of the city, and their shadow depth
+// is kept between frames; dynamic renderers sharing mesh and material are instanced. What neither
+// the camera nor the shadow map can show is not drawn.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -191,7 +191,7 @@ TEST_F(WindowScreenshot, OverlayDrawsOnTopWithClipAndRenderScale) {
   // The scaled-up scene still shows the car on the right.
   const glm::vec3 p = camera->world_to_screen(car_position, {png.w, png.h});
   EXPECT_TRUE(reddish(png.at(static_cast<int>(p.x), static_cast<int>(p.y))));
-  EXPECT_EQ(window->renderer().last_frame().draws_2d, 2);
+  EXPECT_EQ(window->renderer().last_frame().draws_2d, 1);  // plain colour and the glyph share one texture
 }
 
 TEST_F(WindowScreenshot, WideAndSquareAspectsKeepTheCarInView) {

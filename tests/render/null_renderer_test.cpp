@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/core/engine.h"
@@ -66,14 +67,70 @@ class NullRendererTest : public ::testing::Test {
 TEST_F(NullRendererTest, BusyCityStaysUnderAHundredDraws) {
   City city;
   load(city);
+  engine.active_scene().find("Camera")->transform().local_position = {28, 10, -60};  // the whole city in view
   const FrameStats& s = frame();
-  // 3 merged wall batches and 1 instanced car batch, each drawn in the shadow and main passes, + sky.
-  EXPECT_EQ(s.static_batches, 3);
+  // The three plain wall colours merge into 1 batch, the cars into 1 instanced batch, each drawn in
+  // the shadow and main passes, + sky.
+  EXPECT_EQ(s.static_batches, 1);
   EXPECT_EQ(s.instanced_batches, 1);
-  EXPECT_EQ(s.shadow_draw_calls, 4);
-  EXPECT_EQ(s.draw_calls, 4 + 4 + 1);
+  EXPECT_EQ(s.shadow_draw_calls, 2);
+  EXPECT_EQ(s.draw_calls, 2 + 2 + 1);
   EXPECT_EQ(s.triangles, 2LL * 12 * (400 + 15) + 2);
   EXPECT_EQ(s.visible_renderers, 15);
+  // The walls' shadow depth is kept: the next frame draws only the cars into the shadow map.
+  const FrameStats& next = frame();
+  EXPECT_EQ(next.shadow_draw_calls, 1);
+  EXPECT_EQ(next.triangles, 12LL * (400 + 2 * 15) + 2);
+}
+
+// Each case moves and turns the camera, then counts the second frame's draws: the first one after a
+// move redraws the kept shadow depth.
+TEST_F(NullRendererTest, OnlyWhatTheCameraOrTheShadowMapCanShowIsDrawn) {
+  struct Case {
+    const char* what;
+    glm::vec3 position;
+    float yaw_deg;
+    int main_draws;    // walls and cars in the camera's pass (the sky comes on top)
+    int shadow_draws;  // the cars; the walls' depth is kept
+  };
+  const Case cases[] = {
+      {"facing the block and the cars", {30, 2, -10}, 0.0f, 2, 1},
+      {"turned away, the cars still under the shadow map", {30, 2, -10}, 180.0f, 1, 1},
+      {"far away and turned away", {30, 2, -400}, 180.0f, 0, 0},
+  };
+  City city;
+  load(city);
+  Transform& camera = engine.active_scene().find("Camera")->transform();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera.local_position = c.position;
+    camera.set_local_euler_degrees({0.0f, c.yaw_deg, 0.0f});
+    frame();
+    const FrameStats& s = frame();
+    EXPECT_EQ(s.shadow_draw_calls, c.shadow_draws);
+    EXPECT_EQ(s.draw_calls, c.main_draws + c.shadow_draws + 1);
+  }
+}
+
+TEST_F(NullRendererTest, MergedColoursFollowTheirMaterials) {
+  City city;
+  city.cars = 0;
+  load(city);
+  EXPECT_EQ(frame().static_batches, 1);
+  city.walls[1]->enable_keyword("_EMISSION");  // no longer a plain colour: its walls draw apart
+  EXPECT_EQ(frame().static_batches, 2);
+  FramePlanner planner;
+  city.walls[2]->set_color({0.2f, 0.4f, 0.6f, 1.0f});
+  planner.plan(renderer, {1280, 720}, nullptr);
+  const StaticBatch& merged = planner.static_batches().front();
+  ASSERT_EQ(merged.material->color(), glm::vec4(1.0f));
+  EXPECT_EQ(std::count(merged.mesh->colors.begin(), merged.mesh->colors.end(), glm::vec4(0.2f, 0.4f, 0.6f, 1.0f)),
+            24 * (400 / 3));
+  planner.plan(renderer, {1280, 720}, nullptr);
+  EXPECT_FALSE(planner.static_rebuilt());
+  city.walls[2]->set_color({1.0f, 0.0f, 0.0f, 1.0f});
+  planner.plan(renderer, {1280, 720}, nullptr);
+  EXPECT_TRUE(planner.static_rebuilt());
 }
 
 TEST_F(NullRendererTest, DeactivatingAStaticObjectRemergesWithoutIt) {
@@ -84,7 +141,7 @@ TEST_F(NullRendererTest, DeactivatingAStaticObjectRemergesWithoutIt) {
   box->set_active(false);
   const FrameStats& s = frame();
   EXPECT_EQ(s.triangles, before - 2 * 12);
-  EXPECT_EQ(s.static_batches, 3);
+  EXPECT_EQ(s.static_batches, 1);
   box->set_active(true);
   EXPECT_EQ(frame().triangles, before);
 }
@@ -121,7 +178,7 @@ TEST_F(NullRendererTest, NoShadowPassWithoutAShadowedSunOrWhenDisabled) {
   load(city);
   EXPECT_EQ(frame().shadow_draw_calls, 0);
   engine.active_scene().find("Sun")->get_component<Light>()->shadows = true;
-  EXPECT_EQ(frame().shadow_draw_calls, 4);
+  EXPECT_EQ(frame().shadow_draw_calls, 2);
   renderer.set_shadows_enabled(false);
   EXPECT_EQ(frame().shadow_draw_calls, 0);
 }
@@ -131,9 +188,11 @@ TEST_F(NullRendererTest, OverlayDrawsOncePerTextureRun) {
   city.boxes = 0;
   city.cars = 0;
   load(city);
-  Image2D atlas, icon;
+  // Plain colour and one-channel images (font, shapes) share the coverage atlas; colour images
+  // draw from their own texture.
+  Image2D photo, icon, font{8, 8, 1, std::vector<std::uint8_t>(64), 1}, shape{4, 4, 1, std::vector<std::uint8_t>(16), 1};
   DrawList2D list;
-  const std::vector<const Image2D*> images = {&atlas, &atlas, &atlas, nullptr, &atlas, &icon, &icon};
+  const std::vector<const Image2D*> images = {&photo, &photo, &font, nullptr, &shape, &font, &icon, &icon, &photo};
   for (const Image2D* img : images) {
     Quad2D q;
     q.image = img;
@@ -141,7 +200,7 @@ TEST_F(NullRendererTest, OverlayDrawsOncePerTextureRun) {
   }
   const FrameStats& s = frame(&list);
   EXPECT_EQ(s.draws_2d, 4);
-  EXPECT_EQ(s.quads_2d, 7);
+  EXPECT_EQ(s.quads_2d, 9);
 }
 
 TEST_F(NullRendererTest, LayeredCamerasDrawInDepthOrderAndHonourTheirMasks) {

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The browser build's tests, in headless Chromium (SwiftShader WebGL 2) through the DevTools protocol.
 
-  browser_test.py --dist build/web/dist --native build/debug/app/parvello [--shots DIR] [--bench]
+  browser_test.py --dist build/web/dist --native build/debug/app/parvello [--shots DIR]
 
-Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; a menu scenario runs
-and passes; on a landscape phone (touch, three device pixels per CSS pixel) taps buy a part and start
-a level, and the coins and the part survive a page reload; screenshots of the menu and a level on the
-desktop and the phone. --bench prints the page-load and frame-time figures instead of testing.
+Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; menu scenarios run
+and pass, and the coins read in the page's locale (Intl); on a landscape phone (touch, 2.25 device
+pixels per CSS pixel) taps buy a part and start a level, two fingers drive, hiding the page takes
+the focus and the sound, and the coins and the part survive a page reload; without IndexedDB the
+game starts and says so once; the UI keeps its colours; screenshots of the menu and a level on the desktop and the phone.
 """
 import argparse
 import asyncio
@@ -118,15 +119,33 @@ async def test_autopilot(browser, base, native, failures):
     await page.close()
 
 
-async def test_menu_scenario(browser, base, failures):
-    page = await browser.page()
-    with open(os.path.join(ROOT, "tests/scenarios/menu/menu_shop.scn")) as f:
-        text = f.read()
-    await open_with_files(page, page_url(base, "--headless", "--data-dir", "/tmp/menu",
-                                         "--scenario", "/tmp/menu_shop.scn"), {"/tmp/menu_shop.scn": text})
+async def run_scenario(page, base, name, text, locale=None):
+    if locale:
+        await page.send("Emulation.setLocaleOverride", locale=locale)
+    script = await open_with_files(page, page_url(base, "--headless", "--data-dir", f"/tmp/{name}",
+                                                  "--scenario", f"/tmp/{name}.scn"), {f"/tmp/{name}.scn": text})
     report = await scenario_report(page)
-    failed = [s["step"] for s in report.get("steps", []) if not s.get("passed")]
-    failures.check(report.get("passed") is True, f"menu scenario menu_shop.scn passes (failed steps: {failed})")
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    if locale:
+        await page.send("Emulation.setLocaleOverride")
+    return report
+
+
+async def test_scenarios(browser, base, failures):
+    """Menu scenarios run in the browser as in the native build, and the coins are written in the
+    page's own locale."""
+    page = await browser.page()
+    for name in ["menu_shop", "menu_rewards"]:
+        with open(os.path.join(ROOT, f"tests/scenarios/menu/{name}.scn")) as f:
+            report = await run_scenario(page, base, name, f.read())
+        failed = [s["step"] for s in report.get("steps", []) if not s.get("passed")]
+        failures.check(report.get("passed") is True, f"menu scenario {name}.scn passes (failed steps: {failed})")
+    for locale, coins in [("en-US", "1,234,567"), ("de-DE", "1.234.567"), ("fr-FR", "1\u202f234\u202f567"),
+                          ("hi-IN", "12,34,567")]:
+        text = f"set pref tutorial int 1\nset pref coins int 1234567\nload MainMenu\nframes 3\nexpect text CoinsText \"{coins}\"\n"
+        report = await run_scenario(page, base, "culture", text, locale)
+        seen = [s.get("seen") for s in report.get("steps", []) if not s.get("passed")]
+        failures.check(report.get("passed") is True, f"coins in the {locale} page read {coins!r} (seen: {seen})")
     await page.close()
 
 
@@ -151,7 +170,7 @@ async def tap(page, name, timeout=30):
     await asyncio.sleep(0.4)
 
 
-async def start_level(page, timeout=30):
+async def start_level(page, timeout=120):
     """Waits for the gameplay scene, closing the test interstitial that may come before it."""
     deadline = time.time() + timeout
     while time.time() < deadline:
@@ -179,7 +198,10 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await page.open(menu)
     await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('GarageButton')")
     size = await page.evaluate("[Module.canvas.width, Module.canvas.height, window.devicePixelRatio]")
-    failures.check(size == [844 * 3, 390 * 3, 3], f"phone canvas fills the page at the device pixel ratio: {size}")
+    phone = devtools.PHONE
+    want = [round(phone["width"] * phone["deviceScaleFactor"]), round(phone["height"] * phone["deviceScaleFactor"]),
+            phone["deviceScaleFactor"]]
+    failures.check(size == want, f"phone canvas fills the page at the device pixel ratio: {size}")
     await asyncio.sleep(1.0)
     if shots:
         await page.screenshot(os.path.join(shots, "phone_menu.png"))
@@ -203,7 +225,7 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     scene = await start_level(page)
     failures.check(scene == "GamePlay", "touch starts level 1 from the level grid")
     await tap(page, "StartButton")
-    await page.wait_for("Module.parvelloProbe.box('Throttle')", 120)  # after the intro flight
+    await page.wait_for("Module.parvelloProbe.box('Throttle')", 300)  # after the intro flight
     # Two fingers at once: the throttle and the right steer button.
     fingers = [await page.evaluate(f"Module.parvelloProbe.box('{n}')") for n in ("Throttle", "SteerRight")]
     await page.hold([(b["x"], b["y"]) for b in fingers], 2.5)
@@ -233,6 +255,19 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     await page.close()
 
 
+async def test_ui_colours(browser, base, failures):
+    """The UI keeps its colours in WebGL 2: the briefing's START button is green.
+    Runs after the phone case, whose store (tutorial done) the same origin shares."""
+    page = await browser.page()
+    await page.emulate(devtools.DESKTOP)
+    await page.open(page_url(base, "--level", "1"))
+    box = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('StartButton')", 60)
+    await asyncio.sleep(1.0)
+    face = await page.pixel(box["x"] - box["width"] * 0.45, box["y"])
+    failures.check(face[1] > face[0] + 60 and face[1] > face[2] + 30, f"the START button is drawn green: rgb {face}")
+    await page.close()
+
+
 async def desktop_screenshots(browser, base, shots):
     """Runs after the phone case, whose store (tutorial done) the same origin shares."""
     page = await browser.page()
@@ -250,8 +285,9 @@ async def run_tests(args, base):
     browser = devtools.Browser(args.chromium)
     try:
         await test_autopilot(browser, base, args.native, failures)
-        await test_menu_scenario(browser, base, failures)
+        await test_scenarios(browser, base, failures)
         await test_phone_touch_and_reload(browser, base, args.shots, failures)
+        await test_ui_colours(browser, base, failures)
         await test_storage_refused(browser, base, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import zlib
 
 import websockets
 
@@ -20,8 +21,9 @@ CHROMIUM_FLAGS = [
     "--remote-debugging-port=0", "--window-size=1280,720",
 ]
 
-# A landscape phone: 844 x 390 CSS pixels at three device pixels each, touch only.
-PHONE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+# A small landscape phone: 740 x 360 CSS pixels at 2.25 device pixels each, touch only (SwiftShader
+# draws its 1665 x 810 pixels on the CPU, so a bigger phone makes every frame slower still).
+PHONE = {"width": 740, "height": 360, "deviceScaleFactor": 2.25, "mobile": True,
          "screenOrientation": {"type": "landscapePrimary", "angle": 90}}
 DESKTOP = {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False}
 
@@ -156,6 +158,21 @@ class Page:
         for kind in ("mousePressed", "mouseReleased"):
             await self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
             await asyncio.sleep(0.05)
+
+    async def pixel(self, x, y):
+        """The (r, g, b) the page shows at CSS pixel (x, y)."""
+        clip = {"x": x, "y": y, "width": 1, "height": 1, "scale": 1}
+        r = await self.send("Page.captureScreenshot", format="png", clip=clip)
+        png = base64.b64decode(r["data"])
+        chunks, at = {}, 8
+        while at < len(png):
+            size = int.from_bytes(png[at:at + 4], "big")
+            kind = png[at + 4:at + 8]
+            chunks[kind] = chunks.get(kind, b"") + png[at + 8:at + 8 + size]
+            at += 12 + size
+        # One pixel, first row: every PNG filter leaves it as it is (nothing before it to add).
+        raw = zlib.decompress(chunks[b"IDAT"])
+        return tuple(raw[1:4])
 
     async def screenshot(self, path):
         r = await self.send("Page.captureScreenshot", format="png")

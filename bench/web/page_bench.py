@@ -1,0 +1,93 @@
+#!/usr/bin/env python3
+"""Browser figures (headless Chromium, SwiftShader WebGL 2, 1280x720 at one device pixel per CSS
+pixel): page load to the first frame and to the first interactive menu, and frame times in the
+menu and in level 30 (the wasm's own work per frame, and the page's frame interval).
+
+  page_bench.py --dist build/web/dist [--runs N]
+"""
+import argparse
+import asyncio
+import os
+import statistics
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                                "tests", "web"))
+import browser_test  # noqa: E402
+import devtools  # noqa: E402
+
+# Resolves with the page-clock times (ms since navigation) of the first frame the game drew and of
+# the first frame where the menu's PLAY button can be tapped.
+LOAD_TIMES = """new Promise(function (done) {
+  var first = null;
+  function frame() {
+    var probe = window.Module && Module.parvelloProbe;
+    if (probe && first === null) first = performance.now();
+    if (probe && probe.box('PlayButton')) { done([first, performance.now()]); return; }
+    requestAnimationFrame(frame);
+  }
+  requestAnimationFrame(frame);
+})"""
+
+# Times `frames` frames: the wasm's work in each (the main loop's pre/post hooks) and the interval
+# between the page's frames.
+FRAME_TIMES = """new Promise(function (done) {
+  var work = [], gaps = [], start = 0, last = 0;
+  Module.preMainLoop = function () { start = performance.now(); };
+  Module.postMainLoop = function () {
+    var now = performance.now();
+    work.push(now - start);
+    if (last) gaps.push(now - last);
+    last = now;
+    if (work.length >= %d) { Module.preMainLoop = Module.postMainLoop = null; done([work, gaps]); }
+  };
+})"""
+
+
+def median(values):
+    return statistics.median(values)
+
+
+def p95(values):
+    return sorted(values)[int(len(values) * 0.95) - 1]
+
+
+async def bench(base, runs):
+    browser = devtools.Browser()
+    try:
+        page = await browser.page()
+        await page.emulate(devtools.DESKTOP)
+        firsts, menus = [], []
+        for _ in range(runs):
+            await page.open(browser_test.page_url(base, "--skip-splash", "--data-dir", "/tmp/bench"))
+            first, menu = await page.evaluate(LOAD_TIMES)
+            firsts.append(first)
+            menus.append(menu)
+        print(f"{'page load to first frame':44s} {median(firsts):8.0f} ms median of {runs}")
+        print(f"{'page load to first interactive menu':44s} {median(menus):8.0f} ms median of {runs}")
+        for name, args in [("menu frame", ["--skip-splash"]), ("level 30 frame", ["--level", "30"])]:
+            await page.open(browser_test.page_url(base, *args, "--data-dir", "/tmp/bench"))
+            await page.wait_for("Module.parvelloProbe")
+            await asyncio.sleep(3.0)
+            work, gaps = await page.evaluate(FRAME_TIMES % 60)
+            print(f"{name + ', wasm work':44s} {median(work):8.2f} ms median, {p95(work):.2f} ms p95")
+            print(f"{name + ', frame interval':44s} {median(gaps):8.2f} ms median, {p95(gaps):.2f} ms p95")
+        await page.close()
+    finally:
+        browser.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--dist", required=True)
+    parser.add_argument("--runs", type=int, default=5)
+    args = parser.parse_args()
+    server = browser_test.serve(args.dist)
+    try:
+        asyncio.run(bench(f"http://127.0.0.1:{server.server_address[1]}", args.runs))
+    finally:
+        server.shutdown()
+
+
+if __name__ == "__main__":
+    main()
