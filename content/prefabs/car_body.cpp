@@ -170,7 +170,7 @@ void bottom_with_arches(std::vector<ProfilePoint>& pts, const CarDims& d, float 
   const float s = std::clamp(rise / ra, -0.95f, 0.95f);
   const float t1 = std::asin(s), t2 = kPi - t1;
   for (float zc : {-d.wheel_base_m * 0.5f, d.wheel_base_m * 0.5f}) {
-    constexpr int kSteps = 9;
+    constexpr int kSteps = 7;
     for (int k = 0; k <= kSteps; ++k) {
       const float a = t2 - (t2 - t1) * static_cast<float>(k) / kSteps;
       const glm::vec2 p{zc + ra * std::cos(a), d.wheel_centre_y_m + ra * std::sin(a)};
@@ -310,7 +310,7 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
 
   // Behind the glass: dashboard, wheel, seats.
   const float cabin_len = z_ws - z_rw;
-  if (cabin_len > 0.6f && y_top - y_belt > 0.25f) {
+  if (colours.interior && cabin_len > 0.6f && y_top - y_belt > 0.25f) {
     const float inner = gx0 - 0.08f;
     box(m, {0.0f, y_belt + 0.06f, z_ws - 0.2f}, {inner * 2.0f, 0.12f, 0.35f}, kInterior);
     box(m, {-inner * 0.45f, y_belt + 0.16f, z_ws - 0.45f}, {0.34f, 0.3f, 0.04f}, kTrim);

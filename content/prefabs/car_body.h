@@ -32,6 +32,7 @@ struct CarColours {
   glm::vec3 stripe{0.0f};
   bool stripe_on = false;  // the police livery's band along the sides
   bool brake_lights = true;  // tail lamps as their own mesh (lit by the brake), else red in the body
+  bool interior = true;      // seats and dashboard behind the glass (scenery cars go without)
 };
 
 struct CarMeshes {

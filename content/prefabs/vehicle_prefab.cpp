@@ -303,7 +303,7 @@ engine::SceneObject& build_parked_car(engine::SceneObject& parent, CarLooks& loo
   // Parked cars sit on their springs: the body lower than a driven car's, the wheels on the ground.
   const float radius = model.wheel_radius_m;
   const CarDims dims = car_dims(model, 0.22f, radius);
-  const CarMeshes& meshes = looks.meshes(model, dims, {colour, glm::vec3(0.0f), false, false});
+  const CarMeshes& meshes = looks.meshes(model, dims, {colour, glm::vec3(0.0f), false, false, false});
   engine::SceneObject& body = car.create_child("Paint");
   body.add_component<engine::MeshRenderer>(meshes.body, looks.materials().body, true);
   engine::SceneObject& glass = car.create_child("Glass");
@@ -333,7 +333,7 @@ void dress_traffic_car(engine::SceneObject& car, CarLooks& looks, const VehicleD
   fitted.body_size_m.z = std::max(model.body_size_m.z, fitted.wheel_base_m + 2.0f * fitted.wheel_radius_m + 0.6f);
   const float base_y = settings.body_center.y - settings.body_size.y * 0.5f;
   const float wheel_y = settings.wheel_positions[0].y - settings.suspension_rest_m + 0.04f;
-  const CarMeshes& meshes = looks.meshes(fitted, car_dims(fitted, base_y, wheel_y), {colour, glm::vec3(0.0f), false, false});
+  const CarMeshes& meshes = looks.meshes(fitted, car_dims(fitted, base_y, wheel_y), {colour, glm::vec3(0.0f), false, false, false});
   engine::SceneObject& shell = car.create_child("Shell");
   shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
   shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows = false;

@@ -586,8 +586,11 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
 }
 
 bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive_shadows) {
-  apply_material_state(m);
   const MaterialFields& f = m.fields();
+  // Night-only glows add nothing by day: not drawn at all, so they cost no pixels.
+  const float night = f.night_only ? night_weight() : 1.0f;
+  if (night <= 0.0f) return false;
+  apply_material_state(m);
   const bool lit = m.shader == ShaderKind::lit;
   std::uint32_t features = 0;
   if (lit) features |= kFeatureLit;
@@ -601,7 +604,7 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;
   glm::vec4 colour = f.color;
-  if (f.night_only) colour *= night_weight();
+  if (f.night_only) colour *= night;
   glUniform4fv(p.color, 1, glm::value_ptr(colour));
   glUniform1f(p.gloss, f.glossiness);
   if (f.main_texture) {

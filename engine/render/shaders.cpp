@@ -95,7 +95,7 @@ vec3 sky_colour(vec3 d) {
 // walls keep their shading instead of clipping flat.
 vec3 tone_map(vec3 c) {
   vec3 over = max(c - 0.6, 0.0);
-  return min(c, 0.6) + 0.4 * (1.0 - exp(-over / 0.4));
+  return min(c, 0.6) + 0.4 * over / (over + 0.4);
 }
 
 void main() {
