@@ -7,7 +7,7 @@ Cases: the autopilot wins levels 1, 12 and 30 with the native build's outcome; m
 and pass, and the coins read in the page's locale (Intl); on a landscape phone (touch, 2.25 device
 pixels per CSS pixel) taps buy a part and start a level, two fingers drive, hiding the page takes
 the focus and the sound, and the coins and the part survive a page reload; without IndexedDB the
-game starts and says so once; the UI keeps its colours; screenshots of the menu and a level on the desktop and the phone.
+game starts and says so once; the UI keeps its colours and follows a resized page; screenshots of the menu and a level on the desktop and the phone.
 """
 import argparse
 import asyncio
@@ -256,8 +256,7 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
 
 
 async def test_ui_colours(browser, base, failures):
-    """The UI keeps its colours in WebGL 2: the briefing's START button is green.
-    Runs after the phone case, whose store (tutorial done) the same origin shares."""
+    """The UI keeps its colours in WebGL 2: the briefing's START button is green."""
     page = await browser.page()
     await page.emulate(devtools.DESKTOP)
     await page.open(page_url(base, "--level", "1"))
@@ -265,6 +264,21 @@ async def test_ui_colours(browser, base, failures):
     await asyncio.sleep(1.0)
     face = await page.pixel(box["x"] - box["width"] * 0.45, box["y"])
     failures.check(face[1] > face[0] + 60 and face[1] > face[2] + 30, f"the START button is drawn green: rgb {face}")
+    await page.close()
+
+
+async def test_resize_relayouts(browser, base, failures):
+    """A resized page (a window dragged, a tablet turned) resizes the canvas and lays the UI out
+    again: the menu's PLAY button stays inside the new page."""
+    page = await browser.page()
+    await page.emulate(devtools.DESKTOP)
+    await page.open(page_url(base, "--skip-splash"))
+    before = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('PlayButton')", 60)
+    await page.emulate({"width": 600, "height": 800, "deviceScaleFactor": 1, "mobile": False})
+    after = await page.wait_for("Module.canvas.width === 600 && Module.canvas.height === 800 && "
+                                "Module.parvelloProbe.box('PlayButton')", 30)
+    inside = 0 <= after["x"] - after["width"] / 2 and after["x"] + after["width"] / 2 <= 600 and after["y"] <= 800
+    failures.check(after != before and inside, f"a 600x800 page lays the menu out again: PLAY at {after}")
     await page.close()
 
 
@@ -288,6 +302,7 @@ async def run_tests(args, base):
         await test_scenarios(browser, base, failures)
         await test_phone_touch_and_reload(browser, base, args.shots, failures)
         await test_ui_colours(browser, base, failures)
+        await test_resize_relayouts(browser, base, failures)
         await test_storage_refused(browser, base, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
