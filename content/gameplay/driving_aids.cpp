@@ -59,9 +59,18 @@ game::DrivingAidsView build_driving_aids(engine::Scene& scene) {
   canvas.blocks_input = false;
   game::DrivingAidsView view;
   view.canvas = &canvas.object();
-  // Under the HUD's round buttons at the top right, clear of the on-screen pedals.
-  view.speed = &readout(canvas.object(), "SpeedReadout", {220.0f, 50.0f}, {-30.0f, 118.0f}, 36.0f, true);
-  view.race_clock = &readout(canvas.object(), "RaceClock", {320.0f, 40.0f}, {-30.0f, 168.0f}, 26.0f, false);
+  // Under the HUD's round buttons at the top right, clear of the on-screen pedals, on a dark card
+  // like the HUD's other read-outs so it reads over bright buildings too.
+  engine::Image& card = engine::make_image(canvas.object(), "SpeedCard", {1.0f, 0.0f}, {200.0f, 56.0f},
+                                           {-24.0f, 120.0f}, colour::kPanel, engine::ImageShape::rounded_rect);
+  card.corner_radius = 28.0f;
+  card.raycast_target = false;
+  engine::Text& speed = engine::make_text(card.object(), "SpeedReadout", {0.5f, 0.5f}, {180.0f, 50.0f}, {0.0f, 0.0f},
+                                          "", font::kBody);
+  speed.bold = true;
+  speed.raycast_target = false;
+  view.speed = &speed;
+  view.race_clock = &readout(canvas.object(), "RaceClock", {320.0f, 40.0f}, {-30.0f, 186.0f}, 26.0f, false);
   view.race_clock->object().set_active(false);
   view.corners = &build_corner_indicator(canvas.object());
   canvas.object().set_active(false);

@@ -56,18 +56,22 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
   engine::Image& card = engine::make_image(screen.object(), "Card", {0.5f, 0.5f}, size, {0.0f, 0.0f}, tint,
                                            engine::ImageShape::rounded_rect);
   card.corner_radius = shape::kCardCorner;
+  card.rect()->fit_margin = shape::kDialogMargin;
+  fade_in_when_shown(card.object());
   screen.object().set_active(false);
   return card.object();
 }
 
+// Three star slots; `grow` makes each star grow in as it is shown (the result tally's stars).
 engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                              float size, std::vector<engine::SceneObject*>& icons) {
+                              float size, std::vector<engine::SceneObject*>& icons, bool grow = false) {
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
     hud_label(row.object(), "Slot" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605", size * 0.9f, kDim);
     engine::Text& star = hud_label(row.object(), "Star" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605",
                                size * 0.9f, kGold);
+    if (grow) grow_in_when_shown(star.object());
     icons.push_back(&star.object());
   }
   return row.object();
@@ -126,11 +130,19 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm.ParkingLeft = &hud_label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
                           "PARKING LEFT: 1", 22.0f, kGold);
 
-  // Siren, headlights and control scheme, top right.
-  engine::Button& siren = round_button(h, "SirenButton", {1.0f, 0.0f}, {-24.0f, 24.0f}, "SIREN", kRed);
+  // Siren, headlights and control scheme, top right. The siren's face stays dark; its lamp icon
+  // shows whether the siren is on, so the label reads in both states.
+  engine::Button& siren = round_button(h, "SirenButton", {1.0f, 0.0f}, {-24.0f, 24.0f}, "SIREN", kGrey);
   GameManager* manager = &gm;
   siren.on_click.add([manager] { manager->Siren(); });
-  gm.SirenImage = siren.object().get_component<engine::Image>();
+  engine::Image& lamp = engine::make_image(siren.object(), "SirenIcon", {0.5f, 0.5f}, {30.0f, 30.0f}, {0.0f, -16.0f},
+                                           kPoliceRed, engine::ImageShape::circle);
+  lamp.raycast_target = false;
+  if (engine::SceneObject* caption = siren.object().find_child("Text")) {
+    caption->get_component<engine::UiRect>()->anim_offset = {0.0f, 18.0f};
+    caption->get_component<engine::Text>()->font_size = font::kSmall;
+  }
+  gm.SirenImage = &lamp;
   round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange)
       .on_click.add([manager] { manager->HeadLights(); });
   round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue)
@@ -195,7 +207,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
 
   hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
   gm.StarsOnComplete.clear();
-  star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete);
+  star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
   for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
 
   engine::Ref<engine::Text> unused;
@@ -223,9 +235,17 @@ void build_fail(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "FailPanel", {620.0f, 460.0f});
   gm._level_fail_panel = card.parent();
   hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 64.0f}, {0.0f, 28.0f}, "LEVEL FAILED", font::kTitle, kRed);
-  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 104.0f}, "Try again, or watch a video to skip this level.",
+  // Why it failed: the failure shows one of these (GameManager::FailReason order).
+  const char* reasons[] = {"You wrecked the car.", "You drove into a no-go zone.", "The suspect got there first."};
+  for (std::size_t i = 0; i < gm.failReasons.size(); ++i) {
+    engine::Text& reason = hud_label(card, "FailReason" + std::to_string(i), {0.5f, 0.0f}, {560.0f, 44.0f},
+                                     {0.0f, 96.0f}, reasons[i], font::kBody, kWhite);
+    reason.object().set_active(false);
+    gm.failReasons[i] = &reason.object();
+  }
+  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f}, "Try again, or watch a video to skip this level.",
         24.0f, kSoftWhite, false);
-  engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 196.0f},
+  engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 220.0f},
                                         "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
   gm.skip_btn_fail = &skip.object();
   skip.object().set_active(false);

@@ -1,5 +1,7 @@
 #include "content/gameplay/level_scene.h"
 
+#include "content/ui/widgets.h"
+
 #include <memory>
 
 #include "engine/audio/audio_source.h"
@@ -85,6 +87,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   features.use_settings_screen(build_settings_screen(settings_canvas.object(), features.applier(), options));
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
+  scene_fade_in(scene);
   return {&gm, hud.keys};
 }
 

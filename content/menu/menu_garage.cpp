@@ -18,6 +18,7 @@
 #include "engine/ui/ui_build.h"
 #include "game/cameras/garageOrbit.h"
 #include "game/garage/Customs.h"
+#include "game/garage/PriceLook.h"
 #include "game/menu/MainMenu.h"
 
 namespace content::menu {
@@ -25,6 +26,21 @@ namespace content::menu {
 namespace {
 
 using engine::SceneObject;
+
+// A price the player cannot pay reads red on a greyed face (face may be empty: the label only).
+void too_dear_look(engine::Text& price, engine::Image* face) {
+  auto& look = price.object().add_component<game::PriceLook>();
+  look.too_dear_label = colour::kTooDear;
+  look.too_dear_face = colour::kGrey;
+  look.face = face;
+}
+
+engine::Button& shop_price_button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                                  glm::vec2 position, glm::vec4 c) {
+  engine::Button& b = price_button(parent, name, anchor, size, position, c);
+  too_dear_look(*b.object().find("Face/Price")->get_component<engine::Text>(), b.object().get_component<engine::Image>());
+  return b;
+}
 
 // A full-screen, invisible surface behind the panels: a finger pressed on it (not on a button)
 // turns the garage orbit's drag input on until it lifts.
@@ -152,6 +168,7 @@ void spec_card(SceneObject& parent, const VehicleCatalogue& catalogue, int i) {
 void build_garage_panel(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = engine::make_panel(b.canvas, "GaragePanel").object();
+  fade_in_when_shown(panel);
   panel.set_active(false);
   menu.garage_panel = &panel;
   label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 60.0f}, "GARAGE", 48.0f, true);
@@ -167,7 +184,7 @@ void build_garage_panel(MenuBuild& b) {
   menu.prev = &prev.object();
   menu.next = &next.object();
 
-  engine::Button& buy = price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
+  engine::Button& buy = shop_price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
   buy.on_click.add([&menu] { menu.BUY(); });
   menu.buy_button = &buy.object();
   engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f},
@@ -239,7 +256,9 @@ SceneObject& item_list(SceneObject& parent, const std::string& name, std::size_t
     if (auto* text = item.object().find_child("Text")) text->destroy();
     SceneObject& holder = engine::make_panel(item.object(), "Marks").object();
     engine::Text& tag = label(holder, "PriceTag", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "", 22.0f, true);
-    label(tag.object(), "Price", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 0}, "0", 22.0f, true).color = colour::kGold;
+    engine::Text& price = label(tag.object(), "Price", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 0}, "0", 22.0f, true);
+    price.color = colour::kGold;
+    too_dear_look(price, item.object().get_component<engine::Image>());
     tag.text = "";
     label(holder, "Owned", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "\xE2\x9C\x93 OWNED", 20.0f, true).color = {0.6f, 1.0f, 0.6f, 1.0f};
     label(item.object(), "Name", {0.5f, 0.5f}, {130.0f, 30.0f}, {0, -16.0f}, prefix + " " + std::to_string(i + 1), 20.0f, true);
@@ -256,6 +275,7 @@ void build_customs_pages(MenuBuild& b) {
   game::Customs& customs = b.customs;
   const CustomisationSettings& ranges = b.settings.customs;
   SceneObject& modification = engine::make_panel(b.canvas, "ModificationPanel").object();
+  fade_in_when_shown(modification);
   modification.set_active(false);
   menu.modificationPanel = &modification;
   label(modification, "Title", {0.0f, 0.0f}, {300.0f, 60.0f}, {40.0f, 100.0f}, "CUSTOMIZE", 40.0f, true);
@@ -264,10 +284,10 @@ void build_customs_pages(MenuBuild& b) {
   SceneObject& camber = page(modification, "CamberPage", "CAMBER");
   label(camber, "FrontLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 90.0f}, "FRONT WHEELS", 24.0f);
   engine::Slider& front = slider(camber, "FrontCambers", {0, 130.0f}, ranges.camber_deg, true);
-  engine::Button& front_buy = price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
+  engine::Button& front_buy = shop_price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
   label(camber, "RearLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 262.0f}, "REAR WHEELS", 24.0f);
   engine::Slider& rear = slider(camber, "RearCambers", {0, 302.0f}, ranges.camber_deg, true);
-  engine::Button& rear_buy = price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
+  engine::Button& rear_buy = shop_price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
   customs.FC_Tutorial = &hint(camber, "FC_Tutorial", {1.0f, 0.0f}, {0.0f, 100.0f}, "\xE2\x86\x90");
   customs.RC_Tutorial = &hint(camber, "RC_Tutorial", {1.0f, 0.0f}, {0.0f, 272.0f}, "\xE2\x86\x90");
   front.on_value_changed.add([&customs](float) { customs.SetCamberForFrontWheels(); });
@@ -281,7 +301,7 @@ void build_customs_pages(MenuBuild& b) {
 
   SceneObject& height = page(modification, "HeightPage", "RIDE HEIGHT");
   engine::Slider& drop = slider(height, "heightLevel", {0, 170.0f}, ranges.drop_level_m, false);
-  engine::Button& height_buy = price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
+  engine::Button& height_buy = shop_price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
   customs.Height_Tutorial = &hint(height, "Height_Tutorial", {1.0f, 0.0f}, {0.0f, 140.0f}, "\xE2\x86\x90");
   drop.on_value_changed.add([&customs](float) { customs.SetDropLevel(); });
   height_buy.on_click.add([&customs] { customs.BuyHeight(); });
@@ -293,19 +313,19 @@ void build_customs_pages(MenuBuild& b) {
     customs.SetSpoiler(i);
     menu.ItemSelectTutorial();
   });
-  engine::Button& spoiler_buy = price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  engine::Button& spoiler_buy = shop_price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   spoiler_buy.on_click.add([&customs] { customs.BuySpoiler(); });
   customs.spoilerBuyButton = &spoiler_buy.object();
 
   SceneObject& rims = page(modification, "RimPage", "RIMS");
   customs.rimPanel = &item_list(rims, "rimPanel", ranges.rimPrice.size(), "Rim", [&customs](int i) { customs.SetRim(i); });
-  engine::Button& rim_buy = price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  engine::Button& rim_buy = shop_price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   rim_buy.on_click.add([&customs] { customs.BuyRim(); });
   customs.rimBuyButton = &rim_buy.object();
 
   SceneObject& sensor = page(modification, "SensorPage", "PARKING SENSOR");
   label(sensor, "About", {0.5f, 0.0f}, {460.0f, 90.0f}, {0, 140.0f}, "Beeps faster as you near an obstacle.", 26.0f);
-  engine::Button& sensor_buy = price_button(sensor, "sensorBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
+  engine::Button& sensor_buy = shop_price_button(sensor, "sensorBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
   sensor_buy.on_click.add([&customs] { customs.BuySensor(); });
   customs.sensorBuyButton = &sensor_buy.object();
   SceneObject& fitted = label(sensor, "sensorPanel", {0.5f, 0.0f}, {400.0f, 50.0f}, {0, 260.0f}, "\xE2\x9C\x93 SENSOR FITTED", 30.0f, true).object();

@@ -67,6 +67,7 @@ std::unique_ptr<engine::Image2D> promo_picture(int index) {
 
 SceneObject& menu_panel_root(SceneObject& canvas, const std::string& name, bool active) {
   SceneObject& panel = engine::make_panel(canvas, name).object();
+  fade_in_when_shown(panel);
   panel.set_active(active);
   return panel;
 }
@@ -212,10 +213,13 @@ void level_button(SceneObject& grid, int index) {
   engine::Image& lock = engine::make_image(o, "Lock", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {0.05f, 0.06f, 0.1f, 0.7f},
                                            engine::ImageShape::rounded_rect);
   lock.raycast_target = false;
-  // A padlock in the top-right corner, so the number stays readable.
-  engine::make_image(lock.object(), "Shackle", {1.0f, 0.0f}, {26.0f, 26.0f}, {-17.0f, 6.0f}, colour::kGold, engine::ImageShape::ring)
+  // The padlock sits in a round badge on the top-right corner, clear of the number.
+  engine::Image& badge = engine::make_image(lock.object(), "Badge", {1.0f, 0.0f}, {46.0f, 46.0f}, {6.0f, -6.0f},
+                                            colour::kNavy, engine::ImageShape::circle);
+  badge.raycast_target = false;
+  engine::make_image(badge.object(), "Shackle", {0.5f, 0.5f}, {18.0f, 18.0f}, {0.0f, -6.0f}, colour::kGold, engine::ImageShape::ring)
       .raycast_target = false;
-  engine::make_image(lock.object(), "Body", {1.0f, 0.0f}, {34.0f, 26.0f}, {-13.0f, 20.0f}, colour::kGold, engine::ImageShape::rounded_rect)
+  engine::make_image(badge.object(), "Body", {0.5f, 0.5f}, {24.0f, 18.0f}, {0.0f, 5.0f}, colour::kGold, engine::ImageShape::rounded_rect)
       .raycast_target = false;
   SceneObject& holder = engine::make_panel(o, "Holder").object();
   for (int k = 0; k < 3; ++k) {
@@ -239,7 +243,8 @@ void build_level_select(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "LevelSelect", false);
   menu.level_panel_parent = &panel;
-  engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f}, colour::kPanel,
+  // Opaque, so the garage behind never shows through the grid.
+  engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f}, colour::kBackdrop,
                                          engine::ImageShape::rounded_rect);
   bg.corner_radius = 28.0f;
   label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 16.0f}, "SELECT LEVEL", 44.0f, true);
@@ -247,7 +252,8 @@ void build_level_select(MenuBuild& b) {
   completion.color = colour::kGold;
   menu.completionText = &completion;
 
-  engine::UiRect& viewport = engine::make_rect(panel, "LevelScroll", {0.5f, 0.5f}, {1040.0f, 470.0f}, {0, 70.0f});
+  // Three whole rows between the title and the bottom banner's strip; BACK sits in the title row.
+  engine::UiRect& viewport = engine::make_rect(panel, "LevelScroll", {0.5f, 0.5f}, {1040.0f, 478.0f}, {0, 59.0f});
   auto& scroll = viewport.object().add_component<engine::ScrollView>();
   engine::UiRect& content_rect = engine::make_rect(viewport.object(), "LevelGrid", {0.5f, 0.0f}, {1040.0f, 470.0f}, {0, 0});
   content_rect.pivot = {0.5f, 0.0f};
@@ -263,7 +269,8 @@ void build_level_select(MenuBuild& b) {
   scroll.content = &content_rect;
   for (int i = 0; i < b.settings.total_levels; ++i) level_button(content_rect.object(), i);
   menu.level_panel = &content_rect.object();
-  back_button(panel, [&menu] { menu.Back(); });
+  big_button(panel, "BackButton", {0.5f, 0.5f}, {170.0f, 64.0f}, {-455.0f, -219.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+      .on_click.add([&menu] { menu.Back(); });
 }
 
 void build_free_coins(MenuBuild& b) {
@@ -279,7 +286,9 @@ void build_free_coins(MenuBuild& b) {
 }
 
 SceneObject& dialog(SceneObject& canvas, const std::string& name) {
-  SceneObject& shade = engine::make_image(canvas, name, {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, colour::kShade).object();
+  SceneObject& shade = engine::make_panel(canvas, name).object();
+  shade.add_component<engine::Image>(colour::kShade);
+  fade_in_when_shown(shade);
   shade.set_active(false);
   return shade;
 }
@@ -287,6 +296,7 @@ SceneObject& dialog(SceneObject& canvas, const std::string& name) {
 SceneObject& dialog_box(SceneObject& shade, glm::vec2 size) {
   engine::Image& box = engine::make_image(shade, "Box", {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
   box.corner_radius = 24.0f;
+  box.rect()->fit_margin = shape::kDialogMargin;
   return box.object();
 }
 
@@ -403,6 +413,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
   build(scene, s, v, data_dir);
+  scene_fade_in(scene);
 }
 
 }  // namespace content

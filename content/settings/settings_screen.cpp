@@ -175,13 +175,15 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   auto& logic = applier.object().add_component<SettingsPanel>();
   logic.applier = &applier;
 
-  SceneObject& shade = engine::make_image(canvas_root, "SettingsPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, kShade)
-                           .object();
+  SceneObject& shade = engine::make_panel(canvas_root, "SettingsPanel").object();
+  shade.add_component<engine::Image>(kShade);
   logic.panel = &shade;
   engine::Image& card_image = engine::make_image(shade, "Card", {0.5f, 0.5f}, {1180.0f, 680.0f}, {0, 0}, kCard,
                                                  engine::ImageShape::rounded_rect);
   card_image.corner_radius = shape::kCardCorner;
+  card_image.rect()->fit_margin = shape::kDialogMargin;
   SceneObject& card = card_image.object();
+  fade_in_when_shown(card);
   // Left-aligned, clear of the banner the menu shows at the top centre.
   engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
   title.color = kGold;

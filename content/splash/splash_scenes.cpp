@@ -4,6 +4,7 @@
 
 #include "content/data/settings_loader.h"
 #include "content/ui/theme.h"
+#include "content/ui/widgets.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
@@ -66,7 +67,7 @@ void build_intro_scene(engine::Scene& scene, const std::filesystem::path& data_d
   add_clear_camera(scene);
   auto& canvas = engine::make_canvas(scene, "IntroCanvas");
   auto& root = canvas.object();
-  engine::make_image(root, "Background", {0.5f, 0.5f}, {1280, 720}, {0, 0}, kNavy);
+  engine::make_panel(root, "Background").object().add_component<engine::Image>(kNavy);
 
   auto& badge = engine::make_rect(root, "Badge", {0.5f, 0.42f}, {220, 220});
   engine::make_image(badge.object(), "Ring", {0.5f, 0.5f}, {220, 220}, {0, 0}, kWhite, engine::ImageShape::ring);
@@ -80,6 +81,7 @@ void build_intro_scene(engine::Scene& scene, const std::filesystem::path& data_d
   pop_in(studio.object(), 0.4f);
 
   scene.create_object("IntroLoader").add_component<game::introLoader>().LoadingTime = waits.logo_s;
+  scene_fade_in(scene);
   // The ad facade lives for the whole run from the first scene on (it moves itself to the
   // persistent objects), so ads can load while the splash screens show.
   if (!game::_ads_manager::Instance(scene.engine())) {
@@ -92,10 +94,17 @@ void build_splash_scene(engine::Scene& scene, const std::filesystem::path& data_
   add_clear_camera(scene);
   auto& canvas = engine::make_canvas(scene, "SplashCanvas");
   auto& root = canvas.object();
-  engine::make_image(root, "Background", {0.5f, 0.5f}, {1280, 720}, {0, 0}, {0.06f, 0.1f, 0.22f, 1.0f});
-  // Light-bar stripes across the top, as on the car.
-  engine::make_image(root, "StripeBlue", {0.0f, 0.0f}, {640, 18}, {0, 0}, kPoliceBlue);
-  engine::make_image(root, "StripeRed", {1.0f, 0.0f}, {640, 18}, {0, 0}, kPoliceRed);
+  engine::make_panel(root, "Background").object().add_component<engine::Image>(glm::vec4(0.06f, 0.1f, 0.22f, 1.0f));
+  // Light-bar stripes across the top, as on the car, each over half the width of any window.
+  engine::UiRect& blue = engine::make_panel(root, "StripeBlue");
+  blue.anchor_max = {0.5f, 0.0f};
+  blue.offset_max = {0.0f, 18.0f};
+  blue.object().add_component<engine::Image>(kPoliceBlue);
+  engine::UiRect& red = engine::make_panel(root, "StripeRed");
+  red.anchor_min = {0.5f, 0.0f};
+  red.anchor_max = {1.0f, 0.0f};
+  red.offset_max = {0.0f, 18.0f};
+  red.object().add_component<engine::Image>(kPoliceRed);
 
   auto& title = engine::make_text(root, "Title", {0.5f, 0.36f}, {1100, 120}, {0, 0}, "POLICE PARKING", 88.0f);
   title.bold = true;
@@ -124,6 +133,7 @@ void build_splash_scene(engine::Scene& scene, const std::filesystem::path& data_
       if (engine::Image* b = bar.get()) b->set_fill_amount(duration > 0.0f ? elapsed / duration : 1.0f);
     }
   };
+  scene_fade_in(scene);
   auto& loader = scene.create_object("SplashLoader");
   loader.add_component<game::Inro>().loadingTime = waits.loading_s;
   auto& timer = loader.add_component<BarTimer>();

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/ui_build.h"
 #include "engine/ui/ui_rect.h"
 
@@ -87,6 +88,36 @@ engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, 
   animator.unscaled_time = true;
   t.object().set_active(false);
   return t.object();
+}
+
+void fade_in_when_shown(engine::SceneObject& panel) {
+  // From a faint start rather than from nothing: the panel is on screen (and takes a tap) from its
+  // first frame.
+  engine::AnimatorState fade = engine::fade_in_state("FadeIn", motion::kPanelFade);
+  fade.from_alpha = motion::kFadeFrom;
+  auto& animator = panel.add_component<engine::Animator>();
+  animator.add_state(fade);
+  animator.unscaled_time = true;
+}
+
+void grow_in_when_shown(engine::SceneObject& object) {
+  engine::AnimatorState grow = engine::pop_in_state("GrowIn", motion::kStarGrow);
+  grow.from_scale = glm::vec2(motion::kGrowFrom);
+  auto& animator = object.add_component<engine::Animator>();
+  animator.add_state(grow);
+}
+
+void scene_fade_in(engine::Scene& scene) {
+  engine::Canvas& canvas = engine::make_canvas(scene, "SceneFade", 5000);
+  canvas.blocks_input = false;
+  engine::UiRect& cover = engine::make_panel(canvas.object(), "Cover");
+  cover.object().add_component<engine::Image>(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)).raycast_target = false;
+  engine::AnimatorState lift = engine::fade_in_state("Lift", motion::kSceneFade);
+  std::swap(lift.from_alpha, lift.to_alpha);
+  auto& animator = cover.object().add_component<engine::Animator>();
+  animator.add_state(lift);
+  animator.unscaled_time = true;
+  animator.play("Lift");  // built active, it is never shown anew
 }
 
 engine::Text& coin_amount(engine::Text& text) {

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "content/ui/theme.h"
+#include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -25,6 +26,13 @@ engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, 
 // A pulsing yellow arrow with a short text, the first-run hints.
 engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           const std::string& arrow);
+// Fades `panel` in every time it is shown, in real time so a paused level's panels fade too.
+void fade_in_when_shown(engine::SceneObject& panel);
+// A black cover over every other canvas of `scene` that lifts as the scene opens, so a change of
+// scene fades instead of cutting. It never catches a touch.
+void scene_fade_in(engine::Scene& scene);
+// Grows `object` in from a fifth of its size, with a slight overshoot, every time it is shown.
+void grow_in_when_shown(engine::SceneObject& object);
 // A white (or `colour`) label.
 engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
                     glm::vec2 position, const std::string& text, float font_size, bool bold = false,

@@ -106,11 +106,13 @@ void main() {
   vec3 rgb = base.rgb;
 #ifdef LIT
   // Lit meshes carry their shine in the vertex alpha; transparency is the material's alone.
-  float shine = v_color.a * u_gloss;
   base.a = u_color.a;
   vec3 n = normalize(v_normal);
+#ifdef GLOSS
+  // Glass is seen from both sides: light the side that faces the eye.
   vec3 to_eye = normalize(u_camera_pos - v_world);
   if (dot(n, to_eye) < 0.0 && base.a < 1.0) n = -n;
+#endif
   // Sky and ground ambient: surfaces facing up see the sky, those facing down the darker ground.
   vec3 light = u_ambient * mix(0.55, 1.15, n.y * 0.5 + 0.5);
   float ndl = max(dot(n, -u_sun_dir), 0.0);
@@ -139,6 +141,7 @@ void main() {
   rgb *= light;
 #ifdef GLOSS
   // The sun's highlight and the sky mirrored in glossy paint and glass, stronger at grazing angles.
+  float shine = v_color.a * u_gloss;
   vec3 h = normalize(to_eye - u_sun_dir);
   float power = mix(12.0, 160.0, shine);
   float highlight = pow(max(dot(n, h), 0.0), power) * (power + 8.0) / 25.0 * ndl * visible;

@@ -132,11 +132,17 @@ void Ui::layout_rect(UiRect& r, const UiBox& parent_box, float scale_px, float a
   glm::vec2 mn = a0 + r.offset_min * scale_px;
   glm::vec2 mx = a1 + r.offset_max * scale_px;
   const glm::vec2 pivot = mn + r.pivot * (mx - mn);
-  mn = pivot + (mn - pivot) * r.scale;
-  mx = pivot + (mx - pivot) * r.scale;
+  glm::vec2 scale = r.scale;
+  if (r.fit_margin.x >= 0.0f && r.fit_margin.y >= 0.0f) {
+    const glm::vec2 room = glm::max(psize - 2.0f * r.fit_margin * scale_px, glm::vec2(1.0f));
+    const glm::vec2 size = glm::max(glm::abs(mx - mn), glm::vec2(1e-4f));
+    scale *= std::min({1.0f, room.x / size.x, room.y / size.y});
+  }
+  mn = pivot + (mn - pivot) * scale;
+  mx = pivot + (mx - pivot) * scale;
   const glm::vec2 shift = r.anim_offset * scale_px;
   r.box_px_ = UiBox{glm::min(mn, mx) + shift, glm::max(mn, mx) + shift};
-  r.scale_px_ = scale_px * std::abs(r.scale.x + r.scale.y) * 0.5f;
+  r.scale_px_ = scale_px * std::abs(scale.x + scale.y) * 0.5f;
   r.alpha_ = alpha * std::clamp(r.alpha, 0.0f, 1.0f);
   r.laid_out_ = true;
 }

@@ -38,6 +38,10 @@ class UiRect : public Component {
   glm::vec2 scale{1.0f};
   float alpha = 1.0f;
   glm::vec2 anim_offset{0.0f};  // reference pixels, added after layout
+  // When set (>= 0), the element shrinks (never grows) about its pivot so it fits inside its parent
+  // less this margin on each side (x left and right, y top and bottom; reference pixels): a dialog
+  // then fits any window and leaves the banner strips clear.
+  glm::vec2 fit_margin{-1.0f};
 
   // Point-anchored helpers (anchor_min == anchor_max): size and the pivot's offset from the anchor.
   void set_anchor(glm::vec2 anchor) { anchor_min = anchor_max = anchor; }

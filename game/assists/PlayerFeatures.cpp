@@ -66,6 +66,7 @@ SettingsApplier& PlayerFeatures::applier() const { return *object().get_componen
 
 void PlayerFeatures::use_settings_screen(SettingsPanel& screen) { screen_ = &screen; }
 
+
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;
   car_ = &car;

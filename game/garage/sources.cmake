@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
   garage/Customs.cpp
   garage/CustomsAppliedToCar.cpp
+  garage/PriceLook.cpp
 )

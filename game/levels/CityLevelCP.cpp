@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/core/log.h"
 #include "engine/ui/text.h"
+#include "game/levels/race_route.h"
 #include "game/play/GameManager.h"
 #include "game/play/rotation_math.h"
 #include "game/progress/SaveData.h"
@@ -44,6 +45,12 @@ void CityLevelCP::on_start() {
   if (CheckPointParent) {
     engine::SceneObject& parent = CheckPointParent->owner();
     for (std::size_t i = 0; i < parent.child_count(); ++i) cps.push_back(parent.child(i));
+  }
+  race_route_.clear();
+  if (isAI && !cps.empty()) {
+    if (spawnPos) race_route_.push_back(spawnPos->position());
+    for (const engine::SceneObject* element : cps) race_route_.push_back(element->transform().position());
+    if (gm) show_race_position(*gm);
   }
   if (cps.empty()) {
     engine::log_error("level " + object().name + " has an empty checkpoint chain");
@@ -106,12 +113,27 @@ void CityLevelCP::on_update() {
       glm::distance(AIVehicle->transform().position(), cps.back()->transform().position()) < AIFinishRadius) {
     gm->isSecondPos = true;
   }
+  if (isAI && !SaveData::is_game_completed && !SaveData::is_game_failed) show_race_position(*gm);
   if (gm->arrow) {
     const glm::vec3 a = gm->arrow->position();
     lookPos = {target.x - a.x, 0.0f, target.z - a.z};
     rotation = look_rotation(lookPos);
     gm->arrow->set_rotation(rotation);
   }
+}
+
+void CityLevelCP::show_race_position(GameManager& gm) {
+  if (!gm.ParkingLeft || race_route_.empty()) return;
+  int position = 1;
+  if (gm.isSecondPos) {
+    position = 2;
+  } else if (AIVehicle && gm._vehicles) {
+    const float mine = route_left_m(race_route_, gm._vehicles->transform().position());
+    const float rival = route_left_m(race_route_, AIVehicle->transform().position());
+    if (rival < mine) position = 2;
+  }
+  std::string text = race_position_text(position, 2);
+  if (gm.ParkingLeft->text != text) gm.ParkingLeft->text = std::move(text);
 }
 
 void CityLevelCP::start_day_night() {

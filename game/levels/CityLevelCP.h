@@ -27,6 +27,8 @@ class VehicleController;
 
 namespace game {
 
+class GameManager;
+
 class CityLevelCP : public engine::Component {
  public:
   engine::Transform* CheckPointParent = nullptr;  // (editor)
@@ -64,7 +66,10 @@ class CityLevelCP : public engine::Component {
 
  private:
   void start_day_night();
+  // On an AI race the HUD's spots-left label shows the player's standing instead.
+  void show_race_position(GameManager& gm);
   bool opening_done_ = false;
+  std::vector<glm::vec3> race_route_;  // the start, then each element; set up once
 };
 
 }  // namespace game

@@ -1,3 +1,4 @@
 list(APPEND GAME_SOURCES
   levels/CityLevelCP.cpp
+  levels/race_route.cpp
 )

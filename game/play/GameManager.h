@@ -11,6 +11,7 @@
 // The operations are split by subject: set-up and frame (GameManager.cpp), HUD commands and pause
 // (GameManager_commands.cpp), outcome and rewards (GameManager_outcome.cpp), lighting, headlights
 // and siren (GameManager_lighting.cpp).
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,6 +97,11 @@ class GameManager : public engine::Component {
   bool isLight = false;
   // The store page "rate" opens (a setting of the build).
   std::string rateUrl;
+  // The fail panel's line saying why the level failed: one label per reason, built by the scene;
+  // the failure shows the one that applies and hides the others.
+  enum class FailReason { crash, fail_volume, lost_race };
+  std::array<engine::Ref<engine::SceneObject>, 3> failReasons;
+  void ShowFailReason(FailReason reason);
   // Keeps skyBox alive; the scene builder hands it over.
   std::shared_ptr<engine::Material> skyMaterial;
 

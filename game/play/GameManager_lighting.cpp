@@ -82,7 +82,7 @@ void GameManager::Siren() {
   if (!bar) return;
   bar->isSiren = !bar->isSiren;
   start_sequence(bar->Siren());
-  if (SirenImage) SirenImage->color = bar->isSiren ? glm::vec4(1, 0, 0, 1) : glm::vec4(1, 1, 1, 1);
+  show_siren_state(SirenImage.get(), bar->isSiren);
   SaveData::store().set_int(pref_keys::siren, bar->isSiren ? 0 : 1);
 }
 

@@ -247,4 +247,8 @@ void GameManager::Reward2() {
   set(TotalCointText, grouped(SaveData::Coins()));
 }
 
+void GameManager::ShowFailReason(FailReason reason) {
+  for (std::size_t i = 0; i < failReasons.size(); ++i) show(failReasons[i].get(), i == static_cast<std::size_t>(reason));
+}
+
 }  // namespace game

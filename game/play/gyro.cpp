@@ -34,7 +34,7 @@ void gyro::on_start() {
   source.clip = gm->sirenClip;
   source.loop = true;
   source.spatial = true;
-  if (gm->SirenImage) gm->SirenImage->color = isSiren ? glm::vec4(1, 0, 0, 1) : glm::vec4(1, 1, 1, 1);
+  show_siren_state(gm->SirenImage.get(), isSiren);
   start_sequence(Siren());
 }
 
@@ -60,6 +60,12 @@ engine::Sequence gyro::Siren() {
   if (blueFlare) blueFlare->set_active(false);
   if (redFlare) redFlare->set_active(false);
   if (audio) audio->stop();
+}
+
+void show_siren_state(engine::Image* icon, bool on) {
+  if (!icon) return;
+  icon->color = on ? glm::vec4(1, 0, 0, 1) : glm::vec4(1, 1, 1, 1);
+  icon->shape = on ? engine::ImageShape::circle : engine::ImageShape::ring;
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@ class Material;
 class SceneObject;
 class AudioSource;
 struct Image2D;
+class Image;
 }  // namespace engine
 
 namespace game {
@@ -38,5 +39,9 @@ class gyro : public engine::Component {
   engine::AudioSource& own_audio();
   engine::Material* material_ = nullptr;
 };
+
+// The HUD's siren icon for the siren's state: a lit red lamp while it is on, a white ring (a lamp
+// gone out) while it is off, so the button reads in both states without its label changing.
+void show_siren_state(engine::Image* icon, bool on);
 
 }  // namespace game

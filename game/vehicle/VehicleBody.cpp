@@ -128,6 +128,7 @@ void VehicleBody::crash_failure(const glm::vec3& contact_point) {
   if (kit::VehicleCamera* chase = chase_camera()) chase->set_enabled(false);
   SaveData::is_game_failed = true;
   gm->ShowLevelText("LEVEL FAILED");
+  gm->ShowFailReason(GameManager::FailReason::crash);
   vec = contact_point;
   if (gm->audio() && gm->failClip) gm->audio()->play_one_shot(gm->failClip);
   if (gm->_HUD) gm->_HUD->set_active(false);
@@ -135,10 +136,13 @@ void VehicleBody::crash_failure(const glm::vec3& contact_point) {
   stop_car_sounds();
 }
 
-void VehicleBody::volume_failure(bool move_camera_target) {
+void VehicleBody::volume_failure(GameManager::FailReason reason) {
+  // A fail volume frames the car where it stands; a lost race keeps the outcome camera's target.
+  const bool move_camera_target = reason == GameManager::FailReason::fail_volume;
   GameManager* gm = GameManager::_instance.get();
   SaveData::is_game_failed = true;
   gm->ShowLevelText("LEVEL FAILED");
+  gm->ShowFailReason(reason);
   invoke("_failed", 2.0f, [this] { _failed(); });
   if (kit::VehicleCamera* chase = chase_camera()) chase->set_enabled(false);
   if (move_camera_target) vec = transform().position();

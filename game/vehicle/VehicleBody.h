@@ -12,6 +12,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "game/play/GameManager.h"
 
 namespace engine {
 class AudioSource;
@@ -28,8 +29,6 @@ class VehicleCamera;
 }  // namespace kit
 
 namespace game {
-
-class GameManager;
 
 class VehicleBody : public engine::Component {
  public:
@@ -64,7 +63,7 @@ class VehicleBody : public engine::Component {
 
  private:
   void crash_failure(const glm::vec3& contact_point);
-  void volume_failure(bool move_camera_target);
+  void volume_failure(GameManager::FailReason reason);
   void count_park_spot();
   void stop_car_sounds();
   void set_sensor(bool on);

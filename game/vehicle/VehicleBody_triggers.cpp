@@ -90,7 +90,7 @@ void VehicleBody::on_trigger_enter(const engine::TriggerContact& contact) {
         if (gm->audio() && gm->cpClip) gm->audio()->play_one_shot(gm->cpClip);
       }
     } else if (tag == "Fail" && !SaveData::is_game_failed) {
-      if (!SaveData::is_game_completed) volume_failure(true);
+      if (!SaveData::is_game_completed) volume_failure(GameManager::FailReason::fail_volume);
     } else if (tag == "RaceFinish") {
       if (!SaveData::is_game_completed && !SaveData::is_game_failed) {
         if (!gm->isSecondPos) {
@@ -99,7 +99,7 @@ void VehicleBody::on_trigger_enter(const engine::TriggerContact& contact) {
           CityLevelCP* chain = other.get_component_in_parent<CityLevelCP>();
           if (chain && chain->AIVehicle) chain->AIVehicle->player_control = false;
         } else {
-          volume_failure(false);
+          volume_failure(GameManager::FailReason::lost_race);
         }
       }
     }

@@ -75,7 +75,9 @@ void TestAdView::on_late_update() {
 }
 
 void TestAdView::show_banners() {
-  const TestAdViews views = backend_->views();
+  TestAdViews views = backend_->views();
+  // A full-screen ad covers everything, the banners too.
+  if (views.full_screen.kind != FullScreenKind::none) views.banners.clear();
   for (std::size_t i = 0; i < views.banners.size(); ++i) {
     const BannerStripView& b = views.banners[i];
     engine::SceneObject& strip = banner_strip(i);

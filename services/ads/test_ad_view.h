@@ -3,7 +3,7 @@
 // persistent scene: a strip labelled "Test ad" for each visible banner, in its slot, and the
 // full-screen screen of an interstitial (its "Close" button after the wait) or of a rewarded video
 // (a countdown; "Close" at any time, paying only after the end). While a full-screen ad shows, the
-// canvas takes every touch. Element names, for taps in tests and scenarios: "TestAdScreen",
+// canvas takes every touch and no banner strip is drawn over it. Element names, for taps in tests and scenarios: "TestAdScreen",
 // "TestAdTitle", "TestAdCountdown", "TestAdClose", "TestAdBanner0".. with a "Text" child.
 #include <memory>
 #include <vector>

@@ -3,12 +3,14 @@
 // banner strip covers, a button or text cut off by the window's edge. Names are "Parent/Element"
 // so a failure says where to look.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
@@ -25,6 +27,8 @@ inline bool overlap(const engine::UiBox& a, const engine::UiBox& b, float margin
          b.min.y + margin_px < a.max.y;
 }
 
+// Every visible element with its rectangle. A scroll view counts as one element: what it clips
+// away is not on screen, and its viewport is what must stay clear.
 template <class Fn>
 void each_visible(engine::Engine& eng, Fn&& fn) {
   auto walk = [&](auto& self, engine::SceneObject& o) -> void {
@@ -32,6 +36,7 @@ void each_visible(engine::Engine& eng, Fn&& fn) {
     if (auto* rect = o.get_component<engine::UiRect>(); rect && rect->laid_out() && engine::is_visible(eng, o)) {
       fn(o, *rect);
     }
+    if (o.get_component<engine::ScrollView>()) return;
     for (const auto& child : o.children()) self(self, *child);
   };
   for (engine::Scene* scene : {&eng.active_scene(), &eng.persistent_scene()}) {
@@ -63,6 +68,34 @@ inline std::vector<std::string> buttons_under_banners(engine::Engine& eng) {
     }
   });
   return covered;
+}
+
+// The names of the buttons a player can see under the element `root`, in hierarchy order.
+inline std::vector<std::string> buttons_shown_under(engine::Engine& eng, std::string_view root) {
+  std::vector<std::string> names;
+  const engine::SceneObject* top = engine::find_element(eng, root);
+  if (!top) return {"<no " + std::string(root) + ">"};
+  auto walk = [&](auto& self, const engine::SceneObject& o) -> void {
+    for (const auto& child : o.children()) {
+      if (!child->active_self()) continue;
+      if (child->get_component<engine::Button>() && engine::is_visible(eng, *child)) names.push_back(child->name);
+      self(self, *child);
+    }
+  };
+  walk(walk, *top);
+  return names;
+}
+
+// The text of the first visible element whose name starts with `prefix` under `root`, or "".
+inline std::string shown_text_starting(engine::Engine& eng, std::string_view root, std::string_view prefix) {
+  const engine::SceneObject* top = engine::find_element(eng, root);
+  if (!top) return "";
+  for (const auto& child : top->children()) {
+    if (child->name.rfind(prefix, 0) == 0 && engine::is_visible(eng, *child)) {
+      if (const auto* text = child->get_component<engine::Text>()) return text->text;
+    }
+  }
+  return "";
 }
 
 // Visible buttons and non-empty texts that reach past the window's edge.

@@ -146,18 +146,35 @@ TEST_F(Flow, TheQuitButtonEndsTheRunOnlyWhereTheAppMayQuit) {
   EXPECT_FALSE(eng().quit_requested());
 }
 
-TEST_F(Flow, NoBannerCoversAButtonOnAnyPanel) {
+// 4:3, 16:9, 21:9 and a small phone-like window: on every panel and dialog nothing is cut off by
+// the window's edge and no banner covers a button; the level grid stays clear of BACK and banners.
+TEST_F(Flow, EveryPanelHoldsAtEveryWindowShapeWithNoButtonUnderABanner) {
   add_ads();
-  returning_player();
-  open_menu();
-  seconds(3.0f);  // the test banners load
-  const char* walk[] = {"PlayButton", "LevelSelect/BackButton", "GarageButton", "CustomizeButton",
-                        "ModificationPanel/BackButton", "GaragePanel/BackButton", "FreeCoinsButton",
-                        "FreeCoinsPanel/BackButton"};
-  for (const char* step : walk) {
-    tap_ok(step);
-    seconds(1.0f);
-    EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;
+  for (const glm::ivec2 window : {glm::ivec2{1024, 768}, {1280, 720}, {2560, 1080}, {800, 360}}) {
+    SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+    runtime_->input().set_screen_size(window);
+    returning_player(100);
+    open_menu();
+    seconds(3.0f);  // the test banners load
+    const char* walk[] = {"HelpButton", "MessageOk", "PlayButton", "LevelSelect/BackButton", "GarageButton", "Next",
+                          "BuyButton", "LockOk", "Prev", "CustomizeButton", "SpoilerTab", "SensorTab",
+                          "ModificationPanel/BackButton", "GaragePanel/BackButton", "FreeCoinsButton",
+                          "FreeCoinsPanel/BackButton", "SettingsButton"};
+    for (const char* step : walk) {
+      tap_ok(step);
+      seconds(0.5f);
+      EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;
+      EXPECT_EQ(screen_check::cut_off(eng()), std::vector<std::string>{}) << "after " << step;
+      if (std::string(step) == "PlayButton") {
+        const engine::UiBox grid = engine::find_element(eng(), "LevelScroll")->get_component<engine::UiRect>()->box_px();
+        EXPECT_FALSE(screen_check::overlap(grid, engine::find_element(eng(), "LevelSelect/BackButton")
+                                                     ->get_component<engine::UiRect>()->box_px()));
+        ASSERT_FALSE(screen_check::banner_boxes(eng()).empty()) << "the level select shows its banner";
+        for (const engine::UiBox& banner : screen_check::banner_boxes(eng())) {
+          EXPECT_FALSE(screen_check::overlap(grid, banner)) << "a row under a banner";
+        }
+      }
+    }
   }
 }
 

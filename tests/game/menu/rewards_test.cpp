@@ -5,6 +5,7 @@
 #include "game/ads/ShareApp.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
+#include "tests/support/screen_check.h"
 #include "services/ads/test_ad_backend.h"
 
 namespace menu_test {
@@ -94,9 +95,11 @@ TEST_F(Rewards, FreeCoinsVideoPaysOncePerWatch) {
   open_menu();
   seconds(3.0f);  // the test ads load
   tap_ok("FreeCoinsButton");
+  ASSERT_FALSE(screen_check::banner_boxes(eng()).empty()) << "the menu's top banner";
   tap_ok("WatchButton");
   frames(2);
   ASSERT_TRUE(services().ads().showing_full_screen());
+  EXPECT_TRUE(screen_check::banner_boxes(eng()).empty()) << "no banner over the video";
   ASSERT_TRUE(services().ads().watch_ad());
   frames(3);
   EXPECT_EQ(game::SaveData::Coins(), 450);

@@ -2,8 +2,10 @@
 
 #include "engine/core/culture.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "game/garage/Customs.h"
+#include "game/garage/PriceLook.h"
 #include "game/progress/pref_keys.h"
 #include "kit/vehicle_controller.h"
 #include "menu_fixture.h"
@@ -73,6 +75,40 @@ TEST_F(Shop, BrowsingOntoAnOwnedCarSelectsIt) {
   for (int i = 0; i < 20; ++i) menu()._load_vehicle("next");
   EXPECT_EQ(game::SaveData::Vehicle_index, 14);
   EXPECT_FALSE(menu().next->active_self());
+}
+
+TEST_F(Shop, PricesThePlayerCannotPayLookIt) {
+  for (const auto& [text, price] : {std::pair<const char*, long long>{"12,500", 12500}, {"12.500", 12500},
+                                    {"800", 800}, {"FREE", -1}, {"", -1}}) {
+    EXPECT_EQ(game::shown_price(text), price) << text;
+  }
+  returning_player(5200);
+  open_menu();
+  tap_ok("GarageButton");
+  auto dear = [this](const std::string& price_label) {
+    return engine::find_element(eng(), price_label)->get_component<game::PriceLook>()->too_dear();
+  };
+  tap_ok("Next");
+  frames(1);
+  EXPECT_FALSE(dear("BuyButton/Face/Price")) << "car 1 costs 5000";
+  const glm::vec4 face = engine::find_element(eng(), "BuyButton")->get_component<engine::Image>()->color;
+  tap_ok("Next");
+  frames(1);
+  EXPECT_TRUE(dear("BuyButton/Face/Price")) << "car 2 costs 7500";
+  EXPECT_NE(engine::find_element(eng(), "BuyButton")->get_component<engine::Image>()->color, face);
+  game::SaveData::set_Coins(8000);
+  frames(1);
+  EXPECT_FALSE(dear("BuyButton/Face/Price")) << "coins won elsewhere count at once";
+  EXPECT_EQ(engine::find_element(eng(), "BuyButton")->get_component<engine::Image>()->color, face);
+
+  tap_ok("Prev");
+  tap_ok("Prev");
+  game::SaveData::set_Coins(1000);
+  tap_ok("CustomizeButton");
+  tap_ok("SpoilerTab");
+  frames(1);
+  EXPECT_FALSE(dear("SpoilerPanel/Spoiler1/Marks/PriceTag/Price")) << "800";
+  EXPECT_TRUE(dear("SpoilerPanel/Spoiler5/Marks/PriceTag/Price")) << "6,000";
 }
 
 TEST_F(Shop, AnUnusableSelectionShowsCarZeroAsOwned) {

@@ -15,6 +15,8 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_find.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
@@ -32,7 +34,16 @@ namespace {
 
 using game::SaveData;
 
-class Hud : public PlayFixture {};
+class Hud : public PlayFixture {
+ protected:
+  glm::vec4 label_colour(const std::string& button) {
+    return engine::find_element(eng(), button)->find_child("Text")->get_component<engine::Text>()->color;
+  }
+  float face_brightness(const std::string& button) {
+    const glm::vec4 c = engine::find_element(eng(), button)->get_component<engine::Image>()->color;
+    return c.r + c.g + c.b;
+  }
+};
 
 TEST_F(Hud, EveryTallyCoinTextFitsItsPlaceOnOneLineAtTheIntLimits) {
   start_level(1);
@@ -65,9 +76,14 @@ TEST_F(Hud, SirenSwitchIsRememberedByTheNextLevel) {
   ASSERT_NE(bar, nullptr);
   EXPECT_TRUE(bar->isSiren) << "on for a fresh install";
   EXPECT_EQ(gm().SirenImage->color, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(gm().SirenImage->shape, engine::ImageShape::circle) << "a lit lamp";
+  const glm::vec4 label_on = label_colour("SirenButton");
   ASSERT_TRUE(tap("SirenButton"));
   EXPECT_EQ(pref("siren"), 1);
   EXPECT_EQ(gm().SirenImage->color, glm::vec4(1, 1, 1, 1));
+  EXPECT_EQ(gm().SirenImage->shape, engine::ImageShape::ring) << "a lamp gone out";
+  EXPECT_EQ(label_colour("SirenButton"), label_on) << "the icon changes, not the label";
+  EXPECT_LT(face_brightness("SirenButton"), 1.5f) << "the face stays dark under the white label";
   seconds(1.5f);
   EXPECT_FALSE(bar->redFlare->active_self());
   EXPECT_FALSE(bar->blueFlare->active_self());
@@ -76,6 +92,21 @@ TEST_F(Hud, SirenSwitchIsRememberedByTheNextLevel) {
   ASSERT_NE(gm().SirenScript.get(), nullptr);
   EXPECT_FALSE(gm().SirenScript->isSiren);
   EXPECT_EQ(gm().SirenImage->color, glm::vec4(1, 1, 1, 1));
+}
+
+TEST_F(Hud, ReadoutsSitOnDarkCards) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  seconds(0.2f);
+  for (const char* readout : {"SpeedReadout", "ParkingLeft", "LevelCaption"}) {
+    ASSERT_TRUE(shown(readout)) << readout;
+    const engine::SceneObject* card = engine::find_element(eng(), readout)->parent();
+    const engine::Image* back = card ? card->get_component<engine::Image>() : nullptr;
+    ASSERT_NE(back, nullptr) << readout << " has no card";
+    EXPECT_LT(back->color.r + back->color.g + back->color.b, 0.9f) << readout;
+    EXPECT_GT(back->color.a, 0.8f) << readout;
+  }
+  EXPECT_EQ(text("SpeedReadout"), "0 km/h");
 }
 
 TEST_F(Hud, ResumeWithTheSirenOffLeavesItSilent) {

@@ -9,12 +9,14 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/material.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui_rect.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
 #include "game/vehicle/VehicleBody.h"
 #include "kit/vehicle_controller.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/support/screen_check.h"
 
 namespace play_test {
 namespace {
@@ -124,10 +126,9 @@ TEST_F(LevelFlow, FailVolumeFailsOnceAndOffersRetryHomeAndSkipOnly) {
   EXPECT_FALSE(shown("HUD"));
   seconds(2.5f);
   EXPECT_TRUE(shown("FailPanel"));
-  EXPECT_TRUE(shown("FailPanel/Card/RestartButton"));
-  EXPECT_TRUE(shown("FailPanel/Card/HomeButton"));
-  EXPECT_FALSE(shown("FailPanel/Card/NextButton"));
-  EXPECT_FALSE(shown("SkipButton")) << "no video is ready with ads off";
+  EXPECT_EQ(screen_check::buttons_shown_under(eng(), "FailPanel"), (std::vector<std::string>{"HomeButton", "RestartButton"}))
+      << "retry and home; no NEXT, and no skip while no video is ready";
+  EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"), "You drove into a no-go zone.");
   EXPECT_EQ(coins(), 200);
 }
 
@@ -145,6 +146,7 @@ TEST_F(LevelFlow, CrashFailsAboveOneHundredPointsOnly) {
   EXPECT_FLOAT_EQ(game::VehicleBody::carDamage, 105.0f) << "a decided level takes no more damage";
   seconds(3.0f);
   EXPECT_TRUE(shown("FailPanel"));
+  EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"), "You wrecked the car.");
 }
 
 TEST_F(LevelFlow, CollisionsOnAHurdleColliderCountNothing) {
@@ -170,10 +172,17 @@ TEST_F(LevelFlow, RaceWonAtTheFinishAndLostWhenTheOpponentWasFirst) {
     seconds(3.5f);
     EXPECT_TRUE(chain().opening_done());
     EXPECT_TRUE(gm()._vehicles->get_component<kit::VehicleController>()->player_control);
+    EXPECT_EQ(text("ParkingLeft"), "POSITION: 1/2") << "a race shows the standing, not the spots left";
     gm().isSecondPos = opponent_first;
+    frames(1);
+    EXPECT_EQ(text("ParkingLeft"), opponent_first ? "POSITION: 2/2" : "POSITION: 1/2");
     drive_through_current();
     EXPECT_EQ(SaveData::is_game_completed, !opponent_first);
     EXPECT_EQ(SaveData::is_game_failed, opponent_first);
+    if (opponent_first) {
+      seconds(3.0f);
+      EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"), "The suspect got there first.");
+    }
   }
 }
 
@@ -209,6 +218,21 @@ TEST_F(LevelFlow, SensorBeepsInAnyVolumeButAPlayerOneAndStopsOnAnyExit) {
   EXPECT_TRUE(body().sensorAduio->enabled());
   body().on_trigger_exit({&player_volume, &a, nullptr});
   EXPECT_FALSE(body().sensorAduio->enabled()) << "any exit stops it, another volume still occupied";
+}
+
+TEST_F(LevelFlow, ResultStarsGrowIn) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  engine::SceneObject& first = *gm().StarsOnComplete[0];
+  for (int i = 0; i < 60 * 10 && !first.active_self(); ++i) frames(1);
+  ASSERT_TRUE(first.active_self());
+  frames(1);
+  const float start_scale = first.get_component<engine::UiRect>()->scale.x;
+  EXPECT_LT(start_scale, 0.9f) << "it grows in";
+  EXPECT_TRUE(shown("ResultStars/Star0")) << "and is on screen from its first frame";
+  seconds(2.0f);
+  EXPECT_FLOAT_EQ(first.get_component<engine::UiRect>()->scale.x, 1.0f);
 }
 
 TEST_F(LevelFlow, ReplayPaysTheReplayBonus) {

@@ -14,6 +14,7 @@
 #include "game/progress/SaveData.h"
 #include "services/ads/test_ad_backend.h"
 #include "tests/game/play/play_fixture.h"
+#include "tests/support/screen_check.h"
 
 namespace play_test {
 namespace {
@@ -229,6 +230,45 @@ TEST_F(WithAds, PauseWithAnInterstitialStopsTheGameWhenItCloses) {
   EXPECT_TRUE(shown("PausePanel"));
   back();
   EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
+}
+
+// 4:3, 16:9, 21:9 and a small phone-like window: the HUD, the pause panel with its banners and the
+// result panel keep every button on screen and clear of the banners, and no banner shows over a
+// full-screen ad.
+TEST_F(WithAds, LevelScreensHoldAtEveryWindowShape) {
+  for (const glm::ivec2 window : {glm::ivec2{1024, 768}, {1280, 720}, {2560, 1080}, {800, 360}}) {
+    SCOPED_TRACE(testing::Message() << window.x << "x" << window.y);
+    runtime_->input().set_screen_size(window);
+    start_level(1);
+    auto check = [this](const char* where) {
+      frames(2);
+      EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << where;
+      EXPECT_EQ(screen_check::cut_off(eng()), std::vector<std::string>{}) << where;
+    };
+    check("briefing");
+    close_briefing_and_wait_intro();
+    wait_for_ads();
+    check("driving");
+    back();
+    frames(2);
+    ASSERT_TRUE(ads().showing_full_screen());
+    EXPECT_TRUE(screen_check::banner_boxes(eng()).empty()) << "no banner over a full-screen ad";
+    seconds(2.5f);
+    ads().close_ad();
+    seconds(1.0f);
+    ASSERT_FALSE(screen_check::banner_boxes(eng()).empty()) << "the pause shows its banners";
+    check("pause");
+    back();
+    place_in_current_spot();
+    seconds(6.5f);
+    if (ads().showing_full_screen()) {
+      seconds(2.5f);
+      ads().close_ad();
+    }
+    seconds(10.0f);
+    ASSERT_TRUE(shown("CompletePanel"));
+    check("complete");
+  }
 }
 
 TEST_F(WithAds, BackDuringAFullScreenAdActsOnTheAdOnly) {

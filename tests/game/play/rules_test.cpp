@@ -5,10 +5,26 @@
 #include <gtest/gtest.h>
 
 #include "game/cameras/_smooth_cam_follow.h"
+#include "game/levels/race_route.h"
 #include "game/play/level_payout.h"
 #include "game/vehicle/damage_rules.h"
 
 namespace {
+
+TEST(RaceRoute, WhatIsLeftRunsFromTheNearestPointAlongTheRoute) {
+  // Up the z axis for 100 m, then 50 m along x.
+  const std::vector<glm::vec3> route{{0, 0, 0}, {0, 0, 100}, {50, 0, 100}};
+  struct Case {
+    glm::vec3 at;
+    float left_m;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, 150.0f}, {{3, 2, 40}, 110.0f}, {{0, 0, -20}, 150.0f},
+                        {{20, 0, 104}, 30.0f}, {{60, 0, 100}, 0.0f}}) {
+    EXPECT_NEAR(game::route_left_m(route, c.at), c.left_m, 1e-3f) << c.at.x << "," << c.at.z;
+  }
+  EXPECT_FLOAT_EQ(game::route_left_m({}, {5, 0, 5}), 0.0f);
+  EXPECT_EQ(game::race_position_text(2, 2), "POSITION: 2/2");
+}
 
 TEST(DamageRules, CollisionPointsRoundHalfToEvenAndClamp) {
   struct Case {
