@@ -16,8 +16,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
 import browser_test  # noqa: E402
 import devtools  # noqa: E402
 
-# Resolves with the page-clock times (ms since navigation) of the first frame the game drew and of
-# the first frame where the menu's PLAY button can be tapped.
+# Resolves with the page-clock times (ms since navigation) of the first frame the game drew (the
+# splash) and of the first frame where the menu's PLAY button can be tapped.
 LOAD_TIMES = """new Promise(function (done) {
   var first = null;
   function frame() {
@@ -57,9 +57,12 @@ async def bench(base, runs):
     try:
         page = await browser.page()
         await page.emulate(devtools.DESKTOP)
+        # A returning player (the first run goes to the tutorial level): the store in IndexedDB says so.
+        await browser_test.seed_store(page, base, "set pref tutorial int 1\nframes 1\n")
         firsts, menus = [], []
         for _ in range(runs):
-            await page.open(browser_test.page_url(base, "--skip-splash", "--data-dir", "/tmp/bench"))
+            # The player's way in: the splash scenes first, then the menu.
+            await page.open(browser_test.page_url(base))
             first, menu = await page.evaluate(LOAD_TIMES)
             firsts.append(first)
             menus.append(menu)

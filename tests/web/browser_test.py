@@ -131,6 +131,15 @@ async def run_scenario(page, base, name, text, locale=None):
     return report
 
 
+async def seed_store(page, base, scenario):
+    """Runs `scenario` headless on the page's own store (IndexedDB) and waits until it is kept."""
+    script = await open_with_files(page, page_url(base, "--headless", "--scenario", "/tmp/seed.scn"),
+                                   {"/tmp/seed.scn": scenario})
+    await scenario_report(page)
+    await page.wait_for(STORAGE_IDLE)
+    await page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+
 async def test_scenarios(browser, base, failures):
     """Menu scenarios run in the browser as in the native build, and the coins are written in the
     page's own locale."""
@@ -187,12 +196,7 @@ async def test_phone_touch_and_reload(browser, base, shots, failures):
     """Taps on a phone buy a part and start a level; what was bought survives a reload."""
     page = await browser.page()
     await page.emulate(devtools.PHONE)
-    seed = "set pref tutorial int 1\nset pref coins int 7000\nframes 2\n"
-    script = await open_with_files(page, page_url(base, "--headless", "--scenario", "/tmp/seed.scn"),
-                                   {"/tmp/seed.scn": seed})
-    await scenario_report(page)
-    await page.wait_for(STORAGE_IDLE)
-    await page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+    await seed_store(page, base, "set pref tutorial int 1\nset pref coins int 7000\nframes 2\n")
 
     menu = page_url(base, "--skip-splash")
     await page.open(menu)
