@@ -38,8 +38,8 @@ namespace {
 constexpr float kNormalCruise_ms = 8.0f;
 constexpr float kRaceCruise_ms = 17.0f;
 constexpr float kStuckGiveUp_s = 6.0f;
-constexpr float kSettle_s = 0.6f;          // a stopped car waits this long for its corners to register
-constexpr float kOutcomeWait_s = 30.0f;    // from the decision to the panel (ads, rate prompt)
+constexpr float kSettle_s = 0.6f;        // a stopped car waits this long for its corners to register
+constexpr float kOutcomeWait_s = 30.0f;  // from the decision to the panel (ads, rate prompt)
 
 // Every impact of the car, as the physics world reports it.
 class CollisionLog : public engine::Component {
@@ -47,7 +47,8 @@ class CollisionLog : public engine::Component {
   const float* clock = nullptr;
   std::vector<CollisionReport> hits;
   void on_collision_begin(const engine::CollisionInfo& c) override {
-    hits.push_back({clock ? *clock : 0.0f, c.other ? c.other->name : std::string("?"), glm::length(c.relative_velocity)});
+    hits.push_back(
+        {clock ? *clock : 0.0f, c.other ? c.other->name : std::string("?"), glm::length(c.relative_velocity)});
   }
 };
 
@@ -315,7 +316,8 @@ void Run::drive() {
     clock_ += runtime_.fixed_frame_seconds();
   }
   if (options_.trace) {
-    for (const CollisionReport& c : log_->hits) *options_.trace << "hit " << c.at_s << " " << c.speed_ms << " " << c.other << "\n";
+    for (const CollisionReport& c : log_->hits)
+      *options_.trace << "hit " << c.at_s << " " << c.speed_ms << " " << c.other << "\n";
   }
   if (decided() && index_ >= 0) result_.elements[static_cast<std::size_t>(index_)].done_s = clock_;
   result_.drive_s = clock_;
@@ -338,8 +340,8 @@ void Run::wait_for_outcome() {
 
 void Run::read_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
-  result_.completed = game::SaveData::is_game_completed &&
-                      (panel_shown(gm_->_level_complete_panel.get()) || (overlay && panel_shown(overlay->completePanel)));
+  result_.completed = game::SaveData::is_game_completed && (panel_shown(gm_->_level_complete_panel.get()) ||
+                                                            (overlay && panel_shown(overlay->completePanel)));
   result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel.get());
   result_.stars = gm_->totalStars;
   result_.coins_after = game::SaveData::Coins();
@@ -357,18 +359,22 @@ void Run::print() {
     out_ << "  " << e.name << " (" << kind_name(e.kind) << "):";
     if (e.shown_s >= 0.0f) out_ << " shown " << seconds(e.shown_s);
     if (e.parked_s >= 0.0f) out_ << ", parked " << seconds(e.parked_s);
-    if (e.done_s >= 0.0f) out_ << (e.kind == content::ElementKind::park_spot ? ", gauge full " : ", reached ") << seconds(e.done_s);
+    if (e.done_s >= 0.0f)
+      out_ << (e.kind == content::ElementKind::park_spot ? ", gauge full " : ", reached ") << seconds(e.done_s);
     else out_ << ", not reached";
     if (e.retries > 0) out_ << ", " << e.retries << " retries";
     out_ << "\n";
   }
   out_ << "  collisions: " << result_.collisions.size() << "\n";
   for (const CollisionReport& c : result_.collisions) {
-    out_ << "    at " << seconds(c.at_s) << " with " << c.other << ", " << seconds(c.speed_ms).substr(0, seconds(c.speed_ms).size() - 2)
-         << " m/s\n";
+    out_ << "    at " << seconds(c.at_s) << " with " << c.other << ", "
+         << seconds(c.speed_ms).substr(0, seconds(c.speed_ms).size() - 2) << " m/s\n";
   }
-  out_ << "  outcome: " << (result_.completed ? "complete" : result_.failed ? "failed" : "none") << ", stars "
-       << result_.stars << ", coins " << result_.coins_before << " -> " << result_.coins_after << ", "
+  out_ << "  outcome: "
+       << (result_.completed ? "complete"
+           : result_.failed  ? "failed"
+                             : "none")
+       << ", stars " << result_.stars << ", coins " << result_.coins_before << " -> " << result_.coins_after << ", "
        << game::pref_keys::levelStar(result_.level) << " = " << result_.level_star_record << ", levels unlocked "
        << result_.levels_unlocked << ", driven in " << seconds(result_.drive_s);
   if (result_.ads_closed) out_ << ", " << result_.ads_closed << " ads closed";

@@ -56,8 +56,8 @@ struct AutopilotResult {
   int level = 0;
   std::vector<ElementReport> elements;
   std::vector<CollisionReport> collisions;
-  float drive_s = 0.0f;   // from the hand-over to the outcome
-  std::string failure;    // why the run stopped short; empty when the chain was driven to its end
+  float drive_s = 0.0f;  // from the hand-over to the outcome
+  std::string failure;   // why the run stopped short; empty when the chain was driven to its end
   // The outcome as the gameplay scene decided it.
   bool completed = false;  // "LEVEL COMPLETE" and the complete panel
   bool failed = false;     // the fail panel
@@ -74,8 +74,7 @@ struct AutopilotResult {
 
 // Plays `level` and writes a readable account to `report`. The runtime must not have loaded a
 // scene yet (or be between scenes); SaveData's progress is read and written like a real run.
-AutopilotResult run_autopilot(Runtime& runtime, int level, std::ostream& report,
-                              const AutopilotOptions& options = {});
+AutopilotResult run_autopilot(Runtime& runtime, int level, std::ostream& report, const AutopilotOptions& options = {});
 
 // `parvello --headless --autopilot --level N`: the run above; 0 when the level was won with no
 // collision, 1 otherwise. --vehicle I drives garage car I; with a window, --screenshot FILE --after

@@ -12,13 +12,13 @@ namespace app {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr float kStopDecel = 1.2f;    // m/s^2 planned for a stop at a leg's end
-constexpr float kCornerDecel = 2.5f;  // m/s^2 planned when slowing for a corner
-constexpr float kLateralAccel = 3.5f; // m/s^2 allowed in a bend
-constexpr float kCrawl = 0.5f;        // m/s kept until the stop point is this close
-constexpr float kReverseCap = 2.5f;   // m/s
-constexpr float kBayCap = 2.2f;       // m/s on the last metres into a bay
-constexpr float kStillSpeed = 0.12f;  // m/s: counts as standing
+constexpr float kStopDecel = 1.2f;     // m/s^2 planned for a stop at a leg's end
+constexpr float kCornerDecel = 2.5f;   // m/s^2 planned when slowing for a corner
+constexpr float kLateralAccel = 3.5f;  // m/s^2 allowed in a bend
+constexpr float kCrawl = 0.5f;         // m/s kept until the stop point is this close
+constexpr float kReverseCap = 2.5f;    // m/s
+constexpr float kBayCap = 2.2f;        // m/s on the last metres into a bay
+constexpr float kStillSpeed = 0.12f;   // m/s: counts as standing
 
 glm::vec2 xz(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -112,9 +112,7 @@ float AutopilotDriver::target_speed(const Leg& leg, const Track& t, float remain
   return v;
 }
 
-void AutopilotDriver::hold() {
-  car->controls = {0.0f, 0.0f, car->controls.steer, 1.0f};
-}
+void AutopilotDriver::hold() { car->controls = {0.0f, 0.0f, car->controls.steer, 1.0f}; }
 
 void AutopilotDriver::pedals(int gear, float travel_speed, float target) {
   kit::VehicleControls& c = car->controls;
@@ -153,7 +151,7 @@ void AutopilotDriver::steer_parallel(const Leg& leg, glm::vec2 rear, glm::vec2 f
   const float r = leg.parallel_radius_m;
   const float lock = std::atan(wheelbase / r) * 180.0f / kPi / std::max(1.0f, s.max_steer_deg);
   const float dir = y < 0.0f ? 1.0f : -1.0f;  // toward +side when the tail is on the -side
-  const float left = -dir * y;  // lateral still to go
+  const float left = -dir * y;                // lateral still to go
   if (phase_ == 0) {
     // Swing the tail toward the kerb until a second arc a little wider than the first would bring it
     // onto the axis; the straightening arc then picks its own radius.

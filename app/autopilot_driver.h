@@ -32,9 +32,9 @@ class AutopilotDriver : public engine::Component {
 
  private:
   struct Track {
-    float along_m = 0.0f;     // distance along the leg's path of the car's centre
-    float total_m = 0.0f;     // the path's length
-    glm::vec2 aim{0.0f};      // pure-pursuit aim point
+    float along_m = 0.0f;  // distance along the leg's path of the car's centre
+    float total_m = 0.0f;  // the path's length
+    glm::vec2 aim{0.0f};   // pure-pursuit aim point
   };
   Track track(const Leg& leg, glm::vec2 centre, float lookahead_m);
   float target_speed(const Leg& leg, const Track& t, float remaining_m) const;

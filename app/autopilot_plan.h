@@ -21,7 +21,7 @@ struct Leg {
   bool into_bay = false;
   glm::vec2 bay_centre{0.0f};
   glm::vec2 bay_axis{0.0f, 1.0f};
-  float cruise_ms = 8.0f;         // speed cap along this leg
+  float cruise_ms = 8.0f;  // speed cap along this leg
   // A kerbside bay backed into with an S of two arcs of this radius, steered by the car's own
   // heading and offset rather than by the points (which only mark the way for a trace).
   bool parallel = false;

@@ -26,14 +26,16 @@ std::filesystem::path executable_dir() {
 
 DataSearch found_or_error(const std::filesystem::path& dir, const std::string& what) {
   if (looks_like_data(dir)) return {canonical_or_self(dir), {}};
-  return {{}, "the game's data folder is missing: " + what + " " + dir.string() +
-                  " holds no vehicles.json (reinstall the game, or set PARVELLO_DATA)"};
+  return {{},
+          "the game's data folder is missing: " + what + " " + dir.string() +
+              " holds no vehicles.json (reinstall the game, or set PARVELLO_DATA)"};
 }
 
 }  // namespace
 
 DataLayout built_layout() {
-  return {{PARVELLO_BUILD_APP_DIR, PARVELLO_BUILD_TESTS_DIR, PARVELLO_BUILD_BENCH_DIR}, PARVELLO_SOURCE_DATA_DIR,
+  return {{PARVELLO_BUILD_APP_DIR, PARVELLO_BUILD_TESTS_DIR, PARVELLO_BUILD_BENCH_DIR},
+          PARVELLO_SOURCE_DATA_DIR,
           PARVELLO_INSTALLED_DATA_DIR};
 }
 
@@ -42,11 +44,12 @@ DataSearch locate_game_data(const std::filesystem::path& exe_dir, std::string_vi
   if (!env_value.empty()) return found_or_error(std::filesystem::path(env_value), "PARVELLO_DATA");
   if (exe_dir.empty()) return {{}, "the game's data folder is missing: cannot tell where the binary is"};
   const std::filesystem::path exe = canonical_or_self(exe_dir);
-  const bool in_build_tree = std::any_of(layout.build_bin_dirs.begin(), layout.build_bin_dirs.end(), [&](const auto& dir) {
-    const std::filesystem::path build = canonical_or_self(dir);
-    const auto rel = exe.lexically_relative(build);
-    return !build.empty() && !rel.empty() && *rel.begin() != "..";
-  });
+  const bool in_build_tree =
+      std::any_of(layout.build_bin_dirs.begin(), layout.build_bin_dirs.end(), [&](const auto& dir) {
+        const std::filesystem::path build = canonical_or_self(dir);
+        const auto rel = exe.lexically_relative(build);
+        return !build.empty() && !rel.empty() && *rel.begin() != "..";
+      });
   if (in_build_tree) return found_or_error(layout.source_data, "the source tree's");
   return found_or_error(exe_dir / layout.installed_from_bin, "the installed");
 }

@@ -28,8 +28,7 @@ struct DataSearch {
 };
 
 // `env_value` is $PARVELLO_DATA (empty: not set); `exe_dir` the running binary's folder.
-DataSearch locate_game_data(const std::filesystem::path& exe_dir, std::string_view env_value,
-                            const DataLayout& layout);
+DataSearch locate_game_data(const std::filesystem::path& exe_dir, std::string_view env_value, const DataLayout& layout);
 // The same for this process.
 DataSearch search_game_data();
 // The found folder, or an empty path.

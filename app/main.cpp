@@ -165,12 +165,8 @@ int main(int argc, char** argv) {
   engine::set_culture_backend(engine::platform_culture_backend());
   engine::set_current_culture(engine::Culture::from_environment());
   switch (options.command) {
-    case app::Command::help:
-      std::cout << app::usage_text();
-      return 0;
-    case app::Command::version:
-      std::cout << app::version_text() << "\n";
-      return 0;
+    case app::Command::help: std::cout << app::usage_text(); return 0;
+    case app::Command::version: std::cout << app::version_text() << "\n"; return 0;
     case app::Command::prefs:
       return app::run_prefs_command(options.rest, engine::resolve_data_dir(options.data_dir).string());
     case app::Command::validate:
@@ -181,8 +177,7 @@ int main(int argc, char** argv) {
       if (!options.rest.empty()) return app::run_validate_command(options.rest[0]);
       if (const auto data = game_data_or_report(); !data.empty()) return app::run_validate_command(data.string());
       return 1;
-    case app::Command::play:
-      break;
+    case app::Command::play: break;
   }
   const std::filesystem::path game_data = game_data_or_report();
   if (game_data.empty()) return 1;

@@ -71,9 +71,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   Options o;
   auto fail = [](std::string why) { return ParseResult{std::nullopt, std::move(why)}; };
   static const char* const kFlags[] = {"--headless", "--demo", "--autopilot", "--skip-splash",
-                                       "--help", "-h", "--version", "-V"};
-  static const char* const kValued[] = {"--data-dir", "--level", "--vehicle", "--scenario", "--screenshot",
-                                        "--after", "--run-for", "--ads", "--log-level"};
+                                       "--help",     "-h",     "--version",   "-V"};
+  static const char* const kValued[] = {"--data-dir", "--level",   "--vehicle", "--scenario", "--screenshot",
+                                        "--after",    "--run-for", "--ads",     "--log-level"};
   for (std::size_t i = 0; i < args.size(); ++i) {
     std::string a = args[i];
     std::optional<std::string> inline_value;
@@ -131,11 +131,12 @@ ParseResult parse_options(const std::vector<std::string>& args) {
       }
       o.ads = v;
     } else if (a == "--log-level") {
-      static const std::pair<const char*, LogLevelOption> kLevels[] = {
-          {"debug", LogLevelOption::debug}, {"info", LogLevelOption::info},
-          {"warning", LogLevelOption::warning}, {"error", LogLevelOption::error}};
-      const auto* it = std::find_if(std::begin(kLevels), std::end(kLevels),
-                                    [&](const auto& level) { return v == level.first; });
+      static const std::pair<const char*, LogLevelOption> kLevels[] = {{"debug", LogLevelOption::debug},
+                                                                       {"info", LogLevelOption::info},
+                                                                       {"warning", LogLevelOption::warning},
+                                                                       {"error", LogLevelOption::error}};
+      const auto* it =
+          std::find_if(std::begin(kLevels), std::end(kLevels), [&](const auto& level) { return v == level.first; });
       if (!has_value || it == std::end(kLevels)) {
         return fail("--log-level takes debug, info, warning or error" + (has_value ? ", not '" + v + "'" : ""));
       }
@@ -151,8 +152,9 @@ ParseResult parse_options(const std::vector<std::string>& args) {
   if (o.vehicle && !o.level) return fail("--vehicle goes with --level");
   const bool ends_by_itself = o.demo || o.run_for_s > 0.0f || !o.scenario.empty() || o.autopilot;
   if (o.command == Command::play && o.headless && !ends_by_itself) {
-    return fail("--headless needs --demo, --run-for, --scenario or --autopilot (with no window it would run "
-                "with nothing to see and never end)");
+    return fail(
+        "--headless needs --demo, --run-for, --scenario or --autopilot (with no window it would run "
+        "with nothing to see and never end)");
   }
   return ParseResult{o, {}};
 }

@@ -12,10 +12,10 @@ enum class LogLevelOption { debug, info, warning, error };
 struct Options {
   Command command = Command::play;
   bool headless = false;
-  bool demo = false;         // headless demo: plays the menu and a level by itself, then exits
+  bool demo = false;  // headless demo: plays the menu and a level by itself, then exits
   bool autopilot = false;
   bool skip_splash = false;
-  std::string data_dir;      // empty: the XDG folders; else settings, logs and progress all go here
+  std::string data_dir;  // empty: the XDG folders; else settings, logs and progress all go here
   std::optional<int> level;
   std::optional<int> vehicle;
   std::string scenario;

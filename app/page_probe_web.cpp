@@ -7,9 +7,9 @@
 #include "app/page_probe.h"
 #include "app/runtime.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_find.h"
 #include "engine/ui/ui_rect.h"
-#include "engine/ui/selectable.h"
 
 namespace {
 
@@ -46,7 +46,9 @@ EMSCRIPTEN_KEEPALIVE int parvello_probe_pref(void* runtime, const char* key) {
   return runtime_at(runtime).prefs().get_int(key, -1);
 }
 
-EMSCRIPTEN_KEEPALIVE int parvello_probe_focused(void* runtime) { return runtime_at(runtime).engine().has_focus() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int parvello_probe_focused(void* runtime) {
+  return runtime_at(runtime).engine().has_focus() ? 1 : 0;
+}
 
 EMSCRIPTEN_KEEPALIVE char* parvello_probe_scene(void* runtime) {
   return page_copy(runtime_at(runtime).engine().active_scene().name());
@@ -57,6 +59,8 @@ EMSCRIPTEN_KEEPALIVE char* parvello_probe_scene(void* runtime) {
 namespace app {
 namespace {
 
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(void, install_probe, (void* runtime), {
   var dpr = function () { return window.devicePixelRatio || 1; };
   var withName = function (name, f) {
@@ -93,6 +97,7 @@ EM_JS(void, install_probe, (void* runtime), {
     focused: function () { return _parvello_probe_focused(runtime) !== 0; }
   };
 });
+// clang-format on
 
 }  // namespace
 

@@ -25,9 +25,12 @@ struct VerbForm {
   const char* form;
 };
 constexpr VerbForm kVerbs[] = {
-    {"list", 1, "prefs list"},           {"get", 2, "prefs get KEY"},
-    {"set", 4, "prefs set KEY int|float|string VALUE"}, {"delete", 2, "prefs delete KEY"},
-    {"export", 2, "prefs export FILE"},  {"import", 2, "prefs import FILE"},
+    {"list", 1, "prefs list"},
+    {"get", 2, "prefs get KEY"},
+    {"set", 4, "prefs set KEY int|float|string VALUE"},
+    {"delete", 2, "prefs delete KEY"},
+    {"export", 2, "prefs export FILE"},
+    {"import", 2, "prefs import FILE"},
 };
 
 std::string value_text(const engine::PrefValue& value) {
@@ -86,8 +89,7 @@ std::optional<engine::PrefValue> parse_value(engine::PrefType type, const std::s
       if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(value)) return std::nullopt;
       return value;
     }
-    case engine::PrefType::text:
-      return text;
+    case engine::PrefType::text: return text;
   }
   return std::nullopt;
 }
@@ -111,14 +113,11 @@ int get(const engine::PrefsStore& store, const std::string& key, std::ostream& o
     return kNoValue;
   }
   switch (info->default_kind) {
-    case game::pref_keys::DefaultKind::value:
-      out << value_text(info->value) << '\n';
-      return kDone;
+    case game::pref_keys::DefaultKind::value: out << value_text(info->value) << '\n'; return kDone;
     case game::pref_keys::DefaultKind::now:
       out << engine::current_culture().format_date_time(engine::local_now()) << '\n';
       return kDone;
-    case game::pref_keys::DefaultKind::scene_angle:
-      break;
+    case game::pref_keys::DefaultKind::scene_angle: break;
   }
   err << "prefs: \"" << key << "\" is not set; the garage camera starts at its scene's angle\n";
   return kNoValue;
@@ -146,8 +145,7 @@ int set(engine::PrefsStore& store, const std::vector<std::string>& words, std::o
   auto value = parse_value(*type, words[3]);
   if (!value) {
     err << "prefs: \"" << words[3] << "\" is not a valid " << engine::pref_type_name(*type)
-        << (*type == engine::PrefType::integer ? " (a 32-bit whole number)" : " (a finite number like -0.025)")
-        << "\n";
+        << (*type == engine::PrefType::integer ? " (a 32-bit whole number)" : " (a finite number like -0.025)") << "\n";
     return kBadUsage;
   }
   store.set(key, std::move(*value));

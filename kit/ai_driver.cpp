@@ -134,7 +134,8 @@ void AiDriver::on_fixed_update() {
     return;
   }
   if (waypoints.size() < 2) {
-    if (!refused_) engine::log_error("AI driver on " + object().name + ": path needs at least 2 points; driver stopped");
+    if (!refused_)
+      engine::log_error("AI driver on " + object().name + ": path needs at least 2 points; driver stopped");
     refused_ = true;
     c->controls = {0.0f, 0.0f, 0.0f, 1.0f};
     return;
@@ -202,7 +203,8 @@ void AiDriver::on_fixed_update() {
   want = std::min(want, corner_speed_limit(pos, std::abs(speed)));
   obstacle_m_ = obstacle_ahead(*c, speed, moved);
   if (std::isfinite(obstacle_m_)) {
-    want = std::min(want, std::sqrt(2.0f * settings.brake_decel * std::max(0.0f, obstacle_m_ - settings.obstacle_stop_gap_m)));
+    want = std::min(
+        want, std::sqrt(2.0f * settings.brake_decel * std::max(0.0f, obstacle_m_ - settings.obstacle_stop_gap_m)));
   }
   VehicleControls out;
   out.steer = steer;
@@ -210,7 +212,8 @@ void AiDriver::on_fixed_update() {
     // Hold still with the handbrake: the brake pedal at a standstill would engage reverse.
     out.handbrake = 1.0f;
   } else if (speed > want + 0.5f) {
-    if (speed * 3.6f > c->settings.reverse_switch_kmh + 1.5f) out.brake = std::clamp((speed - want) * 0.35f, 0.1f, 1.0f);
+    if (speed * 3.6f > c->settings.reverse_switch_kmh + 1.5f)
+      out.brake = std::clamp((speed - want) * 0.35f, 0.1f, 1.0f);
     else out.handbrake = 1.0f;
   } else {
     out.throttle = std::clamp((want - speed) * 0.4f + 0.15f, 0.0f, 1.0f);

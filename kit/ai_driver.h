@@ -18,12 +18,12 @@ class VehicleController;
 
 struct AiSettings {
   float target_speed_kmh = 50.0f;
-  float lookahead_m = 7.0f;           // steer target distance ahead (grows with speed)
-  float max_lateral_accel = 5.0f;     // m/s^2 allowed in a corner
-  float brake_decel = 6.0f;           // m/s^2 planned when slowing for a corner or obstacle
+  float lookahead_m = 7.0f;        // steer target distance ahead (grows with speed)
+  float max_lateral_accel = 5.0f;  // m/s^2 allowed in a corner
+  float brake_decel = 6.0f;        // m/s^2 planned when slowing for a corner or obstacle
   float obstacle_range_m = 25.0f;
-  float obstacle_stop_gap_m = 4.0f;   // bumper-to-obstacle distance to stop at
-  float waypoint_radius_m = 4.0f;     // a waypoint counts as passed within this distance
+  float obstacle_stop_gap_m = 4.0f;  // bumper-to-obstacle distance to stop at
+  float waypoint_radius_m = 4.0f;    // a waypoint counts as passed within this distance
   float steer_gain = 1.6f;
   // The bumper rays run every scan_interval_steps steps, and every step while the car would reach
   // its stopping point before the obstacle within two such intervals.

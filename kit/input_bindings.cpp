@@ -40,8 +40,7 @@ bool binding_key_down(const engine::Input& in, const ActionBinding& b) {
 float pad_amount(const engine::Input& in, const PadBinding& b) {
   if (!in.pad_connected()) return 0.0f;
   switch (b.kind) {
-    case PadBinding::Kind::none:
-      return 0.0f;
+    case PadBinding::Kind::none: return 0.0f;
     case PadBinding::Kind::button:
       if (b.index < 0 || b.index >= static_cast<int>(engine::PadButton::count)) return 0.0f;
       return in.pad_button(static_cast<engine::PadButton>(b.index)) ? 1.0f : 0.0f;
@@ -74,25 +73,25 @@ const char* drive_action_name(DriveAction a) {
 }
 
 const char* key_name(engine::Key k) {
-  static constexpr const char* kNames[] = {"Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space", "Enter",
-                                           "Escape", "Tab", "Shift", "F11", "H", "L", "C", "P", "R", "N", "M",
-                                           "E", "Q", "1", "2", "3"};
+  static constexpr const char* kNames[] = {"Up",    "Down",   "Left", "Right", "W",   "A", "S", "D", "Space",
+                                           "Enter", "Escape", "Tab",  "Shift", "F11", "H", "L", "C", "P",
+                                           "R",     "N",      "M",    "E",     "Q",   "1", "2", "3"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(engine::Key::count));
   const int i = static_cast<int>(k);
   return i >= 0 && i < static_cast<int>(engine::Key::count) ? kNames[i] : "-";
 }
 
 const char* pad_button_name(engine::PadButton b) {
-  static constexpr const char* kNames[] = {"A", "B", "X", "Y", "Start", "Back", "LB", "RB",
-                                           "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
+  static constexpr const char* kNames[] = {"A",  "B",  "X",        "Y",          "Start",      "Back",
+                                           "LB", "RB", "D-pad up", "D-pad down", "D-pad left", "D-pad right"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(engine::PadButton::count));
   const int i = static_cast<int>(b);
   return i >= 0 && i < static_cast<int>(engine::PadButton::count) ? kNames[i] : "-";
 }
 
 const char* pad_axis_name(engine::PadAxis a) {
-  static constexpr const char* kNames[] = {"Left stick X", "Left stick Y", "Right stick X", "Right stick Y",
-                                           "Left trigger", "Right trigger"};
+  static constexpr const char* kNames[] = {"Left stick X",  "Left stick Y", "Right stick X",
+                                           "Right stick Y", "Left trigger", "Right trigger"};
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == static_cast<int>(engine::PadAxis::count));
   const int i = static_cast<int>(a);
   return i >= 0 && i < static_cast<int>(engine::PadAxis::count) ? kNames[i] : "-";

@@ -32,14 +32,16 @@ float ramp_key_steer(float current, float target, float speed_kmh, const KeyStee
   const float speed = std::isfinite(speed_kmh) ? std::abs(speed_kmh) : 0.0f;
   const float t = ramp.fast_from_kmh > 0.0f ? std::min(1.0f, speed / ramp.fast_from_kmh) : 1.0f;
   const bool returning = std::abs(target) < std::abs(current) || target * current < 0.0f;
-  const float rate = returning ? ramp.fast_rate_per_s : ramp.slow_rate_per_s + (ramp.fast_rate_per_s - ramp.slow_rate_per_s) * t;
+  const float rate =
+      returning ? ramp.fast_rate_per_s : ramp.slow_rate_per_s + (ramp.fast_rate_per_s - ramp.slow_rate_per_s) * t;
   const float step = std::max(0.0f, rate) * dt;
   return current + std::clamp(target - current, -step, step);
 }
 
 VehicleControls map_player_controls(const engine::Input& in, const TouchControlsState* touch, ControlScheme scheme,
                                     const TiltSettings& tilt_settings, TiltState& tilt, float dt,
-                                    const InputBindings& bindings, const SteerResponses& steering, KeySteer* key_steer) {
+                                    const InputBindings& bindings, const SteerResponses& steering,
+                                    KeySteer* key_steer) {
   using engine::Key;
   VehicleControls c;
   // Keyboard.
@@ -102,7 +104,8 @@ VehicleControls map_player_controls(const engine::Input& in, const TouchControls
         }
         break;
       case ControlScheme::steering_wheel:
-        if (touch->wheel_held) c.steer = strongest(c.steer, shape_steer(std::clamp(touch->wheel, -1.0f, 1.0f), steering.onscreen));
+        if (touch->wheel_held)
+          c.steer = strongest(c.steer, shape_steer(std::clamp(touch->wheel, -1.0f, 1.0f), steering.onscreen));
         break;
     }
   }

@@ -21,7 +21,7 @@ class VehicleController;
 struct TiltSettings {
   float full_lock_deg = 25.0f;  // device roll giving full steer
   float dead_zone_deg = 2.0f;
-  float stand_in_rate = 2.0f;   // Q/E: full tilt reached in 1/rate seconds
+  float stand_in_rate = 2.0f;  // Q/E: full tilt reached in 1/rate seconds
 };
 
 struct TiltState {
@@ -32,8 +32,8 @@ struct TiltState {
 // (lock per second) that grows with speed: slow and precise at parking speed, quick on the road.
 // Letting go returns at the fast rate.
 struct KeySteerRamp {
-  float slow_rate_per_s = 1.8f;   // at a standstill: full lock in about half a second
-  float fast_rate_per_s = 6.0f;   // from fast_from_kmh on
+  float slow_rate_per_s = 1.8f;  // at a standstill: full lock in about half a second
+  float fast_rate_per_s = 6.0f;  // from fast_from_kmh on
   float fast_from_kmh = 35.0f;
 };
 
@@ -47,15 +47,14 @@ struct KeySteer {
 float ramp_key_steer(float current, float target, float speed_kmh, const KeySteerRamp& ramp, float dt);
 
 // Pure mapping of one frame's devices to controls. touch may be null (no on-screen widgets).
-VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch,
-                                    ControlScheme scheme, const TiltSettings& tilt_settings,
-                                    TiltState& tilt, float dt);
+VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch, ControlScheme scheme,
+                                    const TiltSettings& tilt_settings, TiltState& tilt, float dt);
 // The same with the player's own bindings and per-device steer shaping (the form above uses the
 // defaults); with `key_steer` the keyboard's steer ramps (otherwise it is the key at once).
-VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch,
-                                    ControlScheme scheme, const TiltSettings& tilt_settings,
-                                    TiltState& tilt, float dt, const InputBindings& bindings,
-                                    const SteerResponses& steering, KeySteer* key_steer = nullptr);
+VehicleControls map_player_controls(const engine::Input& input, const TouchControlsState* touch, ControlScheme scheme,
+                                    const TiltSettings& tilt_settings, TiltState& tilt, float dt,
+                                    const InputBindings& bindings, const SteerResponses& steering,
+                                    KeySteer* key_steer = nullptr);
 
 // Steer of the tilt scheme from an accelerometer reading (device in landscape, gravity in g units
 // or m/s^2 alike).

@@ -30,7 +30,8 @@ std::pair<glm::vec3, int> along_lane(const std::vector<glm::vec3>& pts, float fr
   float want = total * fraction;
   for (std::size_t i = 0; i < n; ++i) {
     const float l = glm::length(pts[(i + 1) % n] - pts[i]);
-    if (want <= l && l > 0.0f) return {pts[i] + (pts[(i + 1) % n] - pts[i]) * (want / l), static_cast<int>((i + 1) % n)};
+    if (want <= l && l > 0.0f)
+      return {pts[i] + (pts[(i + 1) % n] - pts[i]) * (want / l), static_cast<int>((i + 1) % n)};
     want -= l;
   }
   return {pts[0], 1 % static_cast<int>(n)};
@@ -148,7 +149,8 @@ void Traffic::apply_siren() {
     // Cars the police car is coming up behind move to the side and slow down.
     if (glm::dot(rel, p->transform().forward()) <= 0.0f) continue;
     d->lateral_offset_m = settings.pull_aside_m;
-    d->speed_cap_kmh = d->speed_cap_kmh < 0.0f ? settings.siren_speed_kmh : std::min(d->speed_cap_kmh, settings.siren_speed_kmh);
+    d->speed_cap_kmh =
+        d->speed_cap_kmh < 0.0f ? settings.siren_speed_kmh : std::min(d->speed_cap_kmh, settings.siren_speed_kmh);
   }
 }
 

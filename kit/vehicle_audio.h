@@ -18,18 +18,18 @@ namespace kit {
 class VehicleController;
 
 struct VehicleSoundSettings {
-  float idle_pitch = 0.8f;           // engine loop pitch at idle revs
-  float max_pitch = 2.3f;            // at the rev limit
-  float idle_volume = 0.3f;          // engine loop volume with no load
-  float load_volume = 0.45f;         // added at full load
-  float mix_smooth_s = 0.08f;        // time constant of volume changes (no clicks on pedal jumps)
-  float squeal_from_skid = 0.6f;     // wheel slip (0 gripping .. 1 sliding) where the squeal starts
-  float squeal_full_skid = 0.9f;     // and where it is loudest
-  float squeal_min_speed_kmh = 10.0f; // slower than this a sliding wheel is silent
+  float idle_pitch = 0.8f;             // engine loop pitch at idle revs
+  float max_pitch = 2.3f;              // at the rev limit
+  float idle_volume = 0.3f;            // engine loop volume with no load
+  float load_volume = 0.45f;           // added at full load
+  float mix_smooth_s = 0.08f;          // time constant of volume changes (no clicks on pedal jumps)
+  float squeal_from_skid = 0.6f;       // wheel slip (0 gripping .. 1 sliding) where the squeal starts
+  float squeal_full_skid = 0.9f;       // and where it is loudest
+  float squeal_min_speed_kmh = 10.0f;  // slower than this a sliding wheel is silent
   float squeal_volume = 0.6f;
-  float impact_min_ms = 0.8f;        // softer touches make no sound
-  float impact_hard_ms = 5.0f;       // from here the crash clip, below the bump
-  float impact_full_ms = 14.0f;      // full volume
+  float impact_min_ms = 0.8f;    // softer touches make no sound
+  float impact_hard_ms = 5.0f;   // from here the crash clip, below the bump
+  float impact_full_ms = 14.0f;  // full volume
 };
 
 // What one collision sounds like: none (gain 0), or a clip chosen by hardness at a gain 0..1.

@@ -19,7 +19,7 @@ class VehicleController;
 
 VehicleController& build_vehicle(engine::SceneObject& parent_or_root, const VehicleSettings& settings,
                                  const std::string& name, glm::vec3 position_ws, float yaw_deg);
-VehicleController& build_vehicle(engine::Scene& scene, const VehicleSettings& settings,
-                                 const std::string& name, glm::vec3 position_ws, float yaw_deg);
+VehicleController& build_vehicle(engine::Scene& scene, const VehicleSettings& settings, const std::string& name,
+                                 glm::vec3 position_ws, float yaw_deg);
 
 }  // namespace kit

@@ -119,7 +119,8 @@ void VehicleCamera::place(float dt, bool instant) {
     const float min_d = std::min(min_distance_m(), glm::length(desired - look));
     if (len < min_d) next = len > 1e-3f ? look + out / len * min_d : desired;
     const float reach_len = glm::length(next - look);
-    if (reach_len > 1e-3f && clear_reach(look, (next - look) / reach_len, reach_len) < reach_len - 1e-3f) next = desired;
+    if (reach_len > 1e-3f && clear_reach(look, (next - look) / reach_len, reach_len) < reach_len - 1e-3f)
+      next = desired;
   }
   t.set_position(next);
 
@@ -129,7 +130,8 @@ void VehicleCamera::place(float dt, bool instant) {
     shake_phase_ += dt * 40.0f;
     const float amount = shake_left() * shake_max_deg / kDegPerRad * glm::length(look - next);
     const glm::vec3 right{heading.z, 0.0f, -heading.x};
-    aim += right * (amount * std::sin(shake_phase_)) + glm::vec3(0.0f, amount * std::sin(shake_phase_ * 1.7f + 1.0f), 0.0f);
+    aim += right * (amount * std::sin(shake_phase_)) +
+           glm::vec3(0.0f, amount * std::sin(shake_phase_ * 1.7f + 1.0f), 0.0f);
   }
   const glm::vec3 up = view_ == CameraView::top ? heading : glm::vec3(0, 1, 0);
   if (glm::length(aim - t.position()) > 1e-3f) t.look_at(aim, up);

@@ -27,12 +27,12 @@ class VehicleCamera : public engine::Component {
   float rotation_smooth_s = 0.25f;
   float top_height_m = 14.0f;
   float collision_radius_m = 0.5f;  // clears the corners of the near plane
-  float min_gap_m = 1.2f;          // beyond half the car's length, the closest the camera comes
-  float pull_in_fraction = 0.7f;   // of the full distance, before it rises instead
-  float max_rise_deg = 80.0f;      // steepest look down over the car
+  float min_gap_m = 1.2f;           // beyond half the car's length, the closest the camera comes
+  float pull_in_fraction = 0.7f;    // of the full distance, before it rises instead
+  float max_rise_deg = 80.0f;       // steepest look down over the car
   bool shake_enabled = true;
   float shake_time_s = 0.35f;
-  float shake_max_deg = 2.5f;      // look jitter of the hardest shake
+  float shake_max_deg = 2.5f;  // look jitter of the hardest shake
   engine::LayerMask collision_layers = engine::kAllLayers;
 
   CameraView view() const { return view_; }

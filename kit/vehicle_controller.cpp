@@ -209,8 +209,8 @@ void VehicleController::apply_drive(float dt) {
   }
   const float ratio = reverse ? settings.reverse_ratio : settings.gear_ratios[static_cast<std::size_t>(gear_ - 1)];
   const float engine_rpm = wheel_rpm * ratio * settings.final_drive;
-  const float target_rpm = std::max(settings.idle_rpm, engine_rpm) + (1.0f - std::min(1.0f, engine_rpm / settings.idle_rpm)) *
-                                                                       drive_pedal * settings.idle_rpm;
+  const float target_rpm = std::max(settings.idle_rpm, engine_rpm) +
+                           (1.0f - std::min(1.0f, engine_rpm / settings.idle_rpm)) * drive_pedal * settings.idle_rpm;
   rpm_ = engine_running_ ? std::min(target_rpm, settings.max_rpm) : 0.0f;
 
   const bool limited = reverse ? kmh < -settings.max_reverse_kmh : kmh > settings.max_speed_kmh;

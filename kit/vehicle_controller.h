@@ -36,14 +36,14 @@ struct VehicleState;
 }
 
 struct VehicleWheel {
-  float camber = 0.0f;                    // degrees
-  engine::Ref<engine::SceneObject> model; // the wheel's visual; children are rim variants
+  float camber = 0.0f;                     // degrees
+  engine::Ref<engine::SceneObject> model;  // the wheel's visual; children are rim variants
   // Read-outs after each step.
   bool grounded = false;
-  float suspension_m = 0.0f;   // current suspension length
+  float suspension_m = 0.0f;  // current suspension length
   float spin_deg = 0.0f;
   float steer_deg = 0.0f;
-  float skid = 0.0f;           // 0 gripping .. 1 sliding
+  float skid = 0.0f;  // 0 gripping .. 1 sliding
 };
 
 class VehicleController : public engine::Component {
@@ -72,8 +72,8 @@ class VehicleController : public engine::Component {
   float handbrake_input() const { return applied_.handbrake; }
 
   int gear_direction() const { return gear_direction_; }  // 1 forward, -1 reverse
-  int gear() const { return gear_; }                       // 1.. forward gears, -1 reverse
-  float speed_kmh() const;         // along the car's forward axis; negative when rolling backwards
+  int gear() const { return gear_; }                      // 1.. forward gears, -1 reverse
+  float speed_kmh() const;  // along the car's forward axis; negative when rolling backwards
   float forward_speed_ms() const;
   // Engine sound: revs and how hard the engine works (0..1), for the audio module's pitch/volume.
   float rpm() const { return rpm_; }

@@ -38,8 +38,7 @@ ServicesSettings load_services_settings(const std::filesystem::path& services_js
   return s;
 }
 
-DesktopServices::DesktopServices(engine::Engine& engine, const DesktopServicesConfig& config)
-    : engine_(engine) {
+DesktopServices::DesktopServices(engine::Engine& engine, const DesktopServicesConfig& config) : engine_(engine) {
   TestAdSettings ad_settings = load_test_ad_settings(config.settings_dir / "ads.json");
   if (config.ads_mode) ad_settings.mode = *config.ads_mode;
   ads_ = std::make_unique<TestAdBackend>(engine, ad_settings);

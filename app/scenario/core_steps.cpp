@@ -23,12 +23,11 @@ std::optional<int> to_int(const std::string& s) {
 std::optional<engine::Key> key_named(const std::string& name) {
   using engine::Key;
   static const std::pair<const char*, Key> names[] = {
-      {"up", Key::up},       {"down", Key::down},   {"left", Key::left},     {"right", Key::right},
-      {"w", Key::w},         {"a", Key::a},         {"s", Key::s},           {"d", Key::d},
-      {"space", Key::space}, {"enter", Key::enter}, {"escape", Key::escape}, {"tab", Key::tab},
-      {"h", Key::h},         {"l", Key::l},         {"c", Key::c},           {"p", Key::p},
-      {"r", Key::r},         {"n", Key::n},         {"m", Key::m},           {"e", Key::e},
-      {"q", Key::q},         {"f11", Key::f11},     {"shift", Key::shift},
+      {"up", Key::up},         {"down", Key::down}, {"left", Key::left},   {"right", Key::right}, {"w", Key::w},
+      {"a", Key::a},           {"s", Key::s},       {"d", Key::d},         {"space", Key::space}, {"enter", Key::enter},
+      {"escape", Key::escape}, {"tab", Key::tab},   {"h", Key::h},         {"l", Key::l},         {"c", Key::c},
+      {"p", Key::p},           {"r", Key::r},       {"n", Key::n},         {"m", Key::m},         {"e", Key::e},
+      {"q", Key::q},           {"f11", Key::f11},   {"shift", Key::shift},
   };
   for (const auto& [n, k] : names) {
     if (name == n) return k;

@@ -40,8 +40,6 @@
 namespace app {
 namespace {
 
-
-
 game::GameManager* level(StepContext& c) {
   game::GameManager* gm = game::GameManager::_instance.get();
   if (!gm) c.fail("no level is being played");
@@ -116,12 +114,14 @@ void add_gameplay_steps(StepRegistry& steps) {
                         game::CityLevelCP* chain = game::CityLevelCP::instance.get();
                         if (a.size() == 2) {
                           float x = 0, z = 0;
-                          if (!parse_float(a[0], x) || !parse_float(a[1], z)) return c.fail("place X Z needs two numbers");
+                          if (!parse_float(a[0], x) || !parse_float(a[1], z))
+                            return c.fail("place X Z needs two numbers");
                           put_car(c, *gm, {x, 0.05f, z}, gm->_vehicles->transform().rotation());
                           return true;
                         }
                         if (a[0] == "rival") {
-                          if (!chain || !chain->AIVehicle || chain->cps.empty()) return c.fail("this level has no race");
+                          if (!chain || !chain->AIVehicle || chain->cps.empty())
+                            return c.fail("this level has no race");
                           engine::SceneObject& rival = chain->AIVehicle->object();
                           const engine::Transform& finish = chain->cps.back()->transform();
                           if (auto* body = rival.get_component<engine::RigidBody>()) {
@@ -208,7 +208,8 @@ void add_gameplay_steps(StepRegistry& steps) {
                                game::GameManager* gm = level(c);
                                if (!gm) return false;
                                c.seen["level"] = gm->level_number();
-                               if (gm->level_number() != want) return c.fail("playing level " + std::to_string(gm->level_number()));
+                               if (gm->level_number() != want)
+                                 return c.fail("playing level " + std::to_string(gm->level_number()));
                                return true;
                              }});
   steps.add("expect siren", {"expect siren on|off", 1, 1, [](StepContext& c, const auto& a) {

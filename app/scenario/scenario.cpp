@@ -92,8 +92,8 @@ struct ParsedStep {
 
 }  // namespace
 
-ScenarioResult run_scenario(const std::string& script_text, const std::string& script_name,
-                            const StepRegistry& steps, Runtime& runtime) {
+ScenarioResult run_scenario(const std::string& script_text, const std::string& script_name, const StepRegistry& steps,
+                            Runtime& runtime) {
   ScenarioResult result;
   nlohmann::json& report = result.report;
   report["scenario"] = script_name;

@@ -46,7 +46,7 @@ using StepFn = std::function<bool(StepContext&, const std::vector<std::string>& 
 struct StepInfo {
   std::string usage;  // e.g. "expect pref KEY VALUE"
   int min_args = 0;
-  int max_args = 0;   // -1: any number
+  int max_args = 0;  // -1: any number
   StepFn run;
 };
 
@@ -67,7 +67,7 @@ struct ScenarioResult {
   nlohmann::json report;
 };
 
-ScenarioResult run_scenario(const std::string& script_text, const std::string& script_name,
-                            const StepRegistry& steps, Runtime& runtime);
+ScenarioResult run_scenario(const std::string& script_text, const std::string& script_name, const StepRegistry& steps,
+                            Runtime& runtime);
 
 }  // namespace app

@@ -33,7 +33,8 @@ void add_ui_steps(StepRegistry& steps) {
                       c.run_frames(1);  // lay out what the last frame changed
                       const engine::TapOutcome outcome = engine::tap(c.eng, a[0]);
                       c.seen["tap"] = engine::to_string(outcome);
-                      if (outcome != engine::TapOutcome::done) return c.fail("cannot tap '" + a[0] + "': " + engine::to_string(outcome));
+                      if (outcome != engine::TapOutcome::done)
+                        return c.fail("cannot tap '" + a[0] + "': " + engine::to_string(outcome));
                       c.run_frames(1);
                       return true;
                     }});

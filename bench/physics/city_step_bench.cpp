@@ -3,9 +3,9 @@
 // the same world built directly in Bullet, in the same run.
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <vector>
@@ -22,9 +22,9 @@
 
 namespace {
 
-constexpr int kGrid = 20;         // 20 x 20 = 400 buildings
-constexpr float kPitch = 16.0f;   // block spacing, m
-constexpr float kRoad = 8.0f;     // road centre offset from a block centre
+constexpr int kGrid = 20;        // 20 x 20 = 400 buildings
+constexpr float kPitch = 16.0f;  // block spacing, m
+constexpr float kRoad = 8.0f;    // road centre offset from a block centre
 
 glm::vec3 junction(int a, int b) { return {a * kPitch + kRoad, 0.0f, b * kPitch + kRoad}; }
 

@@ -64,7 +64,8 @@ void SetAndFlushOneInt(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     store.set_int("coins", ++value);
     store.flush();
-    worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    worst =
+        std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
   }
   state.counters["max_us"] = worst;
 }
@@ -148,6 +149,11 @@ void UnflushedWriteAndTickPerFrame(benchmark::State& state) {
   state.counters["p99_us"] = us[us.size() * 99 / 100];
   state.SetLabel(busy ? "busy disk" : "idle disk");
 }
-BENCHMARK(UnflushedWriteAndTickPerFrame)->Arg(0)->Arg(1)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnflushedWriteAndTickPerFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

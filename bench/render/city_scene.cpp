@@ -22,7 +22,8 @@ CityAssets::CityAssets() {
   cabin = std::make_shared<Mesh>(make_box({1.6f, 0.55f, 2.0f}));
   wheel = std::make_shared<Mesh>(make_wheel(0.35f, 0.25f));
   bar = std::make_shared<Mesh>(make_box({1.0f, 0.12f, 0.25f}));
-  const glm::vec4 wall_colors[4] = {{0.8f, 0.75f, 0.7f, 1}, {0.6f, 0.62f, 0.7f, 1}, {0.7f, 0.5f, 0.4f, 1}, {0.9f, 0.9f, 0.85f, 1}};
+  const glm::vec4 wall_colors[4] = {
+      {0.8f, 0.75f, 0.7f, 1}, {0.6f, 0.62f, 0.7f, 1}, {0.7f, 0.5f, 0.4f, 1}, {0.9f, 0.9f, 0.85f, 1}};
   for (const glm::vec4& c : wall_colors) {
     auto m = std::make_shared<Material>("Wall");
     m->set_color(c);
@@ -90,7 +91,8 @@ void build_city(Scene& scene, CityAssets& a) {
     SceneObject& b = city.create_child("Building");
     const int gx = i % 20, gz = i / 20;
     const float h = 2.0f + static_cast<float>((i * 37) % 11);
-    b.transform().local_position = {-95.0f + static_cast<float>(gx) * 10.0f, h * 0.5f, -20.0f + static_cast<float>(gz) * 10.0f};
+    b.transform().local_position = {-95.0f + static_cast<float>(gx) * 10.0f, h * 0.5f,
+                                    -20.0f + static_cast<float>(gz) * 10.0f};
     b.transform().local_scale = {6, h, 6};
     if (gx == 9 || gx == 10) b.transform().local_position.x += gx == 9 ? -3.0f : 3.0f;  // the main road
     b.add_component<MeshRenderer>(a.box, a.walls[static_cast<std::size_t>(i % 4)], true);
@@ -98,7 +100,8 @@ void build_city(Scene& scene, CityAssets& a) {
   for (int i = 0; i < 15; ++i) {
     SceneObject& car = scene.create_object("Car");
     car.tag = "Car";
-    car.transform().local_position = {static_cast<float>(i % 3) * 3.0f - 3.0f, 0.7f, static_cast<float>(i / 3) * 12.0f - 20.0f};
+    car.transform().local_position = {static_cast<float>(i % 3) * 3.0f - 3.0f, 0.7f,
+                                      static_cast<float>(i / 3) * 12.0f - 20.0f};
     car.add_component<MeshRenderer>(a.body, a.paint);
     SceneObject& cabin = car.create_child("Cabin");
     cabin.transform().local_position = {0, 0.6f, -0.3f};

@@ -2,8 +2,8 @@
 // the same frame planned by the null renderer, and the time from process start to the first
 // presented frame against a bare SDL + GLES window. The first-frame figures spawn this program
 // again in a child mode and time it from spawn to its "presented" byte.
-#include <SDL.h>
 #include <GLES3/gl3.h>
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -156,7 +156,10 @@ void BM_FirstFrame(benchmark::State& state, const char* mode) {
     state.SetIterationTime(s);
   }
 }
-BENCHMARK_CAPTURE(BM_FirstFrame, bare_sdl_gles, kBareMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstFrame, bare_sdl_gles, kBareMode)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, splash_2d, kSplashMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FirstFrame, city_hud, kFullMode)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
 
@@ -196,7 +199,8 @@ void BM_CityFrame(benchmark::State& state) {
     glFinish();
   }
   state.counters["all_threads_cpu_ms"] =
-      (process_cpu_seconds() - cpu_start) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+      (process_cpu_seconds() - cpu_start) * 1000.0 /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const FrameStats& s = window->renderer().last_frame();
   state.counters["draw_calls"] = s.draw_calls;
   state.counters["shadow_draws"] = s.shadow_draw_calls;
@@ -204,7 +208,16 @@ void BM_CityFrame(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CityFrame)->ArgNames({"scale_pct", "shadows"})->Args({100, 1})->Args({100, 0})->Args({75, 1})->Args({75, 0})->Args({50, 0})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_CityFrame)
+    ->ArgNames({"scale_pct", "shadows"})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({75, 1})
+    ->Args({75, 0})
+    ->Args({50, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // Clear and swap alone: what any frame costs on this display before drawing anything.
 void BM_BareFrame(benchmark::State& state) {
@@ -226,7 +239,8 @@ void BM_BareFrame(benchmark::State& state) {
     glFinish();
   }
   state.counters["all_threads_cpu_ms"] =
-      (process_cpu_seconds() - cpu_start) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+      (process_cpu_seconds() - cpu_start) * 1000.0 /
+      static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 

@@ -9,11 +9,13 @@ namespace content {
 namespace {
 
 BlockKind parse_kind(const std::string& s) {
-  static const std::pair<const char*, BlockKind> table[] = {
-      {"buildings", BlockKind::buildings},   {"police_station", BlockKind::police_station},
-      {"parking_lot", BlockKind::parking_lot}, {"garages", BlockKind::garages},
-      {"park", BlockKind::park},             {"harbour", BlockKind::harbour},
-      {"construction", BlockKind::construction}};
+  static const std::pair<const char*, BlockKind> table[] = {{"buildings", BlockKind::buildings},
+                                                            {"police_station", BlockKind::police_station},
+                                                            {"parking_lot", BlockKind::parking_lot},
+                                                            {"garages", BlockKind::garages},
+                                                            {"park", BlockKind::park},
+                                                            {"harbour", BlockKind::harbour},
+                                                            {"construction", BlockKind::construction}};
   for (const auto& [name, k] : table) {
     if (s == name) return k;
   }
@@ -23,7 +25,8 @@ BlockKind parse_kind(const std::string& s) {
 }  // namespace
 
 glm::vec2 StreetGrid::block_centre(int i, int j) const {
-  return {origin_m.x + (static_cast<float>(i) + 0.5f) * pitch_m(), origin_m.y + (static_cast<float>(j) + 0.5f) * pitch_m()};
+  return {origin_m.x + (static_cast<float>(i) + 0.5f) * pitch_m(),
+          origin_m.y + (static_cast<float>(j) + 0.5f) * pitch_m()};
 }
 
 Loaded<CityData> parse_city(const nlohmann::json& root, const std::string& file_label) {
@@ -64,9 +67,9 @@ Loaded<CityData> parse_city(const nlohmann::json& root, const std::string& file_
     } else {
       b.fail_at("cell", "expected [i, j]");
     }
-    block.kind = parse_kind(b.choice(
-        "kind", {"buildings", "police_station", "parking_lot", "garages", "park", "harbour", "construction"},
-        "buildings"));
+    block.kind = parse_kind(
+        b.choice("kind", {"buildings", "police_station", "parking_lot", "garages", "park", "harbour", "construction"},
+                 "buildings"));
     const float half = city.grid.block_size_m * 0.5f;
     for (const JsonView& h : b.array("buildings", false)) {
       h.only_keys({"offset_m", "size_m", "colour"});

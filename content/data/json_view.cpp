@@ -51,21 +51,15 @@ std::string json_type_name(const nlohmann::json& value) {
 JsonView::JsonView(const nlohmann::json& value, std::string file, std::string pointer, Problems& problems)
     : value_(&value), file_(std::move(file)), pointer_(std::move(pointer)), problems_(&problems) {}
 
-bool JsonView::has(std::string_view key) const {
-  return value_->is_object() && value_->contains(std::string(key));
-}
+bool JsonView::has(std::string_view key) const { return value_->is_object() && value_->contains(std::string(key)); }
 
-void JsonView::fail(std::string message) const {
-  problems_->push_back({file_, pointer_, std::move(message)});
-}
+void JsonView::fail(std::string message) const { problems_->push_back({file_, pointer_, std::move(message)}); }
 
 void JsonView::fail_at(std::string_view key, std::string message) const {
   problems_->push_back({file_, child_pointer(key), std::move(message)});
 }
 
-std::string JsonView::child_pointer(std::string_view key) const {
-  return pointer_ + "/" + escape_pointer_token(key);
-}
+std::string JsonView::child_pointer(std::string_view key) const { return pointer_ + "/" + escape_pointer_token(key); }
 
 const nlohmann::json* JsonView::member(std::string_view key, bool required, const char* expected) const {
   if (!value_->is_object()) return nullptr;  // the parent's own check has reported it
@@ -173,8 +167,7 @@ glm::vec3 JsonView::vec3(std::string_view key, float min, float max) const {
   const std::string expected = "an array of 3 numbers in " + range_text(min, max);
   const nlohmann::json* v = member(key, true, expected.c_str());
   if (!v) return glm::vec3(0.0f);
-  if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
-      !(*v)[2].is_number()) {
+  if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() || !(*v)[2].is_number()) {
     fail_at(key, "expected " + expected + ", got " + json_type_name(*v));
     return glm::vec3(0.0f);
   }
@@ -215,8 +208,8 @@ std::optional<JsonView> JsonView::object(std::string_view key, bool required) co
 
 std::vector<JsonView> JsonView::array(std::string_view key, bool required, std::size_t min_size) const {
   std::vector<JsonView> out;
-  const std::string expected = min_size > 0 ? "an array of at least " + std::to_string(min_size) + " entries"
-                                            : std::string("an array");
+  const std::string expected =
+      min_size > 0 ? "an array of at least " + std::to_string(min_size) + " entries" : std::string("an array");
   const nlohmann::json* v = member(key, required, expected.c_str());
   if (!v) return out;
   if (!v->is_array()) {

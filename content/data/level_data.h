@@ -45,9 +45,9 @@ enum class ObstacleKind { parked_car, cone, barrier, wall, garage, bollard };
 struct Obstacle {
   ObstacleKind kind = ObstacleKind::cone;
   Pose pose;
-  glm::vec3 size_m{1.0f};     // wall, barrier, garage (inner width, height, depth); others fixed
-  glm::vec3 colour{0.8f};     // parked cars, walls, garages
-  bool hurdle = false;        // carries the "hurdle" tag
+  glm::vec3 size_m{1.0f};  // wall, barrier, garage (inner width, height, depth); others fixed
+  glm::vec3 colour{0.8f};  // parked cars, walls, garages
+  bool hurdle = false;     // carries the "hurdle" tag
 };
 
 enum class VolumeLook { water, off_limits };
@@ -73,7 +73,7 @@ struct LevelData {
   std::string missions;  // briefing text
   bool isAI = false;
   bool isTraffic = true;
-  int ParkSpots = 0;      // spots counted down before the final one
+  int ParkSpots = 0;         // spots counted down before the final one
   float par_time_s = 90.0f;  // expected play time; every level fits a phone session
   Pose spawn;
   glm::vec3 intro_camera_offset_m{0.0f, 5.0f, -15.0f};

@@ -44,8 +44,8 @@ ChainElement parse_element(const JsonView& e, int ordinal) {
     out.name = "ParkSpot " + std::to_string(ordinal);
     out.size_m = e.vec2("size_m", 1.0f, 20.0f);
     out.corner_span_m = e.vec2("corner_span_m", 0.2f, 20.0f);
-    out.entry = e.choice("entry", {"forward", "reverse"}, "forward") == "reverse" ? ParkEntry::reverse
-                                                                                  : ParkEntry::forward;
+    out.entry =
+        e.choice("entry", {"forward", "reverse"}, "forward") == "reverse" ? ParkEntry::reverse : ParkEntry::forward;
   } else {
     e.only_keys({"kind", "position_m", "yaw_deg", "size_m", "route"});
     out.kind = kind == "race_finish" ? ElementKind::race_finish : ElementKind::checkpoint;
@@ -62,14 +62,15 @@ Obstacle parse_obstacle(const JsonView& o) {
   Obstacle out;
   const std::string kind = o.choice("kind", {"parked_car", "cone", "barrier", "wall", "garage", "bollard"}, "cone");
   static const std::pair<const char*, ObstacleKind> table[] = {
-      {"parked_car", ObstacleKind::parked_car}, {"cone", ObstacleKind::cone},     {"barrier", ObstacleKind::barrier},
-      {"wall", ObstacleKind::wall},             {"garage", ObstacleKind::garage}, {"bollard", ObstacleKind::bollard}};
+      {"parked_car", ObstacleKind::parked_car}, {"cone", ObstacleKind::cone},
+      {"barrier", ObstacleKind::barrier},       {"wall", ObstacleKind::wall},
+      {"garage", ObstacleKind::garage},         {"bollard", ObstacleKind::bollard}};
   for (const auto& [name, k] : table) {
     if (kind == name) out.kind = k;
   }
   out.pose = parse_pose(o);
-  const bool sized = out.kind == ObstacleKind::wall || out.kind == ObstacleKind::barrier ||
-                     out.kind == ObstacleKind::garage;
+  const bool sized =
+      out.kind == ObstacleKind::wall || out.kind == ObstacleKind::barrier || out.kind == ObstacleKind::garage;
   if (sized) {
     out.size_m = o.vec3("size_m", 0.05f, 200.0f);
   } else if (o.has("size_m")) {
@@ -86,8 +87,8 @@ Volume parse_volume(const JsonView& v) {
   v.only_keys({"tag", "look", "position_m", "yaw_deg", "size_m"});
   Volume out;
   out.tag = v.choice("tag", {"Fail"}, "Fail");
-  out.look = v.choice("look", {"water", "off_limits"}, "off_limits") == "water" ? VolumeLook::water
-                                                                               : VolumeLook::off_limits;
+  out.look =
+      v.choice("look", {"water", "off_limits"}, "off_limits") == "water" ? VolumeLook::water : VolumeLook::off_limits;
   out.pose = parse_pose(v);
   out.size_m = v.vec3("size_m", 0.1f, 500.0f);
   return out;
@@ -142,8 +143,8 @@ Loaded<LevelData> parse_level(const nlohmann::json& root, const std::string& fil
   Loaded<LevelData> result;
   Problems& problems = result.problems;
   JsonView top(root, file_label, "", problems);
-  top.only_keys({"index", "title", "missions", "isAI", "isTraffic", "ParkSpots", "par_time_s",
-                 "spawn", "intro_camera_offset_m", "chain", "obstacles", "volumes", "ai"});
+  top.only_keys({"index", "title", "missions", "isAI", "isTraffic", "ParkSpots", "par_time_s", "spawn",
+                 "intro_camera_offset_m", "chain", "obstacles", "volumes", "ai"});
   if (!top.is_object()) return result;
 
   LevelData level;
@@ -187,8 +188,8 @@ Loaded<LevelData> parse_level(const nlohmann::json& root, const std::string& fil
       problems.push_back({file_label, at + "/kind", "a race finish needs isAI true"});
     }
     if (last && e.kind == ElementKind::checkpoint) {
-      problems.push_back({file_label, at + "/kind",
-                          "the chain ends with a checkpoint; expected a park spot or a race finish last"});
+      problems.push_back(
+          {file_label, at + "/kind", "the chain ends with a checkpoint; expected a park spot or a race finish last"});
     }
     if (e.kind == ElementKind::park_spot && vehicles) {
       for (std::size_t v = 0; v < vehicles->vehicles.size(); ++v) {

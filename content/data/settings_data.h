@@ -33,18 +33,18 @@ struct CrossPromo {
 };
 
 struct StoreLinks {
-  std::string this_game;        // rate / store page of this game
-  std::string maker_page;       // more games
+  std::string this_game;   // rate / store page of this game
+  std::string maker_page;  // more games
   std::string promo_game_a;
   std::string promo_game_b;
-  std::string android_share;    // links inside the share challenge text
+  std::string android_share;  // links inside the share challenge text
   std::string ios_share;
   std::string share_package = "com.whatsapp";
 };
 
 struct Waits {
-  float intro_logo_s = 3.0f;      // first splash
-  float intro_loading_s = 8.0f;   // second splash (`loadingTime`)
+  float intro_logo_s = 3.0f;     // first splash
+  float intro_loading_s = 8.0f;  // second splash (`loadingTime`)
   float cross_promo_rotation_s = 7.5f;
 };
 
@@ -53,19 +53,19 @@ using Lighting = game::Lighting;
 // How driving the player's car feels: pedal ramps and keyboard steering, the car's sounds, the
 // chase camera's closest approach and shake, the hit effects.
 struct FeelSettings {
-  float throttle_ramp_s = 0.35f;           // pedal to full drive, forward
-  float reverse_ramp_s = 1.2f;             // and in reverse
-  glm::vec2 key_steer_per_s{1.8f, 6.0f};   // keyboard steer rate (full lock per second): standstill, fast
+  float throttle_ramp_s = 0.35f;          // pedal to full drive, forward
+  float reverse_ramp_s = 1.2f;            // and in reverse
+  glm::vec2 key_steer_per_s{1.8f, 6.0f};  // keyboard steer rate (full lock per second): standstill, fast
   float key_steer_fast_from_kmh = 35.0f;
-  glm::vec2 engine_pitch{0.8f, 2.3f};      // engine loop pitch at idle and at the rev limit
-  glm::vec2 engine_volume{0.3f, 0.75f};    // with no load and at full load
-  glm::vec2 squeal_skid{0.6f, 0.9f};       // wheel slip where the squeal starts and where it is loudest
+  glm::vec2 engine_pitch{0.8f, 2.3f};    // engine loop pitch at idle and at the rev limit
+  glm::vec2 engine_volume{0.3f, 0.75f};  // with no load and at full load
+  glm::vec2 squeal_skid{0.6f, 0.9f};     // wheel slip where the squeal starts and where it is loudest
   float squeal_volume = 0.6f;
   glm::vec3 impact_ms{0.8f, 5.0f, 14.0f};  // silent below, crash clip from, full volume at
   float camera_gap_m = 1.2f;               // beyond half the car's length
   float shake_s = 0.35f;
   float shake_deg = 2.5f;
-  float sparks_from_ms = 2.5f;             // impact speed that throws sparks
+  float sparks_from_ms = 2.5f;  // impact speed that throws sparks
   float skid_marks_fade_s = 10.0f;
 };
 

@@ -79,8 +79,8 @@ void read_feel(const JsonView& f, FeelSettings& out) {
 Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& file_label) {
   Loaded<Settings> result;
   JsonView top(root, file_label, "", result.problems);
-  top.only_keys({"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "total_levels",
-                 "share_gives_reward"});
+  top.only_keys(
+      {"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "total_levels", "share_gives_reward"});
   if (!top.is_object()) return result;
   Settings s;
   if (auto c = top.object("customisation")) {
@@ -103,8 +103,8 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
     }
   }
   if (auto l = top.object("links")) {
-    l->only_keys({"this_game", "maker_page", "promo_game_a", "promo_game_b", "android_share", "ios_share",
-                  "share_package"});
+    l->only_keys(
+        {"this_game", "maker_page", "promo_game_a", "promo_game_b", "android_share", "ios_share", "share_package"});
     s.links.this_game = url(*l, "this_game");
     s.links.maker_page = url(*l, "maker_page");
     s.links.promo_game_a = url(*l, "promo_game_a");

@@ -157,8 +157,8 @@ Problems validate_problems(const std::string& data_dir) {
     if (level.ok() && city.ok()) append(out, level_city_problems(*level.value, *city.value));
   }
   if (std::filesystem::exists(join_path(data_dir, level_file(kLevelCount)), ec)) {
-    out.push_back({level_file(kLevelCount), "", "unexpected level file; the game has levels 0 .. " +
-                                                     std::to_string(kLevelCount - 1)});
+    out.push_back({level_file(kLevelCount), "",
+                   "unexpected level file; the game has levels 0 .. " + std::to_string(kLevelCount - 1)});
   }
   if (settings.ok() && settings.value->total_levels != kLevelCount - 1) {
     out.push_back({kSettingsFile, "/total_levels",

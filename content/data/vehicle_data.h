@@ -37,11 +37,11 @@ struct Handling {
   float engine_torque_nm = 285.0f;  // peak of the engine's torque curve
   float brake_torque_nm = 1000.0f;  // per wheel at full pedal
   float max_steer_deg = 35.0f;
-  float suspension_stiffness = 35.0f;    // spring force per metre per kg of car
+  float suspension_stiffness = 35.0f;  // spring force per metre per kg of car
   float suspension_rest_m = 0.3f;
-  float suspension_damping = 4.4f;       // while extending
-  float suspension_compression = 2.6f;   // while compressing
-  float tyre_grip = 1.3f;                // friction coefficient of the tyres
+  float suspension_damping = 4.4f;      // while extending
+  float suspension_compression = 2.6f;  // while compressing
+  float tyre_grip = 1.3f;               // friction coefficient of the tyres
   float roll_influence = 0.1f;
   glm::vec3 centre_of_mass_m{0.0f, -0.15f, 0.0f};  // local to the body
 };
@@ -58,7 +58,7 @@ struct VehicleData {
   float track_m = 1.55f;
   float wheel_radius_m = 0.34f;
   float wheel_width_m = 0.24f;
-  BodyShape shape;                           // the style's, with this vehicle's overrides
+  BodyShape shape;  // the style's, with this vehicle's overrides
   Handling handling;
 };
 
@@ -76,11 +76,11 @@ struct SpoilerItem {
 };
 
 struct VehicleCatalogue {
-  std::vector<VehicleData> vehicles;  // garage order
-  std::vector<RimVariant> rims;       // the same variants under every wheel
-  std::vector<SpoilerItem> spoilers;  // child i of each "Spoilers" holder
-  std::vector<VehicleData> civilians; // the city's own cars (parked, traffic): looks and dimensions
-  int showcase_vehicle = 3;           // the tutorial level's vehicle
+  std::vector<VehicleData> vehicles;   // garage order
+  std::vector<RimVariant> rims;        // the same variants under every wheel
+  std::vector<SpoilerItem> spoilers;   // child i of each "Spoilers" holder
+  std::vector<VehicleData> civilians;  // the city's own cars (parked, traffic): looks and dimensions
+  int showcase_vehicle = 3;            // the tutorial level's vehicle
 };
 
 // The four bars of a car's stat card in the garage, each 0..1 relative to the best of the catalogue.

@@ -15,10 +15,12 @@ constexpr std::size_t kMinSpoilers = 5;
 constexpr std::size_t kMinRims = 8;
 
 constexpr std::pair<const char*, BodyStyle> kStyles[] = {
-    {"sedan", BodyStyle::sedan},   {"hatchback", BodyStyle::hatchback}, {"suv", BodyStyle::suv},
-    {"pickup", BodyStyle::pickup}, {"van", BodyStyle::van},             {"sports", BodyStyle::sports},
-    {"muscle", BodyStyle::muscle}, {"estate", BodyStyle::estate},       {"coupe", BodyStyle::coupe},
-    {"truck", BodyStyle::truck},   {"hypercar", BodyStyle::hypercar},   {"bus", BodyStyle::bus}};
+    {"sedan", BodyStyle::sedan},       {"hatchback", BodyStyle::hatchback},
+    {"suv", BodyStyle::suv},           {"pickup", BodyStyle::pickup},
+    {"van", BodyStyle::van},           {"sports", BodyStyle::sports},
+    {"muscle", BodyStyle::muscle},     {"estate", BodyStyle::estate},
+    {"coupe", BodyStyle::coupe},       {"truck", BodyStyle::truck},
+    {"hypercar", BodyStyle::hypercar}, {"bus", BodyStyle::bus}};
 static_assert(std::size(kStyles) == kBodyStyleCount);
 
 BodyStyle parse_style(const std::string& s) {
@@ -59,8 +61,8 @@ BodyShape parse_shape(const JsonView& j, const BodyShape& base) {
 
 Handling parse_handling(const JsonView& h) {
   h.only_keys({"mass_kg", "max_speed_kmh", "engine_torque_nm", "brake_torque_nm", "max_steer_deg",
-               "suspension_stiffness", "suspension_rest_m", "suspension_damping", "suspension_compression",
-               "tyre_grip", "roll_influence", "centre_of_mass_m"});
+               "suspension_stiffness", "suspension_rest_m", "suspension_damping", "suspension_compression", "tyre_grip",
+               "roll_influence", "centre_of_mass_m"});
   Handling out;
   out.mass_kg = static_cast<float>(h.number("mass_kg", 300, 8000));
   out.max_speed_kmh = static_cast<float>(h.number("max_speed_kmh", 40, 400));
@@ -82,10 +84,10 @@ VehicleData parse_vehicle(const JsonView& v, const std::array<BodyShape, kBodySt
                "wheel_base_m", "track_m", "wheel_radius_m", "wheel_width_m", "shape", "handling"});
   VehicleData out;
   out.name = v.text("name");
-  out.style = parse_style(v.choice("style",
-                                   {"sedan", "hatchback", "suv", "pickup", "van", "sports", "muscle",
-                                    "estate", "coupe", "truck", "hypercar", "bus"},
-                                   "sedan"));
+  out.style = parse_style(v.choice(
+      "style",
+      {"sedan", "hatchback", "suv", "pickup", "van", "sports", "muscle", "estate", "coupe", "truck", "hypercar", "bus"},
+      "sedan"));
   const BodyShape& style_shape = styles[static_cast<std::size_t>(out.style)];
   out.shape = style_shape;
   if (auto s = v.object("shape", false)) out.shape = parse_shape(*s, style_shape);
@@ -111,12 +113,11 @@ VehicleData parse_vehicle(const JsonView& v, const std::array<BodyShape, kBodySt
   out.wheel_width_m = static_cast<float>(v.number("wheel_width_m", 0.1, 0.6));
   if (auto h = v.object("handling")) out.handling = parse_handling(*h);
   if (out.wheel_base_m >= out.body_size_m.z) {
-    v.fail_at("wheel_base_m", "expected a wheel base shorter than the body length " +
-                                  std::to_string(out.body_size_m.z) + " m");
+    v.fail_at("wheel_base_m",
+              "expected a wheel base shorter than the body length " + std::to_string(out.body_size_m.z) + " m");
   }
   if (out.track_m > out.body_size_m.x) {
-    v.fail_at("track_m", "expected a track no wider than the body width " + std::to_string(out.body_size_m.x) +
-                             " m");
+    v.fail_at("track_m", "expected a track no wider than the body width " + std::to_string(out.body_size_m.x) + " m");
   }
   return out;
 }
@@ -162,8 +163,8 @@ Loaded<VehicleCatalogue> parse_vehicles(const nlohmann::json& root, const std::s
   cat.showcase_vehicle = top.integer("showcase_vehicle", 0, last, 0);
 
   if (!cat.vehicles.empty() && cat.vehicles[0].price_coins != 0) {
-    result.problems.push_back({file_label, "/vehicles/0/price_coins",
-                               "expected 0: the first vehicle is owned from the start"});
+    result.problems.push_back(
+        {file_label, "/vehicles/0/price_coins", "expected 0: the first vehicle is owned from the start"});
   }
   for (std::size_t i = 1; i < cat.vehicles.size(); ++i) {
     if (cat.vehicles[i].price_coins < cat.vehicles[i - 1].price_coins) {
@@ -172,8 +173,8 @@ Loaded<VehicleCatalogue> parse_vehicles(const nlohmann::json& root, const std::s
     }
   }
   if (!cat.spoilers.empty() && cat.spoilers[0].height_m != 0.0f) {
-    result.problems.push_back({file_label, "/spoilers/0/height_m",
-                               "expected 0: spoiler 0 is the stock item every vehicle owns"});
+    result.problems.push_back(
+        {file_label, "/spoilers/0/height_m", "expected 0: spoiler 0 is the stock item every vehicle owns"});
   }
   if (result.problems.empty()) result.value = std::move(cat);
   return result;

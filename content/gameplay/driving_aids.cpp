@@ -41,7 +41,8 @@ game::CornerIndicator& build_corner_indicator(engine::SceneObject& parent) {
       .raycast_target = false;
   auto& indicator = root.add_component<game::CornerIndicator>();
   const std::array<glm::vec2, 4> anchors = {glm::vec2{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}};
-  const std::array<glm::vec2, 4> offsets = {glm::vec2{12.0f, 12.0f}, {-12.0f, 12.0f}, {12.0f, -12.0f}, {-12.0f, -12.0f}};
+  const std::array<glm::vec2, 4> offsets = {
+      glm::vec2{12.0f, 12.0f}, {-12.0f, 12.0f}, {12.0f, -12.0f}, {-12.0f, -12.0f}};
   for (std::size_t i = 0; i < 4; ++i) {
     engine::Image& m = engine::make_image(root, game::kCornerNames[i], anchors[i], {34.0f, 34.0f}, offsets[i],
                                           game::kCornerOutColour, game::corner_shape(false));
@@ -65,8 +66,8 @@ game::DrivingAidsView build_driving_aids(engine::Scene& scene) {
                                            {-24.0f, 120.0f}, colour::kPanel, engine::ImageShape::rounded_rect);
   card.corner_radius = 28.0f;
   card.raycast_target = false;
-  engine::Text& speed = engine::make_text(card.object(), "SpeedReadout", {0.5f, 0.5f}, {180.0f, 50.0f}, {0.0f, 0.0f},
-                                          "", font::kBody);
+  engine::Text& speed =
+      engine::make_text(card.object(), "SpeedReadout", {0.5f, 0.5f}, {180.0f, 50.0f}, {0.0f, 0.0f}, "", font::kBody);
   speed.bold = true;
   speed.raycast_target = false;
   view.speed = &speed;

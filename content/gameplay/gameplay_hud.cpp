@@ -7,8 +7,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "engine/core/scene.h"
 #include "engine/core/ref.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/ui_build.h"
@@ -26,21 +26,22 @@ namespace {
 using namespace colour;
 
 engine::Text& hud_label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                        glm::vec2 pos, const std::string& text, float font, glm::vec4 colour = kWhite, bool bold = true) {
+                        glm::vec2 pos, const std::string& text, float font, glm::vec4 colour = kWhite,
+                        bool bold = true) {
   return label(parent, name, anchor, size, pos, text, font, bold, colour);
 }
 
-engine::Button& command_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                               glm::vec2 size, glm::vec2 pos, const std::string& text, glm::vec4 colour,
-                               GameManager& gm, const std::string& command) {
+engine::Button& command_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                               glm::vec2 pos, const std::string& text, glm::vec4 colour, GameManager& gm,
+                               const std::string& command) {
   engine::Button& b = big_button(parent, name, anchor, size, pos, text, colour);
   GameManager* manager = &gm;
   b.on_click.add([manager, command] { manager->_buttons(command); });
   return b;
 }
 
-engine::Button& round_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                             glm::vec2 pos, const std::string& text, glm::vec4 colour) {
+engine::Button& round_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
+                             const std::string& text, glm::vec4 colour) {
   engine::Button& b = big_button(parent, name, anchor, glm::vec2(shape::kRoundButton), pos, text, colour);
   if (auto* image = b.object().get_component<engine::Image>()) image->shape = engine::ImageShape::circle;
   if (engine::SceneObject* caption = b.object().find_child("Text")) {
@@ -50,7 +51,8 @@ engine::Button& round_button(engine::SceneObject& parent, const std::string& nam
 }
 
 // A centred card over a shaded screen; returns the card.
-engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, glm::vec2 size, glm::vec4 tint = kPanel) {
+engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, glm::vec2 size,
+                           glm::vec4 tint = kPanel) {
   engine::UiRect& screen = engine::make_panel(root, name);
   screen.object().add_component<engine::Image>(kShade);
   engine::Image& card = engine::make_image(screen.object(), "Card", {0.5f, 0.5f}, size, {0.0f, 0.0f}, tint,
@@ -70,7 +72,7 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
     hud_label(row.object(), "Slot" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605", size * 0.9f, kDim);
     engine::Text& star = hud_label(row.object(), "Star" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605",
-                               size * 0.9f, kGold);
+                                   size * 0.9f, kGold);
     if (grow) grow_in_when_shown(star.object());
     icons.push_back(&star.object());
   }
@@ -95,18 +97,23 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm, "Pause")
-      .object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
+  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm,
+                 "Pause")
+      .object()
+      .get_component<engine::Image>()
+      ->shape = engine::ImageShape::circle;
 
   // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
   // over bright buildings too.
-  engine::Image& status = engine::make_image(h, "StatusCard", {0.0f, 0.0f}, {250.0f, 104.0f}, {120.0f, 20.0f},
-                                             kPanel, engine::ImageShape::rounded_rect);
+  engine::Image& status = engine::make_image(h, "StatusCard", {0.0f, 0.0f}, {250.0f, 104.0f}, {120.0f, 20.0f}, kPanel,
+                                             engine::ImageShape::rounded_rect);
   status.corner_radius = 20.0f;
   hud_label(status.object(), "DamageLabel", {0.0f, 0.0f}, {120.0f, 22.0f}, {16.0f, 8.0f}, "DAMAGE", font::kSmall,
-        {1, 1, 1, 0.85f}).h_align = engine::HAlign::left;
-  engine::Image& bar_back = engine::make_image(status.object(), "DamageBar", {0.0f, 0.0f}, {218.0f, 22.0f},
-                                               {16.0f, 32.0f}, {0.0f, 0.0f, 0.0f, 0.6f}, engine::ImageShape::rounded_rect);
+            {1, 1, 1, 0.85f})
+      .h_align = engine::HAlign::left;
+  engine::Image& bar_back =
+      engine::make_image(status.object(), "DamageBar", {0.0f, 0.0f}, {218.0f, 22.0f}, {16.0f, 32.0f},
+                         {0.0f, 0.0f, 0.0f, 0.6f}, engine::ImageShape::rounded_rect);
   bar_back.corner_radius = 11.0f;
   engine::Image& bar = engine::make_image(bar_back.object(), "Damage", {0.0f, 0.0f}, {210.0f, 14.0f}, {4.0f, 4.0f},
                                           {0.0f, 1.0f, 0.0f, 1.0f}, engine::ImageShape::rounded_rect);
@@ -118,17 +125,17 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   star_row(status.object(), "Stars", {0.5f, 0.0f}, {0.0f, 60.0f}, 36.0f, gm.Stars);
 
   // Level caption and spots left, top centre.
-  engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {250.0f, 56.0f}, {0.0f, 20.0f},
-                                                   kPanel, engine::ImageShape::rounded_rect);
+  engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {250.0f, 56.0f}, {0.0f, 20.0f}, kPanel,
+                                                   engine::ImageShape::rounded_rect);
   caption_back.corner_radius = 28.0f;
-  engine::Text& caption = hud_label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f},
-                                "LEVEL", 30.0f);
+  engine::Text& caption =
+      hud_label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f}, "LEVEL", 30.0f);
   gm._current_level_info = &caption.object();
   engine::Image& left_back = engine::make_image(h, "ParkingLeftBack", {0.5f, 0.0f}, {250.0f, 38.0f}, {0.0f, 82.0f},
                                                 kPanel, engine::ImageShape::rounded_rect);
   left_back.corner_radius = 19.0f;
   gm.ParkingLeft = &hud_label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
-                          "PARKING LEFT: 1", 22.0f, kGold);
+                              "PARKING LEFT: 1", 22.0f, kGold);
 
   // Siren, headlights and control scheme, top right. The siren's face stays dark; its lamp icon
   // shows whether the siren is on, so the label reads in both states.
@@ -143,19 +150,22 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
     caption->get_component<engine::Text>()->font_size = font::kSmall;
   }
   gm.SirenImage = &lamp;
-  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange)
-      .on_click.add([manager] { manager->HeadLights(); });
-  round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue)
-      .on_click.add([manager] { manager->Change_control(); });
+  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange).on_click.add([manager] {
+    manager->HeadLights();
+  });
+  round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue).on_click.add([manager] {
+    manager->Change_control();
+  });
 
   // The park gauge: child 0 holds the fill.
   engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
   gauge.object().set_active(false);
-  engine::Image& fill = engine::make_image(gauge.object(), "Fill", {0.5f, 0.5f}, {140.0f, 140.0f}, {0.0f, 0.0f},
-                                           kGreen, engine::ImageShape::ring);
+  engine::Image& fill = engine::make_image(gauge.object(), "Fill", {0.5f, 0.5f}, {140.0f, 140.0f}, {0.0f, 0.0f}, kGreen,
+                                           engine::ImageShape::ring);
   fill.fill_method = engine::FillMethod::radial;
   fill.fill_amount = 0.0f;
-  engine::make_image(gauge.object(), "Back", {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}, kPanel, engine::ImageShape::circle);
+  engine::make_image(gauge.object(), "Back", {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}, kPanel,
+                     engine::ImageShape::circle);
   hud_label(gauge.object(), "GaugeLabel", {0.5f, 0.5f}, {96.0f, 40.0f}, {0.0f, 0.0f}, "PARK", 24.0f);
   gm.FinishSlider = &gauge.object();
 }
@@ -164,10 +174,11 @@ void build_briefing(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "MissionPanel", {620.0f, 360.0f});
   gm.mission_panel = card.parent();
   hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 60.0f}, {0.0f, 24.0f}, "MISSION", font::kTitle, kGold);
-  engine::Text& text = hud_label(card, "MissionText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0.0f, 96.0f}, "", font::kBody, kWhite, false);
+  engine::Text& text =
+      hud_label(card, "MissionText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0.0f, 96.0f}, "", font::kBody, kWhite, false);
   gm.missionText = &text;
-  engine::Button& start = engine::make_button(card, "StartButton", {0.5f, 1.0f}, {260.0f, 72.0f}, {0.0f, -28.0f},
-                                              "START", kGreen);
+  engine::Button& start =
+      engine::make_button(card, "StartButton", {0.5f, 1.0f}, {260.0f, 72.0f}, {0.0f, -28.0f}, "START", kGreen);
   if (auto* image = start.object().get_component<engine::Image>()) {
     image->shape = engine::ImageShape::rounded_rect;
     image->corner_radius = 25.0f;
@@ -181,7 +192,8 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
   gm._level_pause_panel = card.parent();
   hud_label(card, "Title", {0.5f, 0.0f}, {400.0f, 60.0f}, {0.0f, 24.0f}, "PAUSED", font::kTitle);
   command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGreen, gm, "resume");
-  command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm, "restart");
+  command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm,
+                 "restart");
   command_button(card, "HomeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 298.0f}, "HOME", kGrey, gm, "home");
   // Below the card; game::PlayerFeatures opens the level's settings screen from it.
   big_button(*card.parent(), "PauseSettingsButton", {0.5f, 1.0f}, {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", kGrey);
@@ -189,8 +201,8 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
                engine::Ref<engine::Text>& left, engine::Ref<engine::Text>& right) {
-  hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite)
-      .h_align = engine::HAlign::left;
+  hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite).h_align =
+      engine::HAlign::left;
   left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
   right = &coin_amount(hud_label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold));
   right->h_align = engine::HAlign::right;
@@ -243,21 +255,23 @@ void build_fail(engine::SceneObject& root, GameManager& gm) {
     reason.object().set_active(false);
     gm.failReasons[i] = &reason.object();
   }
-  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f}, "Try again, or watch a video to skip this level.",
-        24.0f, kSoftWhite, false);
+  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f},
+            "Try again, or watch a video to skip this level.", 24.0f, kSoftWhite, false);
   engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 220.0f},
                                         "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
   gm.skip_btn_fail = &skip.object();
   skip.object().set_active(false);
   command_button(card, "HomeButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "HOME", kGrey, gm, "home");
-  command_button(card, "RestartButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RETRY", kOrange, gm, "restart");
+  command_button(card, "RestartButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RETRY", kOrange, gm,
+                 "restart");
 }
 
 void build_rate(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "RateUsPanel", {560.0f, 340.0f});
   gm.rateUsPanel = card.parent();
   hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 28.0f}, "ENJOYING THE GAME?", 38.0f, kGold);
-  hud_label(card, "Stars", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 96.0f}, "\u2605\u2605\u2605\u2605\u2605", 48.0f, kGold);
+  hud_label(card, "Stars", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 96.0f}, "\u2605\u2605\u2605\u2605\u2605", 48.0f,
+            kGold);
   command_button(card, "RateButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RATE US", kGreen, gm, "rate");
   command_button(card, "LaterButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "LATER", kGrey, gm, "later");
 }
@@ -271,9 +285,11 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II",
+                 kGrey, gm, "Pause");
 
-  auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor, glm::vec2 pos) -> engine::SceneObject& {
+  auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
+                  glm::vec2 pos) -> engine::SceneObject& {
     engine::Image& back = engine::make_image(hints.object(), name, anchor, {460.0f, 120.0f}, pos, kPanel,
                                              engine::ImageShape::rounded_rect);
     back.corner_radius = 22.0f;
@@ -281,9 +297,11 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
     back.object().set_active(false);
     return back.object();
   };
-  engine::SceneObject& steer = hint("SteeringButton", "Steer with LEFT / RIGHT (or A / D)", {0.0f, 1.0f}, {40.0f, -250.0f});
+  engine::SceneObject& steer =
+      hint("SteeringButton", "Steer with LEFT / RIGHT (or A / D)", {0.0f, 1.0f}, {40.0f, -250.0f});
   engine::SceneObject& race = hint("RaceButton", "Hold the pedal (UP or W) to drive", {1.0f, 1.0f}, {-40.0f, -250.0f});
-  engine::SceneObject& brake = hint("BrakeButton", "Brake (DOWN or S) and park in the bay", {1.0f, 1.0f}, {-40.0f, -250.0f});
+  engine::SceneObject& brake =
+      hint("BrakeButton", "Brake (DOWN or S) and park in the bay", {1.0f, 1.0f}, {-40.0f, -250.0f});
   engine::SceneObject& drag = hint("DragButton", "Follow the arrow to the checkpoint", {0.5f, 0.0f}, {0.0f, 110.0f});
   steps.SteeringButton = &steer;
   steps.RaceButton = &race;
@@ -292,7 +310,8 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   steps.HUD = &driving.object();
   tutorial* flow = &steps;
   auto next_button = [&](engine::SceneObject& step, engine::SceneObject* following) {
-    engine::Button& ok = engine::make_button(step, "OkButton", {0.5f, 1.0f}, {150.0f, 46.0f}, {0.0f, -10.0f}, "OK", kGreen);
+    engine::Button& ok =
+        engine::make_button(step, "OkButton", {0.5f, 1.0f}, {150.0f, 46.0f}, {0.0f, -10.0f}, "OK", kGreen);
     engine::SceneObject* self = &step;
     ok.on_click.add([flow, self, following] {
       self->set_active(false);
@@ -332,11 +351,13 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   build_hud(root, gm);
   build_tutorial(root, gm);
 
-  engine::Text& big = hud_label(root, "GameOverText", {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -120.0f}, "", 72.0f, kGold);
+  engine::Text& big =
+      hud_label(root, "GameOverText", {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -120.0f}, "", 72.0f, kGold);
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
-  engine::Text& count = hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
+  engine::Text& count =
+      hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
   auto& countdown = count.object().add_component<CountDown>();
   countdown.label = &count;
   countdown.audio = gm.audio();

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/data/loaded.h"
+#include "content/gameplay/level_scene.h"
 #include "content/prefabs/city_prefab.h"
 #include "content/prefabs/vehicle_feel.h"
 #include "content/prefabs/vehicle_prefab.h"
@@ -11,7 +12,6 @@
 #include "engine/core/scene_object.h"
 #include "game/ads/ad_ids.h"
 #include "game/garage/CustomsAppliedToCar.h"
-#include "content/gameplay/level_scene.h"
 #include "game/play/hud_keys.h"
 #include "kit/onscreen/onscreen_controls.h"
 #include "kit/player_input.h"

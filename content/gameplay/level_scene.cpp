@@ -4,6 +4,10 @@
 
 #include <memory>
 
+#include "content/gameplay/driving_aids.h"
+#include "content/gameplay/gameplay_hud.h"
+#include "content/prefabs/ghost_prefab.h"
+#include "content/settings/settings_screen.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -19,11 +23,7 @@
 #include "game/assists/PlayerFeatures.h"
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
-#include "content/gameplay/driving_aids.h"
-#include "content/gameplay/gameplay_hud.h"
-#include "content/prefabs/ghost_prefab.h"
 #include "game/play/hud_keys.h"
-#include "content/settings/settings_screen.h"
 #include "kit/vehicle_camera.h"
 
 namespace content {
@@ -78,8 +78,10 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   // Player settings and driving aids (game/assists, owned by the settings work).
   auto& features = scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
   features.use_aids_view(build_driving_aids(scene));
-  features.ghost_visual = [](engine::Scene& s, const engine::SceneObject& car, const engine::SceneObject* skip)
-      -> engine::SceneObject& { return build_ghost_visual(s, car, skip); };
+  features.ghost_visual = [](engine::Scene& s, const engine::SceneObject& car,
+                             const engine::SceneObject* skip) -> engine::SceneObject& {
+    return build_ghost_visual(s, car, skip);
+  };
   // Over the pause panel.
   engine::Canvas& settings_canvas = engine::make_canvas(scene, "LevelSettings", 30);
   SettingsScreenOptions options;

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "content/menu/menu_build.h"
-#include "content/ui/widgets.h"
 #include "content/prefabs/vehicle_prefab.h"
+#include "content/ui/widgets.h"
 #include "engine/core/culture.h"
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -38,7 +38,8 @@ void too_dear_look(engine::Text& price, engine::Image* face) {
 engine::Button& shop_price_button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
                                   glm::vec2 position, glm::vec4 c) {
   engine::Button& b = price_button(parent, name, anchor, size, position, c);
-  too_dear_look(*b.object().find("Face/Price")->get_component<engine::Text>(), b.object().get_component<engine::Image>());
+  too_dear_look(*b.object().find("Face/Price")->get_component<engine::Text>(),
+                b.object().get_component<engine::Image>());
   return b;
 }
 
@@ -79,13 +80,14 @@ void build_garage_stage(MenuBuild& b) {
   auto floor_material = std::make_shared<engine::Material>("GarageFloor");
   floor_material->set_color({0.22f, 0.24f, 0.3f, 1.0f});
   SceneObject& floor = stage.create_child("Floor");
-  floor.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::make_plane(40.0f, 40.0f)), floor_material, true);
+  floor.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::make_plane(40.0f, 40.0f)),
+                                            floor_material, true);
   auto ring_material = std::make_shared<engine::Material>("Turntable");
   ring_material->set_color({0.1f, 0.4f, 0.85f, 1.0f});
   SceneObject& turntable = stage.create_child("Turntable");
   turntable.transform().local_position = {0.0f, 0.01f, 0.0f};
-  turntable.add_component<engine::MeshRenderer>(
-      std::make_shared<engine::Mesh>(engine::make_cylinder(3.4f, 0.02f, 48)), ring_material, true);
+  turntable.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::make_cylinder(3.4f, 0.02f, 48)),
+                                                ring_material, true);
   turntable.transform().local_rotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1));
 
   SceneObject& sun = stage.create_child("Sun");
@@ -138,11 +140,11 @@ namespace {
 
 void spec_bar(SceneObject& card, const std::string& name, float y, float value) {
   label(card, name + "Label", {0.0f, 0.0f}, {150.0f, 30.0f}, {24.0f, y}, name, 22.0f).h_align = engine::HAlign::left;
-  engine::Image& back = engine::make_image(card, name + "Bar", {0.0f, 0.0f}, {200.0f, 16.0f}, {176.0f, y + 7.0f}, {1, 1, 1, 0.15f},
-                                           engine::ImageShape::rounded_rect);
+  engine::Image& back = engine::make_image(card, name + "Bar", {0.0f, 0.0f}, {200.0f, 16.0f}, {176.0f, y + 7.0f},
+                                           {1, 1, 1, 0.15f}, engine::ImageShape::rounded_rect);
   back.corner_radius = 8.0f;
-  engine::Image& fill = engine::make_image(back.object(), "Fill", {0.5f, 0.5f}, {200.0f, 16.0f}, {0, 0},
-                                           colour::kGold, engine::ImageShape::rounded_rect);
+  engine::Image& fill = engine::make_image(back.object(), "Fill", {0.5f, 0.5f}, {200.0f, 16.0f}, {0, 0}, colour::kGold,
+                                           engine::ImageShape::rounded_rect);
   fill.corner_radius = 8.0f;
   fill.fill_method = engine::FillMethod::horizontal;
   fill.set_fill_amount(value);
@@ -150,11 +152,12 @@ void spec_bar(SceneObject& card, const std::string& name, float y, float value) 
 
 void spec_card(SceneObject& parent, const VehicleCatalogue& catalogue, int i) {
   const VehicleData& v = catalogue.vehicles[static_cast<std::size_t>(i)];
-  engine::Image& card = engine::make_image(parent, "Card" + std::to_string(i), {0.0f, 0.5f}, {400.0f, 270.0f}, {40.0f, -20.0f},
-                                           colour::kPanel, engine::ImageShape::rounded_rect);
+  engine::Image& card = engine::make_image(parent, "Card" + std::to_string(i), {0.0f, 0.5f}, {400.0f, 270.0f},
+                                           {40.0f, -20.0f}, colour::kPanel, engine::ImageShape::rounded_rect);
   card.corner_radius = 20.0f;
   label(card.object(), "Name", {0.5f, 0.0f}, {370.0f, 44.0f}, {0, 14.0f}, v.name, 32.0f, true);
-  label(card.object(), "Style", {0.5f, 0.0f}, {370.0f, 28.0f}, {0, 58.0f}, body_style_name(v.style), 20.0f).color = {0.7f, 0.8f, 1.0f, 1.0f};
+  label(card.object(), "Style", {0.5f, 0.0f}, {370.0f, 28.0f}, {0, 58.0f}, body_style_name(v.style), 20.0f).color = {
+      0.7f, 0.8f, 1.0f, 1.0f};
   const SpecCard bars = content::spec_card(catalogue, i);
   spec_bar(card.object(), "SPEED", 105.0f, bars.speed);
   spec_bar(card.object(), "ACCEL", 145.0f, bars.acceleration);
@@ -177,14 +180,17 @@ void build_garage_panel(MenuBuild& b) {
   for (std::size_t i = 0; i < b.vehicles.vehicles.size(); ++i) spec_card(cards, b.vehicles, static_cast<int>(i));
   menu.specifications = &cards;
 
-  engine::Button& prev = big_button(panel, "Prev", {0.0f, 0.5f}, {90.0f, 110.0f}, {470.0f, 40.0f}, "\xE2\x86\x90", colour::kBlue);
-  engine::Button& next = big_button(panel, "Next", {1.0f, 0.5f}, {90.0f, 110.0f}, {-40.0f, 40.0f}, "\xE2\x86\x92", colour::kBlue);
+  engine::Button& prev =
+      big_button(panel, "Prev", {0.0f, 0.5f}, {90.0f, 110.0f}, {470.0f, 40.0f}, "\xE2\x86\x90", colour::kBlue);
+  engine::Button& next =
+      big_button(panel, "Next", {1.0f, 0.5f}, {90.0f, 110.0f}, {-40.0f, 40.0f}, "\xE2\x86\x92", colour::kBlue);
   prev.on_click.add([&menu] { menu._load_vehicle("prev"); });
   next.on_click.add([&menu] { menu._load_vehicle("next"); });
   menu.prev = &prev.object();
   menu.next = &next.object();
 
-  engine::Button& buy = shop_price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
+  engine::Button& buy =
+      shop_price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
   buy.on_click.add([&menu] { menu.BUY(); });
   menu.buy_button = &buy.object();
   engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f},
@@ -202,9 +208,13 @@ void build_garage_panel(MenuBuild& b) {
       });
 
   menu.buy_tutorial = {&hint(panel, "BuyHint", {1.0f, 1.0f}, {-145.0f, -159.0f}, "\xE2\x86\x93"),
-                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -249.0f}, "Tap to take this car!", 26.0f, true).object()};
+                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -249.0f},
+                              "Tap to take this car!", 26.0f, true)
+                            .object()};
   menu.customize_tutorial = {&hint(panel, "CustomizeHint", {1.0f, 1.0f}, {-465.0f, -159.0f}, "\xE2\x86\x93"),
-                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -249.0f}, "Now make it yours!", 26.0f, true).object()};
+                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -249.0f},
+                                    "Now make it yours!", 26.0f, true)
+                                  .object()};
   menu.buy_tutorial[1]->set_active(false);
   menu.customize_tutorial[1]->set_active(false);
   big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
@@ -213,7 +223,8 @@ void build_garage_panel(MenuBuild& b) {
 
 namespace {
 
-engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 position, SliderRange range, bool whole) {
+engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 position, SliderRange range,
+                       bool whole) {
   engine::Image& track = engine::make_image(parent, name, {0.5f, 0.0f}, {360.0f, 28.0f}, position, {1, 1, 1, 0.2f},
                                             engine::ImageShape::rounded_rect);
   track.corner_radius = 14.0f;
@@ -223,8 +234,8 @@ engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 p
   fill.corner_radius = 14.0f;
   fill.fill_method = engine::FillMethod::horizontal;
   fill.raycast_target = false;
-  engine::Image& handle = engine::make_image(track.object(), "Handle", {0.0f, 0.5f}, {44.0f, 44.0f}, {0, 0}, colour::kWhite,
-                                             engine::ImageShape::circle);
+  engine::Image& handle = engine::make_image(track.object(), "Handle", {0.0f, 0.5f}, {44.0f, 44.0f}, {0, 0},
+                                             colour::kWhite, engine::ImageShape::circle);
   handle.raycast_target = false;
   s.fill = &fill;
   s.handle = handle.rect();
@@ -235,8 +246,8 @@ engine::Slider& slider(SceneObject& parent, const std::string& name, glm::vec2 p
 }
 
 SceneObject& page(SceneObject& modification, const std::string& name, const std::string& title) {
-  engine::Image& bg = engine::make_image(modification, name, {1.0f, 0.5f}, {520.0f, 460.0f}, {-40.0f, 30.0f}, colour::kPanel,
-                                         engine::ImageShape::rounded_rect);
+  engine::Image& bg = engine::make_image(modification, name, {1.0f, 0.5f}, {520.0f, 460.0f}, {-40.0f, 30.0f},
+                                         colour::kPanel, engine::ImageShape::rounded_rect);
   bg.corner_radius = 24.0f;
   label(bg.object(), "Title", {0.5f, 0.0f}, {480.0f, 56.0f}, {0, 20.0f}, title, 36.0f, true);
   bg.object().set_active(false);
@@ -250,9 +261,9 @@ SceneObject& item_list(SceneObject& parent, const std::string& name, std::size_t
   for (std::size_t i = 0; i < count; ++i) {
     const int column = static_cast<int>(i % 3);
     const int row = static_cast<int>(i / 3);
-    engine::Button& item = big_button(list, prefix + std::to_string(i), {0.0f, 0.0f}, {140.0f, 70.0f},
-                                      {10.0f + 160.0f * static_cast<float>(column), 10.0f + 80.0f * static_cast<float>(row)},
-                                      "", colour::kBlue);
+    engine::Button& item = big_button(
+        list, prefix + std::to_string(i), {0.0f, 0.0f}, {140.0f, 70.0f},
+        {10.0f + 160.0f * static_cast<float>(column), 10.0f + 80.0f * static_cast<float>(row)}, "", colour::kBlue);
     if (auto* text = item.object().find_child("Text")) text->destroy();
     SceneObject& holder = engine::make_panel(item.object(), "Marks").object();
     engine::Text& tag = label(holder, "PriceTag", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "", 22.0f, true);
@@ -260,8 +271,10 @@ SceneObject& item_list(SceneObject& parent, const std::string& name, std::size_t
     price.color = colour::kGold;
     too_dear_look(price, item.object().get_component<engine::Image>());
     tag.text = "";
-    label(holder, "Owned", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "\xE2\x9C\x93 OWNED", 20.0f, true).color = {0.6f, 1.0f, 0.6f, 1.0f};
-    label(item.object(), "Name", {0.5f, 0.5f}, {130.0f, 30.0f}, {0, -16.0f}, prefix + " " + std::to_string(i + 1), 20.0f, true);
+    label(holder, "Owned", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "\xE2\x9C\x93 OWNED", 20.0f, true).color = {
+        0.6f, 1.0f, 0.6f, 1.0f};
+    label(item.object(), "Name", {0.5f, 0.5f}, {130.0f, 30.0f}, {0, -16.0f}, prefix + " " + std::to_string(i + 1),
+          20.0f, true);
     const int number = static_cast<int>(i);
     item.on_click.add([choose, number] { choose(number); });
   }
@@ -284,10 +297,12 @@ void build_customs_pages(MenuBuild& b) {
   SceneObject& camber = page(modification, "CamberPage", "CAMBER");
   label(camber, "FrontLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 90.0f}, "FRONT WHEELS", 24.0f);
   engine::Slider& front = slider(camber, "FrontCambers", {0, 130.0f}, ranges.camber_deg, true);
-  engine::Button& front_buy = shop_price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
+  engine::Button& front_buy =
+      shop_price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
   label(camber, "RearLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 262.0f}, "REAR WHEELS", 24.0f);
   engine::Slider& rear = slider(camber, "RearCambers", {0, 302.0f}, ranges.camber_deg, true);
-  engine::Button& rear_buy = shop_price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
+  engine::Button& rear_buy =
+      shop_price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
   customs.FC_Tutorial = &hint(camber, "FC_Tutorial", {1.0f, 0.0f}, {0.0f, 100.0f}, "\xE2\x86\x90");
   customs.RC_Tutorial = &hint(camber, "RC_Tutorial", {1.0f, 0.0f}, {0.0f, 272.0f}, "\xE2\x86\x90");
   front.on_value_changed.add([&customs](float) { customs.SetCamberForFrontWheels(); });
@@ -301,7 +316,8 @@ void build_customs_pages(MenuBuild& b) {
 
   SceneObject& height = page(modification, "HeightPage", "RIDE HEIGHT");
   engine::Slider& drop = slider(height, "heightLevel", {0, 170.0f}, ranges.drop_level_m, false);
-  engine::Button& height_buy = shop_price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
+  engine::Button& height_buy =
+      shop_price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
   customs.Height_Tutorial = &hint(height, "Height_Tutorial", {1.0f, 0.0f}, {0.0f, 140.0f}, "\xE2\x86\x90");
   drop.on_value_changed.add([&customs](float) { customs.SetDropLevel(); });
   height_buy.on_click.add([&customs] { customs.BuyHeight(); });
@@ -309,26 +325,33 @@ void build_customs_pages(MenuBuild& b) {
   customs.HeightBuyButton = &height_buy.object();
 
   SceneObject& spoilers = page(modification, "SpoilerPage", "SPOILERS");
-  customs.SpoilerPanel = &item_list(spoilers, "SpoilerPanel", ranges.spoilerPrice.size(), "Spoiler", [&customs, &menu](int i) {
-    customs.SetSpoiler(i);
-    menu.ItemSelectTutorial();
-  });
-  engine::Button& spoiler_buy = shop_price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  customs.SpoilerPanel =
+      &item_list(spoilers, "SpoilerPanel", ranges.spoilerPrice.size(), "Spoiler", [&customs, &menu](int i) {
+        customs.SetSpoiler(i);
+        menu.ItemSelectTutorial();
+      });
+  engine::Button& spoiler_buy =
+      shop_price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   spoiler_buy.on_click.add([&customs] { customs.BuySpoiler(); });
   customs.spoilerBuyButton = &spoiler_buy.object();
 
   SceneObject& rims = page(modification, "RimPage", "RIMS");
-  customs.rimPanel = &item_list(rims, "rimPanel", ranges.rimPrice.size(), "Rim", [&customs](int i) { customs.SetRim(i); });
-  engine::Button& rim_buy = shop_price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  customs.rimPanel =
+      &item_list(rims, "rimPanel", ranges.rimPrice.size(), "Rim", [&customs](int i) { customs.SetRim(i); });
+  engine::Button& rim_buy =
+      shop_price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
   rim_buy.on_click.add([&customs] { customs.BuyRim(); });
   customs.rimBuyButton = &rim_buy.object();
 
   SceneObject& sensor = page(modification, "SensorPage", "PARKING SENSOR");
   label(sensor, "About", {0.5f, 0.0f}, {460.0f, 90.0f}, {0, 140.0f}, "Beeps faster as you near an obstacle.", 26.0f);
-  engine::Button& sensor_buy = shop_price_button(sensor, "sensorBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
+  engine::Button& sensor_buy =
+      shop_price_button(sensor, "sensorBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
   sensor_buy.on_click.add([&customs] { customs.BuySensor(); });
   customs.sensorBuyButton = &sensor_buy.object();
-  SceneObject& fitted = label(sensor, "sensorPanel", {0.5f, 0.0f}, {400.0f, 50.0f}, {0, 260.0f}, "\xE2\x9C\x93 SENSOR FITTED", 30.0f, true).object();
+  SceneObject& fitted = label(sensor, "sensorPanel", {0.5f, 0.0f}, {400.0f, 50.0f}, {0, 260.0f},
+                              "\xE2\x9C\x93 SENSOR FITTED", 30.0f, true)
+                            .object();
   customs.sensorPanel = &fitted;
 
   // Category tabs down the left.
@@ -355,18 +378,26 @@ void build_customs_pages(MenuBuild& b) {
         });
     y += 86.0f;
   }
-  menu.subCustom_Tutorial = {&hint(modification, "SubCustomHint", {0.0f, 0.0f}, {290.0f, 160.0f + 2.0f * 86.0f}, "\xE2\x86\x90"),
-                             &label(modification, "SubCustomHintText", {0.0f, 0.0f}, {300.0f, 36.0f}, {380.0f, 188.0f + 2.0f * 86.0f}, "Pick a spoiler!", 26.0f, true).object()};
+  menu.subCustom_Tutorial = {
+      &hint(modification, "SubCustomHint", {0.0f, 0.0f}, {290.0f, 160.0f + 2.0f * 86.0f}, "\xE2\x86\x90"),
+      &label(modification, "SubCustomHintText", {0.0f, 0.0f}, {300.0f, 36.0f}, {380.0f, 188.0f + 2.0f * 86.0f},
+             "Pick a spoiler!", 26.0f, true)
+           .object()};
   menu.subCustom_Tutorial[1]->set_active(false);
   menu.itemSelect_Tutorial = {&hint(spoilers, "ItemSelectHint", {0.0f, 0.0f}, {55.0f, 64.0f}, "\xE2\x86\x93"),
-                              &label(spoilers, "ItemSelectHintText", {0.5f, 0.0f}, {300.0f, 36.0f}, {40.0f, 70.0f}, "Choose a wing", 24.0f, true).object(),
+                              &label(spoilers, "ItemSelectHintText", {0.5f, 0.0f}, {300.0f, 36.0f}, {40.0f, 70.0f},
+                                     "Choose a wing", 24.0f, true)
+                                   .object(),
                               &hint(spoilers, "ItemSelectHint2", {1.0f, 0.0f}, {-55.0f, 64.0f}, "\xE2\x86\x93")};
   menu.itemSelect_Tutorial[1]->set_active(false);
-  menu.itemBuy_Tutorial = {&hint(spoilers, "ItemBuyHint", {0.5f, 1.0f}, {160.0f, -5.0f}, "\xE2\x86\x90"),
-                           &label(spoilers, "ItemBuyHintText", {0.5f, 1.0f}, {400.0f, 36.0f}, {0, -86.0f}, "This one is on us!", 24.0f, true).object()};
+  menu.itemBuy_Tutorial = {
+      &hint(spoilers, "ItemBuyHint", {0.5f, 1.0f}, {160.0f, -5.0f}, "\xE2\x86\x90"),
+      &label(spoilers, "ItemBuyHintText", {0.5f, 1.0f}, {400.0f, 36.0f}, {0, -86.0f}, "This one is on us!", 24.0f, true)
+           .object()};
   menu.itemBuy_Tutorial[1]->set_active(false);
 
-  big_button(modification, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+  big_button(modification, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK",
+             colour::kGrey)
       .on_click.add([&customs, &menu] {
         customs.Reset(true);
         customs.SetCamPos(nullptr);

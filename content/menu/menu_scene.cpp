@@ -7,8 +7,8 @@
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
 #include "content/menu/menu_build.h"
-#include "content/ui/widgets.h"
 #include "content/settings/settings_panel.h"
+#include "content/ui/widgets.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -17,9 +17,9 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
 #include "game/ads/InHouse_Ads.h"
+#include "game/ads/ShareApp.h"
 #include "game/ads/_ads_manager.h"
 #include "game/ads/ad_ids.h"
-#include "game/ads/ShareApp.h"
 #include "game/ads/oneDayReward.h"
 #include "game/garage/Customs.h"
 #include "game/ghost/ghost_run.h"
@@ -91,10 +91,10 @@ void build_top_bar(MenuBuild& b) {
   coins.h_align = engine::HAlign::right;
   menu.CoinsText = &coins;
 
-  engine::Button& on = big_button(bar, "SoundOn", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: ON",
-                                  colour::kBlue);
-  engine::Button& off = big_button(bar, "SoundOff", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: OFF",
-                                   colour::kGrey);
+  engine::Button& on =
+      big_button(bar, "SoundOn", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: ON", colour::kBlue);
+  engine::Button& off =
+      big_button(bar, "SoundOff", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: OFF", colour::kGrey);
   on.on_click.add([&menu] { menu.music(); });
   off.on_click.add([&menu] { menu.music(); });
   menu.soundOn = &on.object();
@@ -112,7 +112,8 @@ void build_main_panel(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "MenuPanel", true);
   menu.MenuPanel = &panel;
-  engine::Text& title = label(panel, "Title", {0.0f, 0.0f}, {620.0f, 80.0f}, {40.0f, 110.0f}, "POLICE PARKING", 60.0f, true);
+  engine::Text& title =
+      label(panel, "Title", {0.0f, 0.0f}, {620.0f, 80.0f}, {40.0f, 110.0f}, "POLICE PARKING", 60.0f, true);
   title.color = colour::kGold;
   label(panel, "Subtitle", {0.0f, 0.0f}, {620.0f, 40.0f}, {40.0f, 188.0f}, "Park it like a pro, officer!", 26.0f);
 
@@ -140,8 +141,8 @@ void build_main_panel(MenuBuild& b) {
   daily.set_active(false);
   engine::Text& timer = label(daily, "DailyTimer", {0.5f, 0.0f}, {300.0f, 44.0f}, {0, 62.0f}, "", 30.0f, true);
   timer.color = colour::kGold;
-  engine::Button& collect = big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {260.0f, 62.0f}, {0, -20.0f},
-                                       "COLLECT", colour::kGreen);
+  engine::Button& collect =
+      big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {260.0f, 62.0f}, {0, -20.0f}, "COLLECT", colour::kGreen);
   auto& reward = daily.add_component<game::oneDayReward>();
   reward.txt_timer = &timer;
   reward.RewardButton = &collect.object();
@@ -150,12 +151,14 @@ void build_main_panel(MenuBuild& b) {
 
   // Small buttons along the bottom.
   const float y = -30.0f;
-  engine::Button& rate = big_button(panel, "RateButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-460.0f, y}, "RATE US", colour::kBlue);
+  engine::Button& rate =
+      big_button(panel, "RateButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-460.0f, y}, "RATE US", colour::kBlue);
   rate.on_click.add([&menu] { menu.rateReward(); });
   reward_badge(rate.object(), "RateRewardCoin");
   menu.rateRewardCoin = rate.object().find_child("RateRewardCoin");
 
-  engine::Button& share = big_button(panel, "ShareButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-250.0f, y}, "SHARE", colour::kGreen);
+  engine::Button& share =
+      big_button(panel, "ShareButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-250.0f, y}, "SHARE", colour::kGreen);
   reward_badge(share.object(), "ShareRewardCoin");
   menu.shareRewardCoin = share.object().find_child("ShareRewardCoin");
   auto& sharer = share.object().add_component<game::ShareApp>();
@@ -166,8 +169,9 @@ void build_main_panel(MenuBuild& b) {
 
   big_button(panel, "HelpButton", {0.0f, 1.0f}, {190.0f, 70.0f}, {60.0f, y}, "HOW TO PLAY", colour::kGrey)
       .on_click.add([&menu] {
-        menu.ShowInfo("Follow the arrow through the checkpoints and park inside the marked spot until the "
-                      "gauge fills. Every bump costs a star!");
+        menu.ShowInfo(
+            "Follow the arrow through the checkpoints and park inside the marked spot until the "
+            "gauge fills. Every bump costs a star!");
       });
   big_button(panel, "MoreButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-40.0f, y}, "MORE GAMES", colour::kGrey)
       .on_click.add([&menu] { menu.More(); });
@@ -182,10 +186,13 @@ void build_main_panel(MenuBuild& b) {
   big_button(panel, "PromoB", {1.0f, 0.0f}, {155.0f, 60.0f}, {-40.0f, 330.0f}, "FIRE BRIGADE", colour::kRed)
       .on_click.add([&menu] { menu.promoGameB(); });
   auto& sprites = panel.add_component<OwnedSprites>();
-  SceneObject& promo_holder = engine::make_rect(panel, "CrossPromoHolder", {1.0f, 0.0f}, {320.0f, 100.0f}, {-40.0f, 405.0f}).object();
+  SceneObject& promo_holder =
+      engine::make_rect(panel, "CrossPromoHolder", {1.0f, 0.0f}, {320.0f, 100.0f}, {-40.0f, 405.0f}).object();
   promo_holder.set_active(false);
-  engine::Image& banner = engine::make_image(promo_holder, "CrossPromo", {0.5f, 0.5f}, {320.0f, 100.0f}, {0, 0}, colour::kWhite);
-  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "MORE FROM US \xE2\x86\x92", 20.0f, true).raycast_target = false;
+  engine::Image& banner =
+      engine::make_image(promo_holder, "CrossPromo", {0.5f, 0.5f}, {320.0f, 100.0f}, {0, 0}, colour::kWhite);
+  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "MORE FROM US \xE2\x86\x92", 20.0f, true)
+      .raycast_target = false;
   auto& promo = promo_holder.add_component<game::InHouse_Ads>();
   promo.AdImage = &banner;
   promo.rotationSeconds = b.settings.waits.cross_promo_rotation_s;
@@ -206,20 +213,24 @@ void level_button(SceneObject& grid, int index) {
   engine::Button& button = face.object().add_component<engine::Button>();
   button.interactable = false;
   SceneObject& o = face.object();
-  engine::make_image(o, "Shine", {0.5f, 0.0f}, {120.0f, 40.0f}, {0, 8.0f}, {1, 1, 1, 0.12f}, engine::ImageShape::rounded_rect)
+  engine::make_image(o, "Shine", {0.5f, 0.0f}, {120.0f, 40.0f}, {0, 8.0f}, {1, 1, 1, 0.12f},
+                     engine::ImageShape::rounded_rect)
       .raycast_target = false;
-  engine::make_image(o, "Band", {0.5f, 1.0f}, {140.0f, 44.0f}, {0, 0}, {0.0f, 0.0f, 0.0f, 0.18f}, engine::ImageShape::rounded_rect)
+  engine::make_image(o, "Band", {0.5f, 1.0f}, {140.0f, 44.0f}, {0, 0}, {0.0f, 0.0f, 0.0f, 0.18f},
+                     engine::ImageShape::rounded_rect)
       .raycast_target = false;
-  engine::Image& lock = engine::make_image(o, "Lock", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0}, {0.05f, 0.06f, 0.1f, 0.7f},
-                                           engine::ImageShape::rounded_rect);
+  engine::Image& lock = engine::make_image(o, "Lock", {0.5f, 0.5f}, {140.0f, 140.0f}, {0, 0},
+                                           {0.05f, 0.06f, 0.1f, 0.7f}, engine::ImageShape::rounded_rect);
   lock.raycast_target = false;
   // The padlock sits in a round badge on the top-right corner, clear of the number.
   engine::Image& badge = engine::make_image(lock.object(), "Badge", {1.0f, 0.0f}, {46.0f, 46.0f}, {6.0f, -6.0f},
                                             colour::kNavy, engine::ImageShape::circle);
   badge.raycast_target = false;
-  engine::make_image(badge.object(), "Shackle", {0.5f, 0.5f}, {18.0f, 18.0f}, {0.0f, -6.0f}, colour::kGold, engine::ImageShape::ring)
+  engine::make_image(badge.object(), "Shackle", {0.5f, 0.5f}, {18.0f, 18.0f}, {0.0f, -6.0f}, colour::kGold,
+                     engine::ImageShape::ring)
       .raycast_target = false;
-  engine::make_image(badge.object(), "Body", {0.5f, 0.5f}, {24.0f, 18.0f}, {0.0f, 5.0f}, colour::kGold, engine::ImageShape::rounded_rect)
+  engine::make_image(badge.object(), "Body", {0.5f, 0.5f}, {24.0f, 18.0f}, {0.0f, 5.0f}, colour::kGold,
+                     engine::ImageShape::rounded_rect)
       .raycast_target = false;
   SceneObject& holder = engine::make_panel(o, "Holder").object();
   for (int k = 0; k < 3; ++k) {
@@ -232,9 +243,11 @@ void level_button(SceneObject& grid, int index) {
     star.raycast_target = false;
     star.object().set_active(false);
   }
-  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 60.0f}, {0, -20.0f}, std::to_string(index + 1), 52.0f, true).raycast_target = false;
+  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 60.0f}, {0, -20.0f}, std::to_string(index + 1), 52.0f, true)
+      .raycast_target = false;
   // The best completed run (game/ghost, owned by the settings work); empty when none is kept.
-  engine::Text& best = label(o, "BestTime", {0.5f, 0.0f}, {132.0f, 26.0f}, {0, 6.0f}, game::best_time_text(index + 1), 18.0f, true);
+  engine::Text& best =
+      label(o, "BestTime", {0.5f, 0.0f}, {132.0f, 26.0f}, {0, 6.0f}, game::best_time_text(index + 1), 18.0f, true);
   best.color = colour::kGold;
   best.raycast_target = false;
 }
@@ -244,18 +257,20 @@ void build_level_select(MenuBuild& b) {
   SceneObject& panel = menu_panel_root(b.canvas, "LevelSelect", false);
   menu.level_panel_parent = &panel;
   // Opaque, so the garage behind never shows through the grid.
-  engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f}, colour::kBackdrop,
-                                         engine::ImageShape::rounded_rect);
+  engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f},
+                                         colour::kBackdrop, engine::ImageShape::rounded_rect);
   bg.corner_radius = 28.0f;
   label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 16.0f}, "SELECT LEVEL", 44.0f, true);
-  engine::Text& completion = label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-30.0f, 10.0f}, "", 30.0f, true);
+  engine::Text& completion =
+      label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-30.0f, 10.0f}, "", 30.0f, true);
   completion.color = colour::kGold;
   menu.completionText = &completion;
 
   // Three whole rows between the title and the bottom banner's strip; BACK sits in the title row.
   engine::UiRect& viewport = engine::make_rect(panel, "LevelScroll", {0.5f, 0.5f}, {1040.0f, 478.0f}, {0, 59.0f});
   auto& scroll = viewport.object().add_component<engine::ScrollView>();
-  engine::UiRect& content_rect = engine::make_rect(viewport.object(), "LevelGrid", {0.5f, 0.0f}, {1040.0f, 470.0f}, {0, 0});
+  engine::UiRect& content_rect =
+      engine::make_rect(viewport.object(), "LevelGrid", {0.5f, 0.0f}, {1040.0f, 470.0f}, {0, 0});
   content_rect.pivot = {0.5f, 0.0f};
   content_rect.anchor_min = {0.0f, 0.0f};
   content_rect.anchor_max = {1.0f, 0.0f};
@@ -294,7 +309,8 @@ SceneObject& dialog(SceneObject& canvas, const std::string& name) {
 }
 
 SceneObject& dialog_box(SceneObject& shade, glm::vec2 size) {
-  engine::Image& box = engine::make_image(shade, "Box", {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
+  engine::Image& box =
+      engine::make_image(shade, "Box", {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
   box.corner_radius = 24.0f;
   box.rect()->fit_margin = shape::kDialogMargin;
   return box.object();
@@ -310,7 +326,8 @@ void build_dialogs(MenuBuild& b) {
   label(box, "Price", {0.5f, 0.0f}, {300.0f, 70.0f}, {30.0f, 130.0f}, "0", 52.0f, true).color = colour::kGold;
   label(box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "BUY THIS PART?", 36.0f, true);
   coin_icon(box, "Coin", {0.5f, 0.0f}, 56.0f, {-120.0f, 137.0f});
-  engine::Button& yes = big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -30.0f}, "BUY", colour::kGreen);
+  engine::Button& yes =
+      big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -30.0f}, "BUY", colour::kGreen);
   big_button(box, "CancelBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {-120.0f, -30.0f}, "CANCEL", colour::kGrey)
       .on_click.add([&customs] { customs.CancelBuy(); });
   customs.ConfirmBuypanel = &confirm;
@@ -318,8 +335,10 @@ void build_dialogs(MenuBuild& b) {
 
   SceneObject& lock = dialog(b.canvas, "LockPanel");
   SceneObject& lock_box = dialog_box(lock, {560.0f, 320.0f});
-  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 36.0f}, "NOT ENOUGH COINS", 38.0f, true).color = colour::kGold;
-  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 110.0f}, "Finish levels or watch a video to earn more.", 26.0f);
+  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 36.0f}, "NOT ENOUGH COINS", 38.0f, true).color =
+      colour::kGold;
+  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 110.0f}, "Finish levels or watch a video to earn more.",
+        26.0f);
   big_button(lock_box, "LockOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -30.0f}, "OK", colour::kGrey)
       .on_click.add([&lock] { lock.set_active(false); });
   big_button(lock_box, "GetCoins", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "GET COINS", colour::kOrange)
@@ -338,7 +357,8 @@ void build_dialogs(MenuBuild& b) {
 
   SceneObject& quit = dialog(b.canvas, "QuitPanel");
   SceneObject& quit_box = dialog_box(quit, {560.0f, 280.0f});
-  label(quit_box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "QUIT THE GAME?", 38.0f, true).color = colour::kGold;
+  label(quit_box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "QUIT THE GAME?", 38.0f, true).color =
+      colour::kGold;
   label(quit_box, "Body", {0.5f, 0.0f}, {520.0f, 50.0f}, {0, 100.0f}, "Your progress is saved.", 26.0f);
   big_button(quit_box, "QuitYes", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "QUIT", colour::kRed)
       .on_click.add([&menu] { menu.Quit(); });
@@ -346,17 +366,20 @@ void build_dialogs(MenuBuild& b) {
       .on_click.add([&quit] { quit.set_active(false); });
   menu.quitPanel = &quit;
 
-  SceneObject& loading = engine::make_image(b.canvas, "LoadingPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0},
-                                            {0.03f, 0.05f, 0.1f, 1.0f}).object();
+  SceneObject& loading =
+      engine::make_image(b.canvas, "LoadingPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, {0.03f, 0.05f, 0.1f, 1.0f})
+          .object();
   label(loading, "LoadingText", {0.5f, 0.5f}, {600.0f, 100.0f}, {0, 0}, "LOADING...", 56.0f, true);
   loading.set_active(false);
   menu.loading_panel = &loading;
 }
 
-void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogue& vehicles, const std::string& data_dir) {
+void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogue& vehicles,
+           const std::string& data_dir) {
   // The ad façade normally comes from the first scene; a run that starts here makes it.
   if (!game::_ads_manager::Instance(scene.engine())) {
-    scene.create_object("AdsManager").add_component<game::_ads_manager>(game::load_ad_ids(join_path(data_dir, "ads.json")));
+    scene.create_object("AdsManager")
+        .add_component<game::_ads_manager>(game::load_ad_ids(join_path(data_dir, "ads.json")));
   }
   SceneObject& root = scene.create_object("Menu");
   root.set_active(false);  // components are wired before any of them is created

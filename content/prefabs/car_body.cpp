@@ -102,8 +102,8 @@ void bevelled_profile(engine::Mesh& m, std::vector<ProfilePoint> pts, float half
     quad(m, at_side(pts[i].p, -xi), at_side(pts[j].p, -xi), at_side(pts[j].p, xi), at_side(pts[i].p, xi), out, c);
     for (float s : {-1.0f, 1.0f}) {
       const glm::vec3 o = glm::normalize(out + glm::vec3(s, 0.0f, 0.0f));
-      quad(m, at_side(pts[i].p, s * xi), at_side(pts[j].p, s * xi), at_side(inset[j], s * xo), at_side(inset[i], s * xo),
-           o, c);
+      quad(m, at_side(pts[i].p, s * xi), at_side(pts[j].p, s * xi), at_side(inset[j], s * xo),
+           at_side(inset[i], s * xo), o, c);
     }
   }
   const std::vector<std::uint32_t> tris = engine::triangulate_polygon(inset);
@@ -118,7 +118,8 @@ void bevelled_profile(engine::Mesh& m, std::vector<ProfilePoint> pts, float half
     }
     for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
       std::uint32_t a = base + tris[t], b = base + tris[t + 1], c = base + tris[t + 2];
-      if (glm::dot(glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]), normal) < 0.0f) std::swap(b, c);
+      if (glm::dot(glm::cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]), normal) < 0.0f)
+        std::swap(b, c);
       m.indices.insert(m.indices.end(), {a, b, c});
     }
   }
@@ -211,7 +212,7 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   const float z_rw = std::max(z_rt - s.rear_window_run * L, zr + 0.04f);
   const float y_nose = y0 + s.nose_height * hb;
   const float y_deck = y0 + s.deck_height * hb;
-  const float c = std::min(0.1f, hb * 0.18f);         // bottom corners
+  const float c = std::min(0.1f, hb * 0.18f);  // bottom corners
   const float bevel = std::min(0.08f, W * 0.045f);
 
   auto body = std::make_shared<engine::Mesh>();
@@ -227,7 +228,8 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   pts.push_back({{zf, y0 + c}, paint});
   pts.push_back({{zf, y_nose - cn}, paint});
   pts.push_back({{zf - cn * 1.3f, y_nose}, paint});
-  pts.push_back({lerp2({zf - cn * 1.3f, y_nose}, {z_ws, y_belt}, 0.5f) + glm::vec2(0.0f, (y_belt - y_nose) * 0.18f), paint});
+  pts.push_back(
+      {lerp2({zf - cn * 1.3f, y_nose}, {z_ws, y_belt}, 0.5f) + glm::vec2(0.0f, (y_belt - y_nose) * 0.18f), paint});
   const float bed_floor = y0 + hb * 0.42f;
   if (s.bed) {
     pts.push_back({{z_ws, y_belt}, kInterior});
@@ -240,7 +242,8 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   } else {
     pts.push_back({{z_ws, y_belt}, boxy ? paint : kInterior});
     pts.push_back({{z_rw, y_belt}, paint});
-    pts.push_back({lerp2({z_rw, y_belt}, {zr + cn * 1.2f, y_deck}, 0.5f) + glm::vec2(0.0f, (y_belt - y_deck) * 0.1f), paint});
+    pts.push_back(
+        {lerp2({z_rw, y_belt}, {zr + cn * 1.2f, y_deck}, 0.5f) + glm::vec2(0.0f, (y_belt - y_deck) * 0.1f), paint});
     pts.push_back({{zr + cn * 1.2f, y_deck}, paint});
     pts.push_back({{zr, y_deck - cn}, paint});
   }
@@ -249,8 +252,8 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
 
   if (s.bed) {
     for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * (hw - 0.04f), (bed_floor + y_deck) * 0.5f, (z_rw + zr) * 0.5f}, {0.08f, y_deck - bed_floor, z_rw - zr},
-          paint);
+      box(m, {side * (hw - 0.04f), (bed_floor + y_deck) * 0.5f, (z_rw + zr) * 0.5f},
+          {0.08f, y_deck - bed_floor, z_rw - zr}, paint);
     }
   }
 
@@ -268,12 +271,15 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
     quad(*glass, rw0l, rw0r, rw1r, rw1l, {0, 0.3f, -1}, kGlass);
   } else {
     quad(m, rw0l, rw0r, rw1r, rw1l, {0, 0.3f, -1}, paint);
-    if (s.bed) quad(*glass, rw0l * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f), rw0r * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
-                    rw1r * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f), rw1l * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f),
-                    {0, 0, -1}, kGlass);
+    if (s.bed)
+      quad(*glass, rw0l * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
+           rw0r * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
+           rw1r * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f),
+           rw1l * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f), {0, 0, -1}, kGlass);
   }
   auto side_point = [&](float side, float t, bool top) {
-    return top ? glm::vec3(side * gx1, y_top, z_wt + (z_rt - z_wt) * t) : glm::vec3(side * gx0, y_belt, z_ws + (z_rw - z_ws) * t);
+    return top ? glm::vec3(side * gx1, y_top, z_wt + (z_rt - z_wt) * t)
+               : glm::vec3(side * gx0, y_belt, z_ws + (z_rw - z_ws) * t);
   };
   const float glass_end = std::clamp(s.side_glass, 0.0f, 1.0f);
   for (float side : {-1.0f, 1.0f}) {
@@ -291,20 +297,20 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
       const float t = glass_end * static_cast<float>(k) / static_cast<float>(s.side_windows);
       beam(m, side_point(side, t, false), side_point(side, t, true), 0.07f, kTrim);
     }
-    beam(m, side_point(side, 0.0f, false) + glm::vec3(side * 0.01f, 0, 0), side_point(side, glass_end, false) + glm::vec3(side * 0.01f, 0, 0),
-         0.04f, kTrim);
+    beam(m, side_point(side, 0.0f, false) + glm::vec3(side * 0.01f, 0, 0),
+         side_point(side, glass_end, false) + glm::vec3(side * 0.01f, 0, 0), 0.04f, kTrim);
     // Mirror on the door, ahead of the A pillar.
     if (!boxy || s.side_windows < 4) {
       box(m, {side * (gx0 + 0.1f), y_belt + 0.07f, z_ws - 0.12f}, {0.16f, 0.1f, 0.1f}, paint);
     }
   }
   // Roof slab, a little over the panes.
-  bevelled_box(m, {0.0f, y_roof - roof_t * 0.5f, (z_wt + z_rt) * 0.5f}, {gx1 * 2.0f + 0.05f, roof_t, z_wt - z_rt + 0.06f}, 0.025f,
-               paint);
+  bevelled_box(m, {0.0f, y_roof - roof_t * 0.5f, (z_wt + z_rt) * 0.5f},
+               {gx1 * 2.0f + 0.05f, roof_t, z_wt - z_rt + 0.06f}, 0.025f, paint);
   if (s.roof_rails) {
     for (float side : {-1.0f, 1.0f}) {
-      beam(m, {side * (gx1 - 0.06f), y_roof + 0.05f, z_wt - 0.12f}, {side * (gx1 - 0.06f), y_roof + 0.05f, z_rt + 0.12f}, 0.04f,
-           kTrim);
+      beam(m, {side * (gx1 - 0.06f), y_roof + 0.05f, z_wt - 0.12f},
+           {side * (gx1 - 0.06f), y_roof + 0.05f, z_rt + 0.12f}, 0.04f, kTrim);
     }
   }
 
@@ -333,7 +339,8 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   // Bumpers, grille, lamps, plates, door seams, the police band.
   const float bumper_h = std::min(0.22f, hb * 0.3f);
   for (float end : {-1.0f, 1.0f}) {
-    bevelled_box(m, {0.0f, y0 + bumper_h * 0.5f + 0.02f, end * (L * 0.5f - 0.03f)}, {W + 0.03f, bumper_h, 0.2f}, 0.05f, kTrim);
+    bevelled_box(m, {0.0f, y0 + bumper_h * 0.5f + 0.02f, end * (L * 0.5f - 0.03f)}, {W + 0.03f, bumper_h, 0.2f}, 0.05f,
+                 kTrim);
     box(m, {0.0f, y0 + bumper_h * 0.55f + 0.02f, end * (L * 0.5f + 0.075f)}, {0.52f, 0.12f, 0.02f}, kPlate);
   }
   const float face_top = y_nose - cn;
@@ -343,10 +350,12 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   const glm::vec3 head{hw - bevel - W * 0.11f, face_top - lamp_h * 0.5f - 0.02f, zf + 0.01f};
   for (float side : {-1.0f, 1.0f}) {
     box(m, {side * head.x, head.y, head.z}, {W * 0.2f, lamp_h, 0.03f}, kLens);
-    box(m, {side * (head.x + W * 0.11f), head.y - lamp_h * 0.2f, head.z - 0.005f}, {0.06f, lamp_h * 0.6f, 0.03f}, kAmber);
+    box(m, {side * (head.x + W * 0.11f), head.y - lamp_h * 0.2f, head.z - 0.005f}, {0.06f, lamp_h * 0.6f, 0.03f},
+        kAmber);
   }
   const float tail_top = s.bed ? y_deck : y_deck - cn;
-  const float tail_h = s.bed ? std::min(0.3f, (tail_top - y0 - bumper_h) * 0.7f) : std::clamp((tail_top - y0 - bumper_h) * 0.4f, 0.07f, 0.16f);
+  const float tail_h = s.bed ? std::min(0.3f, (tail_top - y0 - bumper_h) * 0.7f)
+                             : std::clamp((tail_top - y0 - bumper_h) * 0.4f, 0.07f, 0.16f);
   const float tail_w = s.bed ? 0.12f : W * 0.22f;
   const glm::vec3 tail{hw - bevel - tail_w * 0.5f - 0.02f, tail_top - tail_h * 0.5f - 0.03f, zr - 0.012f};
   for (float side : {-1.0f, 1.0f}) {
@@ -359,18 +368,22 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   if (!boxy && !s.bed) {
     const float seam_z = z_ws + (z_rw - z_ws) * 0.45f;
     for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * (hw + 0.002f), (y0 + bumper_h + y_belt) * 0.5f, seam_z}, {0.01f, y_belt - y0 - bumper_h - 0.1f, 0.015f}, kTrim);
+      box(m, {side * (hw + 0.002f), (y0 + bumper_h + y_belt) * 0.5f, seam_z},
+          {0.01f, y_belt - y0 - bumper_h - 0.1f, 0.015f}, kTrim);
     }
   }
   if (colours.stripe_on) {
     const float band_y = y0 + hb * 0.58f;
     for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * (hw + 0.004f), band_y, 0.0f}, {0.01f, std::min(0.14f, hb * 0.16f), L - 0.6f}, glm::vec4(colours.stripe, 0.8f));
+      box(m, {side * (hw + 0.004f), band_y, 0.0f}, {0.01f, std::min(0.14f, hb * 0.16f), L - 0.6f},
+          glm::vec4(colours.stripe, 0.8f));
     }
   }
   if (s.hood_scoop) {
-    bevelled_box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.07f, (zf + z_ws) * 0.5f}, {W * 0.3f, 0.12f, (zf - z_ws) * 0.4f}, 0.04f, paint);
-    box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.08f, (zf + z_ws) * 0.5f + (zf - z_ws) * 0.2f + 0.005f}, {W * 0.24f, 0.07f, 0.02f}, kUnder);
+    bevelled_box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.07f, (zf + z_ws) * 0.5f}, {W * 0.3f, 0.12f, (zf - z_ws) * 0.4f},
+                 0.04f, paint);
+    box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.08f, (zf + z_ws) * 0.5f + (zf - z_ws) * 0.2f + 0.005f},
+        {W * 0.24f, 0.07f, 0.02f}, kUnder);
   }
   if (s.side_intakes) {
     for (float side : {-1.0f, 1.0f}) {
@@ -380,9 +393,11 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   }
   if (boxy && s.side_windows >= 4) {
     // A bus: the door beside the driver, chrome bars under the windows.
-    for (float side : {-1.0f, 1.0f}) beam(m, {side * (hw + 0.01f), y_belt - 0.08f, zr + 0.4f}, {side * (hw + 0.01f), y_belt - 0.08f, zf - 0.4f}, 0.03f, kChrome);
-    quad(*glass, {hw + 0.004f, y0 + 0.25f, zf - 0.35f}, {hw + 0.004f, y0 + 0.25f, zf - 1.35f}, {hw + 0.004f, y_belt - 0.1f, zf - 1.35f},
-         {hw + 0.004f, y_belt - 0.1f, zf - 0.35f}, {1, 0, 0}, kGlass);
+    for (float side : {-1.0f, 1.0f})
+      beam(m, {side * (hw + 0.01f), y_belt - 0.08f, zr + 0.4f}, {side * (hw + 0.01f), y_belt - 0.08f, zf - 0.4f}, 0.03f,
+           kChrome);
+    quad(*glass, {hw + 0.004f, y0 + 0.25f, zf - 0.35f}, {hw + 0.004f, y0 + 0.25f, zf - 1.35f},
+         {hw + 0.004f, y_belt - 0.1f, zf - 1.35f}, {hw + 0.004f, y_belt - 0.1f, zf - 0.35f}, {1, 0, 0}, kGlass);
   }
 
   CarMeshes out;
@@ -401,8 +416,8 @@ engine::Mesh make_tyre(float radius_m, float width_m, int segments) {
   const float hw = width_m * 0.5f;
   // The profile from the inner edge of one sidewall round the tread to the other: (x, radius).
   const glm::vec2 profile[] = {{-hw, radius_m * 0.64f}, {-hw, radius_m * 0.86f}, {-hw * 0.8f, radius_m * 0.97f},
-                               {-hw * 0.55f, radius_m},  {hw * 0.55f, radius_m},  {hw * 0.8f, radius_m * 0.97f},
-                               {hw, radius_m * 0.86f},   {hw, radius_m * 0.64f}};
+                               {-hw * 0.55f, radius_m}, {hw * 0.55f, radius_m},  {hw * 0.8f, radius_m * 0.97f},
+                               {hw, radius_m * 0.86f},  {hw, radius_m * 0.64f}};
   engine::Mesh m;
   const glm::vec4 colour{1.0f, 1.0f, 1.0f, 0.2f};
   for (std::size_t k = 0; k + 1 < std::size(profile); ++k) {

@@ -23,14 +23,14 @@ struct CarDims {
   float wheel_base_m = 2.7f;
   float track_m = 1.55f;
   float wheel_radius_m = 0.34f;
-  float base_y_m = 0.32f;          // the body's bottom above the origin
-  float wheel_centre_y_m = 0.2f;   // the wheels' centres at rest
+  float base_y_m = 0.32f;         // the body's bottom above the origin
+  float wheel_centre_y_m = 0.2f;  // the wheels' centres at rest
 };
 
 struct CarColours {
   glm::vec3 paint{1.0f};
   glm::vec3 stripe{0.0f};
-  bool stripe_on = false;  // the police livery's band along the sides
+  bool stripe_on = false;    // the police livery's band along the sides
   bool brake_lights = true;  // tail lamps as their own mesh (lit by the brake), else red in the body
   bool interior = true;      // seats and dashboard behind the glass (scenery cars go without)
 };
@@ -39,10 +39,10 @@ struct CarMeshes {
   std::shared_ptr<const engine::Mesh> body;        // paint, trim, lamps, interior (opaque)
   std::shared_ptr<const engine::Mesh> glass;       // the panes (drawn see-through)
   std::shared_ptr<const engine::Mesh> tail_lamps;  // lenses lit by the brake (empty without brake lights)
-  glm::vec3 roof_top{0.0f};    // the roof's top centre (the light bar)
-  float deck_y_m = 1.0f;       // the tail's top (spoilers)
+  glm::vec3 roof_top{0.0f};                        // the roof's top centre (the light bar)
+  float deck_y_m = 1.0f;                           // the tail's top (spoilers)
   float rear_z_m = -2.3f;
-  glm::vec3 head_lamp{0.0f};   // the right head lamp's centre; x mirrored for the left
+  glm::vec3 head_lamp{0.0f};  // the right head lamp's centre; x mirrored for the left
   glm::vec3 tail_lamp{0.0f};
 };
 

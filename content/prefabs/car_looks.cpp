@@ -20,9 +20,10 @@ CarLooks::CarLooks() {
 
 const CarMeshes& CarLooks::meshes(const VehicleData& vehicle, const CarDims& d, const CarColours& c) {
   char key[256];
-  std::snprintf(key, sizeof key, "%s|%d%d%d|%.3f %.3f %.3f|%.3f %.3f %.3f|%.2f %.2f %.2f %.2f %.2f %.2f", vehicle.name.c_str(),
-                c.stripe_on ? 1 : 0, c.brake_lights ? 1 : 0, c.interior ? 1 : 0, c.paint.r, c.paint.g, c.paint.b, c.stripe.r, c.stripe.g, c.stripe.b, d.length_m,
-                d.width_m, d.wheel_base_m, d.track_m, d.base_y_m, d.wheel_centre_y_m);
+  std::snprintf(key, sizeof key, "%s|%d%d%d|%.3f %.3f %.3f|%.3f %.3f %.3f|%.2f %.2f %.2f %.2f %.2f %.2f",
+                vehicle.name.c_str(), c.stripe_on ? 1 : 0, c.brake_lights ? 1 : 0, c.interior ? 1 : 0, c.paint.r,
+                c.paint.g, c.paint.b, c.stripe.r, c.stripe.g, c.stripe.b, d.length_m, d.width_m, d.wheel_base_m,
+                d.track_m, d.base_y_m, d.wheel_centre_y_m);
   auto it = bodies_.find(key);
   if (it == bodies_.end()) it = bodies_.emplace(key, build_car_meshes(d, vehicle.shape, c)).first;
   return it->second;

@@ -76,7 +76,8 @@ engine::Mesh window_glow_mesh(glm::vec3 size, glm::vec2 place) {
       for (int k = 0; k < panes; ++k) {
         if (!lit_pane(f, face, k)) continue;
         const float t = -span * 0.5f + span * (static_cast<float>(k) + 0.5f) / static_cast<float>(panes);
-        const glm::vec3 centre = along_z ? glm::vec3(sign * (size.x * 0.5f + 0.03f), y, t) : glm::vec3(t, y, sign * (size.z * 0.5f + 0.03f));
+        const glm::vec3 centre =
+            along_z ? glm::vec3(sign * (size.x * 0.5f + 0.03f), y, t) : glm::vec3(t, y, sign * (size.z * 0.5f + 0.03f));
         const glm::vec3 extent = along_z ? glm::vec3(0.02f, 1.0f, 1.8f) : glm::vec3(1.8f, 1.0f, 0.02f);
         engine::append(m, engine::make_box(extent, warm), at(centre));
       }
@@ -89,7 +90,8 @@ void build_streets(engine::SceneObject& root, const CityData& city) {
   const StreetGrid& g = city.grid;
   const float span_x = g.pitch_m() * g.blocks_x + g.street_width_m;
   const float span_z = g.pitch_m() * g.blocks_z + g.street_width_m;
-  const glm::vec3 centre{g.origin_m.x + g.pitch_m() * g.blocks_x * 0.5f, 0.0f, g.origin_m.y + g.pitch_m() * g.blocks_z * 0.5f};
+  const glm::vec3 centre{g.origin_m.x + g.pitch_m() * g.blocks_x * 0.5f, 0.0f,
+                         g.origin_m.y + g.pitch_m() * g.blocks_z * 0.5f};
 
   engine::SceneObject& ground = root.create_child("Ground");
   auto& box = ground.add_component<engine::BoxCollider>();
@@ -115,9 +117,11 @@ void build_streets(engine::SceneObject& root, const CityData& city) {
       const float x = g.street_centre_x(i);
       const float z0 = g.street_centre_z(j) + half_street, z1 = g.street_centre_z(j + 1) - half_street;
       const float mid = (z0 + z1) * 0.5f, len = z1 - z0;
-      for (float dx : {-0.12f, 0.12f}) engine::append(marks, engine::make_box({0.12f, 0.01f, len}, yellow), at({x + dx, 0.005f, mid}));
+      for (float dx : {-0.12f, 0.12f})
+        engine::append(marks, engine::make_box({0.12f, 0.01f, len}, yellow), at({x + dx, 0.005f, mid}));
       for (float z = z0 + 1.5f; z < z1 - 1.5f; z += 6.0f) {
-        for (float dx : {-g.lane_width_m, g.lane_width_m}) engine::append(marks, engine::make_box({0.12f, 0.01f, 3.0f}, white), at({x + dx, 0.005f, z + 1.5f}));
+        for (float dx : {-g.lane_width_m, g.lane_width_m})
+          engine::append(marks, engine::make_box({0.12f, 0.01f, 3.0f}, white), at({x + dx, 0.005f, z + 1.5f}));
       }
     }
   }
@@ -126,9 +130,11 @@ void build_streets(engine::SceneObject& root, const CityData& city) {
       const float z = g.street_centre_z(j);
       const float x0 = g.street_centre_x(i) + half_street, x1 = g.street_centre_x(i + 1) - half_street;
       const float mid = (x0 + x1) * 0.5f, len = x1 - x0;
-      for (float dz : {-0.12f, 0.12f}) engine::append(marks, engine::make_box({len, 0.01f, 0.12f}, yellow), at({mid, 0.005f, z + dz}));
+      for (float dz : {-0.12f, 0.12f})
+        engine::append(marks, engine::make_box({len, 0.01f, 0.12f}, yellow), at({mid, 0.005f, z + dz}));
       for (float x = x0 + 1.5f; x < x1 - 1.5f; x += 6.0f) {
-        for (float dz : {-g.lane_width_m, g.lane_width_m}) engine::append(marks, engine::make_box({3.0f, 0.01f, 0.12f}, white), at({x + 1.5f, 0.005f, z + dz}));
+        for (float dz : {-g.lane_width_m, g.lane_width_m})
+          engine::append(marks, engine::make_box({3.0f, 0.01f, 0.12f}, white), at({x + 1.5f, 0.005f, z + dz}));
       }
     }
   }
@@ -152,10 +158,12 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
     const bool along_x = side < 2;
     const float sign = side % 2 ? 1.0f : -1.0f;
     const glm::vec3 size = along_x ? glm::vec3(s, kh, pw) : glm::vec3(pw, kh, s - 2 * pw);
-    const glm::vec3 pos = along_x ? glm::vec3(0, kh * 0.5f, sign * (s - pw) * 0.5f) : glm::vec3(sign * (s - pw) * 0.5f, kh * 0.5f, 0);
+    const glm::vec3 pos =
+        along_x ? glm::vec3(0, kh * 0.5f, sign * (s - pw) * 0.5f) : glm::vec3(sign * (s - pw) * 0.5f, kh * 0.5f, 0);
     engine::append(pave, engine::make_box(size, stone), at(pos));
     const glm::vec3 ksize = along_x ? glm::vec3(s, kh + 0.02f, 0.2f) : glm::vec3(0.2f, kh + 0.02f, s);
-    const glm::vec3 kpos = along_x ? glm::vec3(0, kh * 0.5f, sign * (s * 0.5f - 0.1f)) : glm::vec3(sign * (s * 0.5f - 0.1f), kh * 0.5f, 0);
+    const glm::vec3 kpos =
+        along_x ? glm::vec3(0, kh * 0.5f, sign * (s * 0.5f - 0.1f)) : glm::vec3(sign * (s * 0.5f - 0.1f), kh * 0.5f, 0);
     engine::append(pave, engine::make_box(ksize, kerb), at(kpos));
   }
   add_part(block, "Pavement", std::move(pave), lit("Pavement", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
@@ -166,11 +174,13 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
   if (b.kind == BlockKind::parking_lot || b.kind == BlockKind::police_station || b.kind == BlockKind::garages)
     floor_colour = city.road_colour * 1.25f;
   if (b.kind == BlockKind::construction) floor_colour = {0.45f, 0.38f, 0.3f};
-  add_part(block, "Floor", engine::make_plane(s - 2 * pw, s - 2 * pw), lit("BlockFloor", floor_colour), {0.0f, 0.01f, 0.0f}, true);
+  add_part(block, "Floor", engine::make_plane(s - 2 * pw, s - 2 * pw), lit("BlockFloor", floor_colour),
+           {0.0f, 0.01f, 0.0f}, true);
 
   for (const Building& h : b.buildings) {
-    engine::SceneObject& o = add_part(block, "Building", building_mesh(h.size_m, h.colour), lit("Building", glm::vec3(1.0f)),
-                                      {h.offset_m.x, h.size_m.y * 0.5f, h.offset_m.y}, true);
+    engine::SceneObject& o =
+        add_part(block, "Building", building_mesh(h.size_m, h.colour), lit("Building", glm::vec3(1.0f)),
+                 {h.offset_m.x, h.size_m.y * 0.5f, h.offset_m.y}, true);
     auto& box = o.add_component<engine::BoxCollider>();
     box.size = h.size_m;
     engine::Mesh glow_panes = window_glow_mesh(h.size_m, c + h.offset_m);
@@ -186,46 +196,57 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
     engine::Mesh bays;
     for (int k = 0; k <= 13; ++k) {
       const float x = -14.0f - 1.35f + 2.7f * static_cast<float>(k) - 0.0f;
-      for (float z : {12.0f, -12.0f}) engine::append(bays, engine::make_box({0.1f, 0.01f, 5.5f}, line), at({x, 0.02f, z}));
+      for (float z : {12.0f, -12.0f})
+        engine::append(bays, engine::make_box({0.1f, 0.01f, 5.5f}, line), at({x, 0.02f, z}));
     }
     add_part(block, "BayLines", std::move(bays), lit("Paint", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
   } else if (b.kind == BlockKind::police_station) {
     engine::Mesh bays;
     for (int k = 0; k <= 15; ++k) {
-      engine::append(bays, engine::make_box({0.1f, 0.01f, 5.5f}, line), at({-20.25f + 2.7f * static_cast<float>(k), 0.02f, 1.5f}));
+      engine::append(bays, engine::make_box({0.1f, 0.01f, 5.5f}, line),
+                     at({-20.25f + 2.7f * static_cast<float>(k), 0.02f, 1.5f}));
     }
-    engine::append(bays, engine::make_box({6.0f, 0.01f, 6.0f}, {0.15f, 0.25f, 0.6f, 1.0f}), at({-17.0f, 0.015f, -16.0f}));
+    engine::append(bays, engine::make_box({6.0f, 0.01f, 6.0f}, {0.15f, 0.25f, 0.6f, 1.0f}),
+                   at({-17.0f, 0.015f, -16.0f}));
     add_part(block, "YardLines", std::move(bays), lit("Paint", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
     // The station sign and its blue lamp above the door.
-    add_part(block, "Sign", engine::make_box({10.0f, 1.2f, 0.2f}), lit("Sign", {0.1f, 0.2f, 0.6f}), {0.0f, 9.0f, 8.3f}, true);
-    engine::SceneObject& lamp = add_part(block, "StationLamp", engine::make_box({0.6f, 0.6f, 0.6f}), glow("StationLamp", {0.2f, 0.4f, 1.0f}),
-                                         {0.0f, 4.0f, 8.2f});
+    add_part(block, "Sign", engine::make_box({10.0f, 1.2f, 0.2f}), lit("Sign", {0.1f, 0.2f, 0.6f}), {0.0f, 9.0f, 8.3f},
+             true);
+    engine::SceneObject& lamp = add_part(block, "StationLamp", engine::make_box({0.6f, 0.6f, 0.6f}),
+                                         glow("StationLamp", {0.2f, 0.4f, 1.0f}), {0.0f, 4.0f, 8.2f});
     auto& light = lamp.add_component<engine::Light>();
     light.type = engine::LightType::point;
     light.color = {0.4f, 0.6f, 1.0f, 1.0f};
     light.range = 14.0f;
   } else if (b.kind == BlockKind::harbour) {
     add_part(block, "Sea", engine::make_plane(s, 24.0f), lit("Sea", {0.08f, 0.25f, 0.4f}), {0.0f, 0.03f, 14.0f}, true);
-    add_part(block, "QuayEdge", engine::make_box({s - 2 * pw, 0.3f, 0.5f}), lit("Quay", {0.5f, 0.48f, 0.45f}), {0.0f, 0.15f, 1.8f}, true);
+    add_part(block, "QuayEdge", engine::make_box({s - 2 * pw, 0.3f, 0.5f}), lit("Quay", {0.5f, 0.48f, 0.45f}),
+             {0.0f, 0.15f, 1.8f}, true);
   } else if (b.kind == BlockKind::construction) {
     // A fence round the back and sides; the site is entered from the south.
     auto fence = lit("Fence", {0.85f, 0.5f, 0.1f});
     for (float sx : {-1.0f, 1.0f}) {
-      add_part(block, "FenceSide", engine::make_box({0.15f, 1.8f, s - 2 * pw}), fence, {sx * (s * 0.5f - pw - 0.2f), 0.9f, 0.0f}, true);
+      add_part(block, "FenceSide", engine::make_box({0.15f, 1.8f, s - 2 * pw}), fence,
+               {sx * (s * 0.5f - pw - 0.2f), 0.9f, 0.0f}, true);
       static_box(block, "FenceSideCollider", {0.15f, 1.8f, s - 2 * pw}, {sx * (s * 0.5f - pw - 0.2f), 0.9f, 0.0f});
     }
-    add_part(block, "FenceBack", engine::make_box({s - 2 * pw, 1.8f, 0.15f}), fence, {0.0f, 0.9f, s * 0.5f - pw - 0.2f}, true);
+    add_part(block, "FenceBack", engine::make_box({s - 2 * pw, 1.8f, 0.15f}), fence, {0.0f, 0.9f, s * 0.5f - pw - 0.2f},
+             true);
     static_box(block, "FenceBackCollider", {s - 2 * pw, 1.8f, 0.15f}, {0.0f, 0.9f, s * 0.5f - pw - 0.2f});
-    add_part(block, "Crane", engine::make_box({1.0f, 30.0f, 1.0f}), lit("Crane", {0.95f, 0.75f, 0.1f}), {-12.0f, 15.0f, 16.0f}, true);
-    add_part(block, "Jib", engine::make_box({26.0f, 1.0f, 1.0f}), lit("Crane", {0.95f, 0.75f, 0.1f}), {-4.0f, 30.0f, 16.0f}, true);
+    add_part(block, "Crane", engine::make_box({1.0f, 30.0f, 1.0f}), lit("Crane", {0.95f, 0.75f, 0.1f}),
+             {-12.0f, 15.0f, 16.0f}, true);
+    add_part(block, "Jib", engine::make_box({26.0f, 1.0f, 1.0f}), lit("Crane", {0.95f, 0.75f, 0.1f}),
+             {-4.0f, 30.0f, 16.0f}, true);
   } else if (b.kind == BlockKind::park) {
-    add_part(block, "Pond", engine::make_cylinder(8.0f, 0.05f, 24), lit("Pond", {0.1f, 0.3f, 0.45f}), {0.0f, 0.03f, 0.0f}, true)
+    add_part(block, "Pond", engine::make_cylinder(8.0f, 0.05f, 24), lit("Pond", {0.1f, 0.3f, 0.45f}),
+             {0.0f, 0.03f, 0.0f}, true)
         .transform()
         .set_local_euler_degrees({0.0f, 0.0f, 90.0f});
   }
 }
 
-void build_furniture(engine::SceneObject& root, const CityData& city, const std::shared_ptr<engine::Material>& night_glow) {
+void build_furniture(engine::SceneObject& root, const CityData& city,
+                     const std::shared_ptr<engine::Material>& night_glow) {
   const StreetGrid& g = city.grid;
   engine::SceneObject& furniture = root.create_child("Furniture");
   auto trunk = std::make_shared<engine::Mesh>(engine::make_box({0.3f, 2.4f, 0.3f}, {0.4f, 0.28f, 0.18f, 1.0f}));
@@ -316,7 +337,8 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
   auto looks = std::make_shared<CarLooks>();
   for (int i = 0; i < static_cast<int>(content.levels.size()); ++i) {
     if (content.level_ok(i) && content.core_ok) {
-      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks, content.settings.feel);
+      build_level(levels, *content.levels[static_cast<std::size_t>(i)], content.catalogue, *looks,
+                  content.settings.feel);
     } else {
       build_refused_level(levels, i);
     }
@@ -342,8 +364,8 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
                                               : content.city.parked_car_colours;
     traffic.make_car = [looks, models, paints](engine::SceneObject& parent, int index) -> engine::SceneObject& {
       const auto i = static_cast<std::size_t>(index);
-      kit::VehicleController& car =
-          kit::build_vehicle(parent, kit::VehicleSettings{}, "TrafficCar" + std::to_string(index), glm::vec3(0.0f), 0.0f);
+      kit::VehicleController& car = kit::build_vehicle(parent, kit::VehicleSettings{},
+                                                       "TrafficCar" + std::to_string(index), glm::vec3(0.0f), 0.0f);
       const std::size_t look = i % std::min<std::size_t>(3, models.size());
       dress_traffic_car(car.object(), *looks, *models[(look * 2) % models.size()], paints[(look * 3) % paints.size()]);
       return car.object();
@@ -359,11 +381,12 @@ engine::SceneObject& build_city(engine::Scene& scene, const ContentSet& content)
 
 engine::SceneObject& build_arrow(engine::Scene& scene) {
   engine::SceneObject& arrow = scene.create_object("Arrow");
-  engine::Mesh mesh = engine::make_extruded({{-0.25f, -0.6f}, {0.25f, -0.6f}, {0.25f, 0.1f}, {0.55f, 0.1f}, {0.0f, 0.75f},
-                                             {-0.55f, 0.1f}, {-0.25f, 0.1f}},
-                                            0.12f, {0.2f, 1.0f, 0.3f, 1.0f});
+  engine::Mesh mesh = engine::make_extruded(
+      {{-0.25f, -0.6f}, {0.25f, -0.6f}, {0.25f, 0.1f}, {0.55f, 0.1f}, {0.0f, 0.75f}, {-0.55f, 0.1f}, {-0.25f, 0.1f}},
+      0.12f, {0.2f, 1.0f, 0.3f, 1.0f});
   // The outline is drawn in x/y; lay it flat so it points along +z.
-  engine::SceneObject& shape = add_part(arrow, "Shape", std::move(mesh), glow("Arrow", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f});
+  engine::SceneObject& shape =
+      add_part(arrow, "Shape", std::move(mesh), glow("Arrow", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f});
   shape.transform().set_local_euler_degrees({90.0f, 0.0f, 0.0f});
   shape.get_component<engine::MeshRenderer>()->cast_shadows = false;
   return arrow;

@@ -113,8 +113,10 @@ engine::SceneObject& build_finish(engine::SceneObject& parent, const ChainElemen
     for (int row = 0; row < 2; ++row) {
       const glm::vec4 c = (i + row) % 2 ? glm::vec4(1.0f) : glm::vec4(0.05f, 0.05f, 0.05f, 1.0f);
       const float x = -half + sq * (static_cast<float>(i) + 0.5f);
-      engine::append(banner, engine::make_box({sq, 0.4f, 0.1f}, c), glm::translate(glm::mat4(1.0f), {x, 3.4f + 0.4f * row, 0}));
-      engine::append(line, engine::make_box({sq, 0.02f, 0.5f}, c), glm::translate(glm::mat4(1.0f), {x, 0.02f, 0.5f * row - 0.25f}));
+      engine::append(banner, engine::make_box({sq, 0.4f, 0.1f}, c),
+                     glm::translate(glm::mat4(1.0f), {x, 3.4f + 0.4f * row, 0}));
+      engine::append(line, engine::make_box({sq, 0.02f, 0.5f}, c),
+                     glm::translate(glm::mat4(1.0f), {x, 0.02f, 0.5f * row - 0.25f}));
     }
   }
   add_part(f, "Banner", std::move(banner), lit("Chequer", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f});
@@ -142,7 +144,8 @@ const VehicleData& parked_model(const VehicleCatalogue& catalogue, glm::vec3 pos
   return *fits[pick % fits.size()];
 }
 
-void build_obstacle(engine::SceneObject& parent, const Obstacle& o, const VehicleCatalogue& catalogue, CarLooks& looks) {
+void build_obstacle(engine::SceneObject& parent, const Obstacle& o, const VehicleCatalogue& catalogue,
+                    CarLooks& looks) {
   switch (o.kind) {
     case ObstacleKind::parked_car:
       build_parked_car(parent, looks, parked_model(catalogue, o.pose.position_m), o.pose.position_m, o.pose.yaw_deg,
@@ -164,7 +167,8 @@ void build_obstacle(engine::SceneObject& parent, const Obstacle& o, const Vehicl
     case ObstacleKind::bollard: {
       engine::SceneObject& b = parent.create_child("Bollard");
       place(b, o.pose);
-      add_part(b, "Body", engine::make_cylinder(0.12f, 0.9f, 10), lit("Bollard", {0.2f, 0.2f, 0.22f}), {0, 0.45f, 0}, true)
+      add_part(b, "Body", engine::make_cylinder(0.12f, 0.9f, 10), lit("Bollard", {0.2f, 0.2f, 0.22f}), {0, 0.45f, 0},
+               true)
           .transform()
           .set_local_euler_degrees({0.0f, 0.0f, 90.0f});
       solid(b, {0.24f, 0.9f, 0.24f}, {0.0f, 0.45f, 0.0f});
@@ -179,8 +183,9 @@ void build_obstacle(engine::SceneObject& parent, const Obstacle& o, const Vehicl
       const float w = o.size_m.x / static_cast<float>(stripes);
       for (int i = 0; i < stripes; ++i) {
         const glm::vec4 c = i % 2 ? glm::vec4(0.95f, 0.95f, 0.95f, 1.0f) : glm::vec4(0.9f, 0.1f, 0.08f, 1.0f);
-        engine::append(m, engine::make_box({w, o.size_m.y * 0.4f, o.size_m.z}, c),
-                       glm::translate(glm::mat4(1.0f), {-o.size_m.x * 0.5f + w * (i + 0.5f), o.size_m.y * 0.75f, 0.0f}));
+        engine::append(
+            m, engine::make_box({w, o.size_m.y * 0.4f, o.size_m.z}, c),
+            glm::translate(glm::mat4(1.0f), {-o.size_m.x * 0.5f + w * (i + 0.5f), o.size_m.y * 0.75f, 0.0f}));
       }
       engine::append(m, engine::make_box({0.1f, o.size_m.y, 0.1f}, {0.3f, 0.3f, 0.3f, 1.0f}),
                      glm::translate(glm::mat4(1.0f), {-o.size_m.x * 0.45f, o.size_m.y * 0.5f, 0}));
@@ -233,8 +238,9 @@ void build_volume(engine::SceneObject& parent, const Volume& v) {
     const int n = std::max(2, static_cast<int>(v.size_m.x / 1.5f));
     for (int i = 0; i < n; ++i) {
       const glm::vec4 c = i % 2 ? glm::vec4(0.9f, 0.1f, 0.08f, 1.0f) : glm::vec4(0.95f, 0.95f, 0.95f, 1.0f);
-      engine::append(hatch, engine::make_box({v.size_m.x / n, 0.02f, v.size_m.z}, c),
-                     glm::translate(glm::mat4(1.0f), {-v.size_m.x * 0.5f + v.size_m.x / n * (i + 0.5f), ground + 0.03f, 0}));
+      engine::append(
+          hatch, engine::make_box({v.size_m.x / n, 0.02f, v.size_m.z}, c),
+          glm::translate(glm::mat4(1.0f), {-v.size_m.x * 0.5f + v.size_m.x / n * (i + 0.5f), ground + 0.03f, 0}));
     }
     add_part(o, "Hatch", std::move(hatch), lit("OffLimits", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
   }
@@ -284,9 +290,9 @@ engine::SceneObject& build_level(engine::SceneObject& container, const LevelData
 
   if (data.ai) {
     engine::SceneObject& ai_root = level.create_child("AI");
-    engine::SceneObject& ai_car = build_vehicle_model(ai_root, catalogue, data.ai->vehicle, VehicleRole::ai,
-                                                      data.ai->spawn.position_m + glm::vec3(0.0f, 0.5f, 0.0f),
-                                                      data.ai->spawn.yaw_deg);
+    engine::SceneObject& ai_car =
+        build_vehicle_model(ai_root, catalogue, data.ai->vehicle, VehicleRole::ai,
+                            data.ai->spawn.position_m + glm::vec3(0.0f, 0.5f, 0.0f), data.ai->spawn.yaw_deg);
     auto* controller = ai_car.get_component<kit::VehicleController>();
     controller->player_control = false;  // released by the countdown
     add_car_sounds(ai_car, feel);

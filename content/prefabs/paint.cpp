@@ -56,8 +56,7 @@ engine::Mesh light_pool_mesh(float radius, glm::vec3 colour) {
 }
 
 engine::SceneObject& add_part(engine::SceneObject& parent, const std::string& name, engine::Mesh mesh,
-                              std::shared_ptr<engine::Material> material, glm::vec3 local_position,
-                              bool is_static) {
+                              std::shared_ptr<engine::Material> material, glm::vec3 local_position, bool is_static) {
   engine::SceneObject& o = parent.create_child(name);
   o.transform().local_position = local_position;
   auto& r = o.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(std::move(mesh)), std::move(material),

@@ -53,7 +53,8 @@ engine::Mesh rim_mesh(const RimVariant& rim, float radius, float width) {
   for (int k = 0; k < spokes; ++k) {
     glm::mat4 t = glm::rotate(glm::mat4(1.0f), glm::radians(360.0f * k / static_cast<float>(spokes)), {1, 0, 0});
     t = glm::translate(t, {0.0f, radius * 0.3f, 0.0f});
-    engine::append(mesh, engine::make_box({width * 1.1f, radius * 0.6f, radius * 0.14f}, glm::vec4(rim.colour, 1.0f)), t);
+    engine::append(mesh, engine::make_box({width * 1.1f, radius * 0.6f, radius * 0.14f}, glm::vec4(rim.colour, 1.0f)),
+                   t);
   }
   engine::append(mesh, engine::make_cylinder(radius * 0.12f, width * 1.12f, 10, glm::vec4(rim.colour, 1.0f)));
   return mesh;
@@ -65,7 +66,8 @@ float l_front(const VehicleData& v) { return v.body_size_m.z * 0.5f; }
 
 float wheel_centre_y(const VehicleData& v) { return kWheelTop_m - v.handling.suspension_rest_m + 0.04f; }
 
-void dress_wheels(kit::VehicleController& car, const VehicleData& v, const VehicleCatalogue& catalogue, CarLooks& looks) {
+void dress_wheels(kit::VehicleController& car, const VehicleData& v, const VehicleCatalogue& catalogue,
+                  CarLooks& looks) {
   auto tyre = looks.tyre(v.wheel_radius_m, v.wheel_width_m);
   std::vector<std::shared_ptr<engine::Mesh>> rims;
   std::vector<std::shared_ptr<engine::Material>> rim_mats;
@@ -116,7 +118,8 @@ kit::VehicleSettings vehicle_settings(const VehicleData& v) {
   s.body_center = {0.0f, kClearance_m + v.body_size_m.y * 0.5f, 0.0f};
   s.centre_of_mass = {h.centre_of_mass_m.x, kClearance_m + 0.15f + h.centre_of_mass_m.y, h.centre_of_mass_m.z};
   const float ht = v.track_m * 0.5f, hb = v.wheel_base_m * 0.5f;
-  s.wheel_positions = {{{-ht, kWheelTop_m, hb}, {ht, kWheelTop_m, hb}, {-ht, kWheelTop_m, -hb}, {ht, kWheelTop_m, -hb}}};
+  s.wheel_positions = {
+      {{-ht, kWheelTop_m, hb}, {ht, kWheelTop_m, hb}, {-ht, kWheelTop_m, -hb}, {ht, kWheelTop_m, -hb}}};
   s.wheel_radius_m = v.wheel_radius_m;
   s.wheel_width_m = v.wheel_width_m;
   s.suspension_rest_m = h.suspension_rest_m;
@@ -168,7 +171,8 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   joint.connected_anchor = {0.0f, kStockDropLevel_m, 0.0f};
   shell.transform().local_position = joint.connected_anchor;
   shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
-  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows = false;
+  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows =
+      false;
   const float roof_y = meshes.roof_top.y;
   const float roof_z = meshes.roof_top.z;
 
@@ -177,17 +181,17 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   bar_mat->set_color({0.9f, 0.9f, 0.95f, 1.0f});
   bar_mat->set_color("_EmissionColor", {1.0f, 1.0f, 1.0f, 1.0f});
   const float bar_w = std::min(1.2f, w * 0.7f);
-  engine::SceneObject& bar = add_part(shell, "LightBar", engine::make_box({bar_w, 0.11f, 0.26f}),
-                                      bar_mat, {0.0f, roof_y + 0.055f, roof_z});
+  engine::SceneObject& bar =
+      add_part(shell, "LightBar", engine::make_box({bar_w, 0.11f, 0.26f}), bar_mat, {0.0f, roof_y + 0.055f, roof_z});
   // Coloured lenses at the ends, so the bar reads as a police bar while it is dark.
   add_part(bar, "LensRed", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensRed", {0.7f, 0.05f, 0.04f}),
            {-(bar_w * 0.5f - 0.1f), 0.0f, 0.0f});
   add_part(bar, "LensBlue", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensBlue", {0.05f, 0.15f, 0.75f}),
            {bar_w * 0.5f - 0.1f, 0.0f, 0.0f});
-  engine::SceneObject& red = add_part(bar, "RedFlare", engine::make_sphere(0.16f, 6, 10), glow("RedFlare", {1.0f, 0.1f, 0.08f}),
-                                      {-0.35f, 0.06f, 0.0f});
-  engine::SceneObject& blue = add_part(bar, "BlueFlare", engine::make_sphere(0.16f, 6, 10), glow("BlueFlare", {0.1f, 0.25f, 1.0f}),
-                                       {0.35f, 0.06f, 0.0f});
+  engine::SceneObject& red = add_part(bar, "RedFlare", engine::make_sphere(0.16f, 6, 10),
+                                      glow("RedFlare", {1.0f, 0.1f, 0.08f}), {-0.35f, 0.06f, 0.0f});
+  engine::SceneObject& blue = add_part(bar, "BlueFlare", engine::make_sphere(0.16f, 6, 10),
+                                       glow("BlueFlare", {0.1f, 0.25f, 1.0f}), {0.35f, 0.06f, 0.0f});
   red.set_active(false);
   blue.set_active(false);
   auto& g = bar.add_component<game::gyro>();
@@ -202,8 +206,9 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   const glm::vec3 head = meshes.head_lamp;
   engine::SceneObject& heads = shell.create_child("HeadLights");
   for (float side : {-1.0f, 1.0f}) {
-    engine::SceneObject& beam = add_part(heads, side < 0 ? "BeamL" : "BeamR", engine::make_sphere(0.12f, 5, 8),
-                                         glow("HeadGlow", {1.0f, 0.95f, 0.8f}), {side * head.x, head.y, head.z + 0.06f});
+    engine::SceneObject& beam =
+        add_part(heads, side < 0 ? "BeamL" : "BeamR", engine::make_sphere(0.12f, 5, 8),
+                 glow("HeadGlow", {1.0f, 0.95f, 0.8f}), {side * head.x, head.y, head.z + 0.06f});
     beam.get_component<engine::MeshRenderer>()->cast_shadows = false;
     auto& lamp = beam.add_component<engine::Light>();
     lamp.type = engine::LightType::spot;
@@ -253,8 +258,8 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   engine::SceneObject& reverse = shell.create_child("ReverseFlare");
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 at{side * meshes.tail_lamp.x, meshes.tail_lamp.y, meshes.tail_lamp.z};
-    add_part(brake, side < 0 ? "BrakeL" : "BrakeR", engine::make_sphere(0.14f, 5, 8), glow("BrakeGlow", {1.0f, 0.05f, 0.02f}),
-             at + glm::vec3(0.0f, 0.0f, -0.05f));
+    add_part(brake, side < 0 ? "BrakeL" : "BrakeR", engine::make_sphere(0.14f, 5, 8),
+             glow("BrakeGlow", {1.0f, 0.05f, 0.02f}), at + glm::vec3(0.0f, 0.0f, -0.05f));
     add_part(reverse, side < 0 ? "ReverseL" : "ReverseR", engine::make_sphere(0.1f, 5, 8),
              glow("ReverseGlow", {0.95f, 0.95f, 1.0f}), at + glm::vec3(-side * 0.18f, -0.1f, -0.05f));
   }
@@ -333,13 +338,16 @@ void dress_traffic_car(engine::SceneObject& car, CarLooks& looks, const VehicleD
   fitted.body_size_m.z = std::max(model.body_size_m.z, fitted.wheel_base_m + 2.0f * fitted.wheel_radius_m + 0.6f);
   const float base_y = settings.body_center.y - settings.body_size.y * 0.5f;
   const float wheel_y = settings.wheel_positions[0].y - settings.suspension_rest_m + 0.04f;
-  const CarMeshes& meshes = looks.meshes(fitted, car_dims(fitted, base_y, wheel_y), {colour, glm::vec3(0.0f), false, false, false});
+  const CarMeshes& meshes =
+      looks.meshes(fitted, car_dims(fitted, base_y, wheel_y), {colour, glm::vec3(0.0f), false, false, false});
   engine::SceneObject& shell = car.create_child("Shell");
   shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
-  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows = false;
+  shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows =
+      false;
   const auto tyre = looks.tyre(fitted.wheel_radius_m, fitted.wheel_width_m);
   for (kit::VehicleWheel& wheel : controller->wheels) {
-    if (engine::SceneObject* w = wheel.model.get()) w->add_component<engine::MeshRenderer>(tyre, looks.materials().tyre);
+    if (engine::SceneObject* w = wheel.model.get())
+      w->add_component<engine::MeshRenderer>(tyre, looks.materials().tyre);
   }
 }
 

@@ -15,14 +15,12 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 constexpr int kRate = 22050;
-constexpr float kBeat = 0.5f;          // seconds (120 beats a minute)
+constexpr float kBeat = 0.5f;  // seconds (120 beats a minute)
 constexpr int kBeatsPerChord = 4;
 constexpr float kChord = kBeat * kBeatsPerChord;
 // C, A minor, F, G: root, third, fifth in Hz.
-constexpr float kChords[4][3] = {{261.63f, 329.63f, 392.00f},
-                                 {220.00f, 261.63f, 329.63f},
-                                 {174.61f, 220.00f, 261.63f},
-                                 {196.00f, 246.94f, 293.66f}};
+constexpr float kChords[4][3] = {
+    {261.63f, 329.63f, 392.00f}, {220.00f, 261.63f, 329.63f}, {174.61f, 220.00f, 261.63f}, {196.00f, 246.94f, 293.66f}};
 
 float sample(float t) {
   const int chord = static_cast<int>(t / kChord) % 4;

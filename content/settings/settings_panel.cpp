@@ -1,10 +1,10 @@
 #include "content/settings/settings_panel.h"
 
 #include "content/settings/menu_music.h"
+#include "content/settings/settings_screen.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "game/settings/SettingsApplier.h"
-#include "content/settings/settings_screen.h"
 
 namespace content {
 

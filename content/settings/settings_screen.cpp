@@ -39,9 +39,7 @@ engine::Text& text(SceneObject& parent, const std::string& name, glm::vec2 ancho
   return t;
 }
 
-engine::Text& button_label(engine::Button& b) {
-  return *b.object().find_child("Text")->get_component<engine::Text>();
-}
+engine::Text& button_label(engine::Button& b) { return *b.object().find_child("Text")->get_component<engine::Text>(); }
 
 engine::Button& button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
                        const std::string& label, glm::vec4 colour) {
@@ -66,8 +64,8 @@ glm::vec2 control_position(int column, int row) { return row_position(column, ro
 engine::Button& row_button(SceneObject& card, int column, int row, const std::string& caption_text,
                            const std::string& name, std::function<void()> action, glm::vec4 colour = kBlue) {
   caption(card, column, row, caption_text);
-  engine::Button& b = button(card, name, {0.0f, 0.0f}, {kControlWidth, kRowHeight - 10.0f},
-                             control_position(column, row), "-", colour);
+  engine::Button& b =
+      button(card, name, {0.0f, 0.0f}, {kControlWidth, kRowHeight - 10.0f}, control_position(column, row), "-", colour);
   b.on_click.add(std::move(action));
   return b;
 }
@@ -96,9 +94,11 @@ engine::Slider& row_slider(SceneObject& card, int column, int row, const std::st
 
 SceneObject& modal(SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title) {
   SceneObject& shade = engine::make_image(parent, name, {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, kShade).object();
-  engine::Image& card = engine::make_image(shade, "Card", {0.5f, 0.5f}, size, {0, 0}, kCard, engine::ImageShape::rounded_rect);
+  engine::Image& card =
+      engine::make_image(shade, "Card", {0.5f, 0.5f}, size, {0, 0}, kCard, engine::ImageShape::rounded_rect);
   card.corner_radius = shape::kCardCorner;
-  text(card.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 18.0f}, title, font::kCardTitle, true).color = kGold;
+  text(card.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 18.0f}, title, font::kCardTitle, true).color =
+      kGold;
   shade.set_active(false);
   return card.object();
 }
@@ -126,21 +126,24 @@ void build_remap(SceneObject& panel_root, SettingsPanel& logic) {
   logic.remap_hint->color = kGold;
   button(card, "RemapStandard", {0.5f, 1.0f}, {300.0f, 64.0f}, {-170.0f, -24.0f}, "STANDARD KEYS", kGrey)
       .on_click.add([&logic] { logic.RestoreStandardBindings(); });
-  button(card, "RemapBack", {0.5f, 1.0f}, {300.0f, 64.0f}, {170.0f, -24.0f}, "DONE", kGreen)
-      .on_click.add([&logic] { logic.CloseRemap(); });
+  button(card, "RemapBack", {0.5f, 1.0f}, {300.0f, 64.0f}, {170.0f, -24.0f}, "DONE", kGreen).on_click.add([&logic] {
+    logic.CloseRemap();
+  });
 }
 
 void build_reset_confirm(SceneObject& panel_root, SettingsPanel& logic) {
   SceneObject& card = modal(panel_root, "ResetConfirm", {640.0f, 360.0f}, "RESET PROGRESS?");
   logic.reset_confirm = card.parent();
-  engine::Text& body = text(card, "Body", {0.5f, 0.0f}, {560.0f, 130.0f}, {0, 90.0f},
-                            "Levels, stars, coins, cars, parts and best times will be lost.\nYour settings are kept.",
-                            26.0f);
+  engine::Text& body =
+      text(card, "Body", {0.5f, 0.0f}, {560.0f, 130.0f}, {0, 90.0f},
+           "Levels, stars, coins, cars, parts and best times will be lost.\nYour settings are kept.", 26.0f);
   body.word_wrap = true;
-  button(card, "ResetNo", {0.5f, 1.0f}, {240.0f, 70.0f}, {-140.0f, -28.0f}, "KEEP", kGrey)
-      .on_click.add([&logic] { logic.CancelReset(); });
-  button(card, "ResetYes", {0.5f, 1.0f}, {240.0f, 70.0f}, {140.0f, -28.0f}, "RESET", kRed)
-      .on_click.add([&logic] { logic.ConfirmReset(); });
+  button(card, "ResetNo", {0.5f, 1.0f}, {240.0f, 70.0f}, {-140.0f, -28.0f}, "KEEP", kGrey).on_click.add([&logic] {
+    logic.CancelReset();
+  });
+  button(card, "ResetYes", {0.5f, 1.0f}, {240.0f, 70.0f}, {140.0f, -28.0f}, "RESET", kRed).on_click.add([&logic] {
+    logic.ConfirmReset();
+  });
 }
 
 // A compact card at the top of the main menu, clear of its buttons and of the car on show.
@@ -161,8 +164,9 @@ void build_chooser(SceneObject& parent, SettingsPanel& logic) {
                           Choice{"ChooseJoystick", "JOYSTICK", kit::ControlScheme::joystick, {10.0f, 96.0f}},
                           Choice{"ChooseWheel", "WHEEL", kit::ControlScheme::steering_wheel, {150.0f, 96.0f}}}) {
     const kit::ControlScheme scheme = c.scheme;
-    button(o, c.name, {0.0f, 0.0f}, {130.0f, 46.0f}, c.pos, c.label, kBlue)
-        .on_click.add([&logic, scheme] { logic.ChooseScheme(scheme); });
+    button(o, c.name, {0.0f, 0.0f}, {130.0f, 46.0f}, c.pos, c.label, kBlue).on_click.add([&logic, scheme] {
+      logic.ChooseScheme(scheme);
+    });
   }
   o.set_active(false);
   logic.chooser = &o;
@@ -185,7 +189,8 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   SceneObject& card = card_image.object();
   fade_in_when_shown(card);
   // Left-aligned, clear of the banner the menu shows at the top centre.
-  engine::Text& title = text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
+  engine::Text& title =
+      text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
   title.color = kGold;
   title.h_align = engine::HAlign::left;
 
@@ -196,15 +201,20 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
 
   // Left column: sound, controls, camera, graphics.
   logic.music = &row_slider(card, 0, 0, "MUSIC", "MusicVolume", 0.0f, 1.0f, [&logic](float v) { logic.SetMusic(v); });
-  logic.effects = &row_slider(card, 0, 1, "EFFECTS", "EffectsVolume", 0.0f, 1.0f, [&logic](float v) { logic.SetEffects(v); });
-  logic.scheme_text = &button_label(row_button(card, 0, 2, "ON-SCREEN CONTROLS", "ControlScheme", [&logic] { logic.CycleScheme(); }));
-  logic.device_text = &button_label(row_button(card, 0, 3, "STEERING OF", "SteerDevice", [&logic] { logic.CycleDevice(); }, kGrey));
+  logic.effects =
+      &row_slider(card, 0, 1, "EFFECTS", "EffectsVolume", 0.0f, 1.0f, [&logic](float v) { logic.SetEffects(v); });
+  logic.scheme_text =
+      &button_label(row_button(card, 0, 2, "ON-SCREEN CONTROLS", "ControlScheme", [&logic] { logic.CycleScheme(); }));
+  logic.device_text = &button_label(row_button(
+      card, 0, 3, "STEERING OF", "SteerDevice", [&logic] { logic.CycleDevice(); }, kGrey));
   logic.sensitivity = &row_slider(card, 0, 4, "  SENSITIVITY", "SteerSensitivity", kMinSteerSensitivity,
                                   kMaxSteerSensitivity, [&logic](float v) { logic.SetSensitivity(v); });
   logic.dead_zone = &row_slider(card, 0, 5, "  DEAD ZONE", "SteerDeadZone", 0.0f, kMaxSteerDeadZone,
                                 [&logic](float v) { logic.SetDeadZone(v); });
-  logic.camera_text = &button_label(row_button(card, 0, 6, "CAMERA", "CameraPreset", [&logic] { logic.CycleCamera(); }));
-  logic.quality_text = &button_label(row_button(card, 0, 7, "RESOLUTION", "Quality", [&logic] { logic.CycleQuality(); }));
+  logic.camera_text =
+      &button_label(row_button(card, 0, 6, "CAMERA", "CameraPreset", [&logic] { logic.CycleCamera(); }));
+  logic.quality_text =
+      &button_label(row_button(card, 0, 7, "RESOLUTION", "Quality", [&logic] { logic.CycleQuality(); }));
   keep_switch(row_button(card, 0, 8, "SHADOWS", "ShadowsSwitch", flip(SettingSwitch::shadows)), SettingSwitch::shadows);
   keep_switch(row_button(card, 0, 9, "CAMERA SHAKE", "CameraShakeSwitch", flip(SettingSwitch::camera_shake)),
               SettingSwitch::camera_shake);
@@ -224,14 +234,18 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
                             {"GAMEPAD RUMBLE", "RumbleSwitch", SettingSwitch::rumble}};
   int row = 1;
   for (const SwitchRow& s : aids) keep_switch(row_button(card, 1, row++, s.caption, s.name, flip(s.which)), s.which);
-  button_label(row_button(card, 1, 7, "KEYS & GAMEPAD", "RemapButton", [&logic] { logic.OpenRemap(); }, kGrey)).text = "CHANGE";
+  button_label(row_button(
+                   card, 1, 7, "KEYS & GAMEPAD", "RemapButton", [&logic] { logic.OpenRemap(); }, kGrey))
+      .text = "CHANGE";
   if (options.with_reset) {
-    button_label(row_button(card, 1, 8, "PROGRESS", "ResetProgressButton", [&logic] { logic.AskReset(); }, kRed)).text =
-        "RESET";
+    button_label(row_button(
+                     card, 1, 8, "PROGRESS", "ResetProgressButton", [&logic] { logic.AskReset(); }, kRed))
+        .text = "RESET";
   }
 
-  button(card, "SettingsClose", {0.5f, 1.0f}, {260.0f, 64.0f}, {0.0f, -18.0f}, "DONE", kGreen)
-      .on_click.add([&logic] { logic.Close(); });
+  button(card, "SettingsClose", {0.5f, 1.0f}, {260.0f, 64.0f}, {0.0f, -18.0f}, "DONE", kGreen).on_click.add([&logic] {
+    logic.Close();
+  });
 
   build_remap(shade, logic);
   if (options.with_reset) build_reset_confirm(shade, logic);

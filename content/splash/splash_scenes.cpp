@@ -71,8 +71,10 @@ void build_intro_scene(engine::Scene& scene, const std::filesystem::path& data_d
 
   auto& badge = engine::make_rect(root, "Badge", {0.5f, 0.42f}, {220, 220});
   engine::make_image(badge.object(), "Ring", {0.5f, 0.5f}, {220, 220}, {0, 0}, kWhite, engine::ImageShape::ring);
-  engine::make_image(badge.object(), "Left", {0.5f, 0.5f}, {70, 110}, {-38, 0}, kPoliceBlue, engine::ImageShape::rounded_rect);
-  engine::make_image(badge.object(), "Right", {0.5f, 0.5f}, {70, 110}, {38, 0}, kPoliceRed, engine::ImageShape::rounded_rect);
+  engine::make_image(badge.object(), "Left", {0.5f, 0.5f}, {70, 110}, {-38, 0}, kPoliceBlue,
+                     engine::ImageShape::rounded_rect);
+  engine::make_image(badge.object(), "Right", {0.5f, 0.5f}, {70, 110}, {38, 0}, kPoliceRed,
+                     engine::ImageShape::rounded_rect);
   pop_in(badge.object(), 0.1f);
 
   auto& studio = engine::make_text(root, "Studio", {0.5f, 0.72f}, {900, 80}, {0, 0}, "PARVELLO STUDIO", 56.0f);
@@ -110,13 +112,15 @@ void build_splash_scene(engine::Scene& scene, const std::filesystem::path& data_
   title.bold = true;
   title.color = kWhite;
   pop_in(title.object(), 0.0f);
-  auto& tagline = engine::make_text(root, "Tagline", {0.5f, 0.5f}, {1000, 50}, {0, 0},
-                                    "Drive. Park. Protect the city.", 30.0f);
+  auto& tagline =
+      engine::make_text(root, "Tagline", {0.5f, 0.5f}, {1000, 50}, {0, 0}, "Drive. Park. Protect the city.", 30.0f);
   tagline.color = {0.75f, 0.82f, 1.0f, 1.0f};
   pop_in(tagline.object(), 0.3f);
 
-  engine::make_image(root, "BarBack", {0.5f, 0.78f}, {620, 22}, {0, 0}, {1, 1, 1, 0.15f}, engine::ImageShape::rounded_rect);
-  auto& bar = engine::make_image(root, "BarFill", {0.5f, 0.78f}, {620, 22}, {0, 0}, kPoliceBlue, engine::ImageShape::rounded_rect);
+  engine::make_image(root, "BarBack", {0.5f, 0.78f}, {620, 22}, {0, 0}, {1, 1, 1, 0.15f},
+                     engine::ImageShape::rounded_rect);
+  auto& bar = engine::make_image(root, "BarFill", {0.5f, 0.78f}, {620, 22}, {0, 0}, kPoliceBlue,
+                                 engine::ImageShape::rounded_rect);
   bar.fill_method = engine::FillMethod::horizontal;
   bar.set_fill_amount(0.0f);
   engine::make_text(root, "Hint", {0.5f, 0.86f}, {900, 40}, {0, 0},

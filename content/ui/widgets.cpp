@@ -18,8 +18,8 @@ engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::v
   return t;
 }
 
-engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 size, glm::vec2 position, const std::string& text, glm::vec4 c) {
+engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                           glm::vec2 position, const std::string& text, glm::vec4 c) {
   engine::Button& b = engine::make_button(parent, name, anchor, size, position, text, c);
   if (auto* image = b.object().get_component<engine::Image>()) {
     image->shape = engine::ImageShape::rounded_rect;
@@ -36,16 +36,16 @@ engine::Button& big_button(engine::SceneObject& parent, const std::string& name,
 }
 
 void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position) {
-  engine::Image& outer = engine::make_image(parent, name, anchor, {size, size}, position, colour::kCoinRim,
-                                            engine::ImageShape::circle);
+  engine::Image& outer =
+      engine::make_image(parent, name, anchor, {size, size}, position, colour::kCoinRim, engine::ImageShape::circle);
   outer.raycast_target = false;
   engine::Image& inner = engine::make_image(outer.object(), "Inner", {0.5f, 0.5f}, {size * 0.72f, size * 0.72f}, {0, 0},
                                             colour::kGold, engine::ImageShape::circle);
   inner.raycast_target = false;
 }
 
-engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                             glm::vec2 size, glm::vec2 position, glm::vec4 c) {
+engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                             glm::vec2 position, glm::vec4 c) {
   engine::Image& bg = engine::make_image(parent, name, anchor, size, position, c, engine::ImageShape::rounded_rect);
   bg.corner_radius = shape::kButtonCorner;
   engine::Button& b = bg.object().add_component<engine::Button>();
@@ -58,9 +58,10 @@ engine::Button& price_button(engine::SceneObject& parent, const std::string& nam
   return b;
 }
 
-engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title) {
-  engine::Image& bg = engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard,
-                                         engine::ImageShape::rounded_rect);
+engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size,
+                          const std::string& title) {
+  engine::Image& bg =
+      engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
   bg.corner_radius = shape::kCardCorner;
   label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 24.0f}, title, font::kCardTitle, true);
   return bg.object();

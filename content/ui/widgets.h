@@ -14,15 +14,16 @@
 namespace content {
 
 // A rounded button with a bold label (child "Text").
-engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                           glm::vec2 size, glm::vec2 position, const std::string& label, glm::vec4 colour);
+engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                           glm::vec2 position, const std::string& label, glm::vec4 colour);
 // A rounded button whose child 0 ("Face") holds the price label at child 0 ("Price") and a coin.
-engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor,
-                             glm::vec2 size, glm::vec2 position, glm::vec4 colour);
+engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
+                             glm::vec2 position, glm::vec4 colour);
 // A gold coin drawn as two circles.
 void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position);
 // A rounded card filling most of its parent, with a title.
-engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size, const std::string& title);
+engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size,
+                          const std::string& title);
 // A pulsing yellow arrow with a short text, the first-run hints.
 engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
                           const std::string& arrow);

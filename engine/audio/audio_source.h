@@ -26,7 +26,7 @@ class AudioSource : public Component {
 
   const AudioClip* clip = nullptr;
   float volume = 1.0f;
-  float pitch = 1.0f;   // changes apply to a playing clip at once (engine revs)
+  float pitch = 1.0f;  // changes apply to a playing clip at once (engine revs)
   bool loop = false;
   bool spatial = false;
   bool play_on_enable = false;

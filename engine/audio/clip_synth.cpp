@@ -105,7 +105,8 @@ std::optional<AudioClip> synthesize_clip(std::string_view name, int rate) {
     return render(name, rate, 0.9f, [](float t) {
       const float f = 1318.5f;
       const float v = 0.55f * tone(t, f) * std::exp(-t * 4.0f) + 0.25f * tone(t, f * 2.0f) * std::exp(-t * 6.0f) +
-                      0.14f * tone(t, f * 2.76f) * std::exp(-t * 9.0f) + 0.07f * tone(t, f * 5.4f) * std::exp(-t * 14.0f);
+                      0.14f * tone(t, f * 2.76f) * std::exp(-t * 9.0f) +
+                      0.07f * tone(t, f * 5.4f) * std::exp(-t * 14.0f);
       return v * envelope(t, 0.9f, 0.002f, 0.1f);
     });
   }
@@ -113,8 +114,8 @@ std::optional<AudioClip> synthesize_clip(std::string_view name, int rate) {
     // One wail: the frequency swings 600..1300 Hz over 2 s; the swing integrates to whole cycles.
     return render(name, rate, 2.0f, [](float t) {
       const float period = 2.0f;
-      const float phase = 950.0f * t - 350.0f * period / kTwoPi * std::cos(kTwoPi * t / period) +
-                          350.0f * period / kTwoPi;
+      const float phase =
+          950.0f * t - 350.0f * period / kTwoPi * std::cos(kTwoPi * t / period) + 350.0f * period / kTwoPi;
       const float s = std::sin(kTwoPi * phase);
       return 0.5f * s + 0.15f * (s > 0.0f ? 1.0f : -1.0f);
     });
@@ -133,7 +134,8 @@ std::optional<AudioClip> synthesize_clip(std::string_view name, int rate) {
     float low = 0.0f;
     return render(name, rate, 0.7f, [noise, low](float t) mutable {
       low += (noise.next() - low) * 0.25f;  // a one-pole low-pass for a dull thud
-      const float clank = 0.16f * (tone(t, 380.0f) + 0.8f * tone(t, 617.0f) + 0.6f * tone(t, 913.0f)) * std::exp(-t * 9.0f);
+      const float clank =
+          0.16f * (tone(t, 380.0f) + 0.8f * tone(t, 617.0f) + 0.6f * tone(t, 913.0f)) * std::exp(-t * 9.0f);
       return (0.9f * low * std::exp(-t * 6.0f) + 0.3f * tone(t, 60.0f) * std::exp(-t * 10.0f) + clank) *
              envelope(t, 0.7f, 0.001f, 0.05f);
     });

@@ -11,8 +11,8 @@ namespace engine {
 // Loops: "engine_hum", "tyre_squeal", "siren". One-shots: "beep", "click", "bump" (a soft hit),
 // "crash" (a hard one), "coin", "success", "fail", "countdown", "countdown_go", "star".
 std::optional<AudioClip> synthesize_clip(std::string_view name, int sample_rate = 22050);
-inline constexpr std::string_view kBuiltinClipNames[] = {
-    "engine_hum", "tyre_squeal", "siren", "beep", "click", "bump", "crash", "coin", "success", "fail",
-    "countdown", "countdown_go", "star"};
+inline constexpr std::string_view kBuiltinClipNames[] = {"engine_hum", "tyre_squeal",  "siren", "beep",    "click",
+                                                         "bump",       "crash",        "coin",  "success", "fail",
+                                                         "countdown",  "countdown_go", "star"};
 
 }  // namespace engine

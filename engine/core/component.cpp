@@ -49,8 +49,7 @@ void Component::stop_all_sequences() {
   for (auto& s : sequences_) s.sequence.reset();
 }
 
-void Component::invoke(const std::string& name, float delay_seconds, std::function<void()> call,
-                       float repeat_seconds) {
+void Component::invoke(const std::string& name, float delay_seconds, std::function<void()> call, float repeat_seconds) {
   delayed_.push_back({name, delay_seconds, repeat_seconds, std::move(call)});
 }
 
@@ -65,8 +64,7 @@ void Component::cancel_all_invokes() {
 }
 
 bool Component::is_invoking(const std::string& name) const {
-  return std::any_of(delayed_.begin(), delayed_.end(),
-                     [&](const DelayedCall& d) { return d.call && d.name == name; });
+  return std::any_of(delayed_.begin(), delayed_.end(), [&](const DelayedCall& d) { return d.call && d.name == name; });
 }
 
 void Component::tick_deferred(float scaled_delta, float unscaled_delta) {

@@ -44,8 +44,7 @@ class Component : public Lifetime {
   std::size_t running_sequences() const { return sequences_.size(); }
 
   // Delayed calls by name, in scaled seconds. A repeat interval > 0 calls again every interval.
-  void invoke(const std::string& name, float delay_seconds, std::function<void()> call,
-              float repeat_seconds = 0.0f);
+  void invoke(const std::string& name, float delay_seconds, std::function<void()> call, float repeat_seconds = 0.0f);
   void cancel_invoke(const std::string& name);
   void cancel_all_invokes();
   bool is_invoking(const std::string& name) const;

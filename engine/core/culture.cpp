@@ -158,16 +158,16 @@ void set_culture_backend(const CultureBackend* backend) { installed_backend() = 
 
 bool is_valid(const DateTime& t) {
   return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-         t.day <= days_in_month(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-         t.minute <= 59 && t.second >= 0 && t.second <= 59;
+         t.day <= days_in_month(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 && t.minute <= 59 &&
+         t.second >= 0 && t.second <= 59;
 }
 
 DateTime local_now() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          local.tm_sec > 59 ? 59 : local.tm_sec};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec > 59 ? 59 : local.tm_sec};
 }
 
 DateTime add_seconds(const DateTime& moment, long long seconds) { return from_seconds(to_seconds(moment) + seconds); }
@@ -279,8 +279,8 @@ std::string Culture::format_date_time(const DateTime& t) const {
   switch (id_) {
     case Id::en_US: {
       const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
-      return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + padded_year + " " +
-             std::to_string(hour12) + ":" + mm_ss + (t.hour < 12 ? " AM" : " PM");
+      return std::to_string(t.month) + "/" + std::to_string(t.day) + "/" + padded_year + " " + std::to_string(hour12) +
+             ":" + mm_ss + (t.hour < 12 ? " AM" : " PM");
     }
     case Id::de_DE:
       return two_digits(t.day) + "." + two_digits(t.month) + "." + padded_year + " " + two_digits(t.hour) + ":" + mm_ss;

@@ -67,7 +67,7 @@ class Culture {
   Id id() const { return id_; }
   std::string_view name() const;  // "invariant", "en-US", "de-DE", or the numbers' culture ("fr-FR")
   std::string_view dates_name() const;
-  std::string group_separator() const;    // UTF-8: "\u202F" in fr-FR
+  std::string group_separator() const;  // UTF-8: "\u202F" in fr-FR
   std::string decimal_separator() const;
 
   // The grouped form ("n0"): 1,250 (en-US, invariant), 1.250 (de-DE), 1\u202F250 (fr-FR).

@@ -11,6 +11,8 @@ namespace engine {
 namespace {
 
 // Every answer comes back as a string the page allocates and the game frees.
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(char*, intl_call, (const char* what, const char* culture, const char* arg), {
   var name = UTF8ToString(what), tag = UTF8ToString(culture), text = UTF8ToString(arg);
   var out = function (s) {
@@ -75,6 +77,7 @@ EM_JS(char*, intl_call, (const char* what, const char* culture, const char* arg)
   }
   return out(String());
 });
+// clang-format on
 
 std::string intl(const char* what, const std::string& culture, const std::string& arg = {}) {
   char* text = intl_call(what, culture.c_str(), arg.c_str());
@@ -86,7 +89,9 @@ std::string intl(const char* what, const std::string& culture, const std::string
 // The browser's own cultures, through its Intl API (no culture library in the download).
 class IntlCultureBackend : public CultureBackend {
  public:
-  std::string canonical_name(std::string_view locale) const override { return intl("canonical", "", std::string(locale)); }
+  std::string canonical_name(std::string_view locale) const override {
+    return intl("canonical", "", std::string(locale));
+  }
 
   std::string format_grouped(const std::string& culture, long long value) const override {
     return intl("grouped", culture, std::to_string(value));
@@ -131,7 +136,8 @@ class IntlCultureBackend : public CultureBackend {
     const std::string fields = intl("parse_date_time", culture, std::string(text));
     DateTime m;
     if (fields.empty() ||
-        std::sscanf(fields.c_str(), "%d %d %d %d %d %d", &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second) != 6 ||
+        std::sscanf(fields.c_str(), "%d %d %d %d %d %d", &m.year, &m.month, &m.day, &m.hour, &m.minute, &m.second) !=
+            6 ||
         !is_valid(m)) {
       return std::nullopt;
     }

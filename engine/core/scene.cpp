@@ -16,9 +16,7 @@ SceneObject& Scene::create_object(std::string object_name) {
   return *roots_.back();
 }
 
-SceneObject* Scene::root(std::size_t index) const {
-  return index < roots_.size() ? roots_[index].get() : nullptr;
-}
+SceneObject* Scene::root(std::size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
 
 namespace {
 SceneObject* find_active(const SceneObject& o, std::string_view name) {

@@ -43,8 +43,8 @@ class SceneObject : public Lifetime {
   int sibling_index() const;
   SceneObject& create_child(std::string child_name);
 
-  SceneObject* find_child(std::string_view child_name) const;  // direct children only
-  SceneObject* find(std::string_view path) const;              // "a/b/c" below this object
+  SceneObject* find_child(std::string_view child_name) const;            // direct children only
+  SceneObject* find(std::string_view path) const;                        // "a/b/c" below this object
   SceneObject* find_descendant(std::string_view descendant_name) const;  // depth first, inactive too
   bool is_descendant_of(const SceneObject& ancestor) const;
 

@@ -24,9 +24,7 @@ bool Sequence::tick(float scaled_delta, float unscaled_delta) {
   bool ready = false;
   switch (wait.kind) {
     case WaitKind::none:
-    case WaitKind::frame:
-      ready = true;
-      break;
+    case WaitKind::frame: ready = true; break;
     case WaitKind::scaled_seconds:
       wait.remaining -= scaled_delta;
       ready = wait.remaining <= 0.0f;
@@ -35,9 +33,7 @@ bool Sequence::tick(float scaled_delta, float unscaled_delta) {
       wait.remaining -= unscaled_delta;
       ready = wait.remaining <= 0.0f;
       break;
-    case WaitKind::until:
-      ready = !wait.condition || wait.condition();
-      break;
+    case WaitKind::until: ready = !wait.condition || wait.condition(); break;
   }
   if (ready) {
     wait = WaitState{};

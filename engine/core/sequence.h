@@ -63,20 +63,14 @@ class Sequence {
 namespace detail {
 struct WaitAwaiter {
   WaitState state;
-  bool await_ready() const noexcept {
-    return (state.kind == WaitKind::until && state.condition && state.condition());
-  }
+  bool await_ready() const noexcept { return (state.kind == WaitKind::until && state.condition && state.condition()); }
   void await_suspend(Sequence::Handle h) noexcept { h.promise().wait = std::move(state); }
   void await_resume() const noexcept {}
 };
 }  // namespace detail
 
-inline detail::WaitAwaiter wait_seconds(float seconds) {
-  return {WaitState{WaitKind::scaled_seconds, seconds, {}}};
-}
-inline detail::WaitAwaiter wait_unscaled(float seconds) {
-  return {WaitState{WaitKind::unscaled_seconds, seconds, {}}};
-}
+inline detail::WaitAwaiter wait_seconds(float seconds) { return {WaitState{WaitKind::scaled_seconds, seconds, {}}}; }
+inline detail::WaitAwaiter wait_unscaled(float seconds) { return {WaitState{WaitKind::unscaled_seconds, seconds, {}}}; }
 inline detail::WaitAwaiter next_frame() { return {WaitState{WaitKind::frame, 0.0f, {}}}; }
 inline detail::WaitAwaiter wait_until(std::function<bool()> condition) {
   return {WaitState{WaitKind::until, 0.0f, std::move(condition)}};

@@ -15,7 +15,7 @@ struct Time {
   float time_scale = 1.0f;
   int target_frame_rate = 60;
   long long frame_count = 0;
-  bool in_fixed_step = false;   // true while fixed updates run: delta reads fixed_delta then
+  bool in_fixed_step = false;  // true while fixed updates run: delta reads fixed_delta then
 };
 
 }  // namespace engine

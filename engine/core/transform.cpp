@@ -55,9 +55,7 @@ void Transform::set_rotation(const glm::quat& world_rotation) {
   local_rotation = glm::normalize(glm::inverse(parent->transform().rotation()) * world_rotation);
 }
 
-void Transform::set_local_euler_degrees(const glm::vec3& degrees) {
-  local_rotation = glm::quat(glm::radians(degrees));
-}
+void Transform::set_local_euler_degrees(const glm::vec3& degrees) { local_rotation = glm::quat(glm::radians(degrees)); }
 
 glm::vec3 Transform::local_euler_degrees() const { return glm::degrees(glm::eulerAngles(local_rotation)); }
 

@@ -12,12 +12,50 @@
 namespace engine {
 
 enum class Key {
-  up, down, left, right, w, a, s, d, space, enter, escape, tab, shift, f11, h, l, c, p, r, n, m, e, q,
-  num1, num2, num3, count
+  up,
+  down,
+  left,
+  right,
+  w,
+  a,
+  s,
+  d,
+  space,
+  enter,
+  escape,
+  tab,
+  shift,
+  f11,
+  h,
+  l,
+  c,
+  p,
+  r,
+  n,
+  m,
+  e,
+  q,
+  num1,
+  num2,
+  num3,
+  count
 };
 
-enum class PadButton { a, b, x, y, start, back, left_shoulder, right_shoulder, dpad_up, dpad_down,
-                       dpad_left, dpad_right, count };
+enum class PadButton {
+  a,
+  b,
+  x,
+  y,
+  start,
+  back,
+  left_shoulder,
+  right_shoulder,
+  dpad_up,
+  dpad_down,
+  dpad_left,
+  dpad_right,
+  count
+};
 enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
 
 enum class TouchPhase { began, moved, stationary, ended };

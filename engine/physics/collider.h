@@ -20,7 +20,7 @@ class RigidBody;
 namespace detail {
 struct ColliderState;
 class WorldImpl;
-}
+}  // namespace detail
 
 enum class ShapeKind { box, sphere, capsule, convex_mesh, triangle_mesh };
 

@@ -17,15 +17,15 @@ class RigidBody;
 namespace detail {
 struct JointState;
 class WorldImpl;
-}
+}  // namespace detail
 
 enum class JointMotion { locked, free };
 
 class ConfigurableJoint : public Component {
  public:
-  Ref<RigidBody> connected_body;        // none: the world (or, without own body, the parent)
-  glm::vec3 anchor{0.0f};               // in this object's local space
-  glm::vec3 connected_anchor{0.0f};     // in the connected body's local space
+  Ref<RigidBody> connected_body;     // none: the world (or, without own body, the parent)
+  glm::vec3 anchor{0.0f};            // in this object's local space
+  glm::vec3 connected_anchor{0.0f};  // in the connected body's local space
   JointMotion x_motion = JointMotion::locked;
   JointMotion y_motion = JointMotion::locked;
   JointMotion z_motion = JointMotion::locked;

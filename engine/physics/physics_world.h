@@ -57,7 +57,7 @@ struct RaycastHit {
   float distance = 0.0f;
   SceneObject* object = nullptr;  // the object carrying the collider that was hit
   Collider* collider = nullptr;
-  RigidBody* body = nullptr;      // the rigid body the collider belongs to, if any
+  RigidBody* body = nullptr;  // the rigid body the collider belongs to, if any
 };
 
 struct QueryFilter {
@@ -94,8 +94,8 @@ class PhysicsWorld : public System {
   std::optional<RaycastHit> raycast(glm::vec3 origin_ws, glm::vec3 direction_ws, float max_distance,
                                     const QueryFilter& filter = {});
   // A sphere swept from origin along direction; distance is how far its centre travelled.
-  std::optional<RaycastHit> sphere_cast(glm::vec3 origin_ws, float radius, glm::vec3 direction_ws,
-                                        float max_distance, const QueryFilter& filter = {});
+  std::optional<RaycastHit> sphere_cast(glm::vec3 origin_ws, float radius, glm::vec3 direction_ws, float max_distance,
+                                        const QueryFilter& filter = {});
 
   // Called after every on_fixed_update and before the world steps, in registration order (the
   // vehicle kit applies its controls here). Returns an id for remove_step_listener.

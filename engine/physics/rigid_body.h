@@ -20,7 +20,7 @@ class PhysicsWorld;
 namespace detail {
 struct BodyState;
 class WorldImpl;
-}
+}  // namespace detail
 
 enum class ForceMode {
   force,            // N, applied over the step

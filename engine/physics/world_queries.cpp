@@ -69,8 +69,8 @@ std::optional<RaycastHit> WorldImpl::raycast(glm::vec3 origin, glm::vec3 dir, fl
   RayCallback cb(from, to, f);
   dynamics_->rayTest(from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
-  return make_hit(cb.m_collisionObject, cb.part, to_glm(cb.m_hitPointWorld), glm::normalize(to_glm(cb.m_hitNormalWorld)),
-                  cb.m_closestHitFraction * max_distance);
+  return make_hit(cb.m_collisionObject, cb.part, to_glm(cb.m_hitPointWorld),
+                  glm::normalize(to_glm(cb.m_hitNormalWorld)), cb.m_closestHitFraction * max_distance);
 }
 
 std::optional<RaycastHit> WorldImpl::sphere_cast(glm::vec3 origin, float radius, glm::vec3 dir, float max_distance,
@@ -86,8 +86,8 @@ std::optional<RaycastHit> WorldImpl::sphere_cast(glm::vec3 origin, float radius,
   SweepCallback cb(from.getOrigin(), to.getOrigin(), f);
   dynamics_->convexSweepTest(&sphere, from, to, cb);
   if (!cb.hasHit()) return std::nullopt;
-  return make_hit(cb.m_hitCollisionObject, cb.part, to_glm(cb.m_hitPointWorld), glm::normalize(to_glm(cb.m_hitNormalWorld)),
-                  cb.m_closestHitFraction * max_distance);
+  return make_hit(cb.m_hitCollisionObject, cb.part, to_glm(cb.m_hitPointWorld),
+                  glm::normalize(to_glm(cb.m_hitNormalWorld)), cb.m_closestHitFraction * max_distance);
 }
 
 }  // namespace engine::detail

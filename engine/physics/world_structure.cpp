@@ -30,7 +30,8 @@ constexpr float kMinDimension = 1e-4f;
 // test against each other (a city of static boxes would otherwise fill the pair cache).
 struct PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
-    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) || !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+    if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+        !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
       return false;
     auto* oa = static_cast<const ObjectState*>(static_cast<btCollisionObject*>(a->m_clientObject)->getUserPointer());
     auto* ob = static_cast<const ObjectState*>(static_cast<btCollisionObject*>(b->m_clientObject)->getUserPointer());
@@ -321,7 +322,8 @@ bool WorldImpl::build_shape(ColliderState& c, bool dynamic_body) {
         shape->recalcLocalAabb();
         c.shape = std::move(shape);
       } else {
-        if (!d.indices || d.indices->size() < 3 || d.indices->size() % 3 != 0) return bad("mesh indices are not triangles");
+        if (!d.indices || d.indices->size() < 3 || d.indices->size() % 3 != 0)
+          return bad("mesh indices are not triangles");
         c.mesh_vertices.clear();
         for (const glm::vec3& v : *d.vertices) {
           const glm::vec3 s = v * scale;
@@ -481,8 +483,8 @@ void WorldImpl::sync() {
           groups_.push_back(std::move(g));
         }
       }
-      const bool same = c.mode == mode && c.body == (mode == ColliderState::Mode::group_child ? nullptr : body) &&
-                        c.group == group;
+      const bool same =
+          c.mode == mode && c.body == (mode == ColliderState::Mode::group_child ? nullptr : body) && c.group == group;
       if (same && !c.dirty) continue;
       if (same && c.dirty) {
         if (mode == ColliderState::Mode::single) build_single(c);

@@ -9,8 +9,8 @@
 namespace engine {
 
 struct DeviceOrientation {
-  float beta_deg = 0.0f;      // front-to-back tilt, 90 when held upright in portrait
-  float gamma_deg = 0.0f;     // left-to-right tilt
+  float beta_deg = 0.0f;          // front-to-back tilt, 90 when held upright in portrait
+  float gamma_deg = 0.0f;         // left-to-right tilt
   float screen_angle_deg = 0.0f;  // the screen's rotation from the device's natural orientation
 };
 

@@ -6,12 +6,20 @@ namespace engine {
 namespace {
 
 // Module.parvelloPage is set up by page_hooks.js before the game starts.
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(int, page_hidden, (), { return Module.parvelloPage.hidden ? 1 : 0; });
+// clang-format on
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(int, page_take_back_presses, (), {
   var n = Module.parvelloPage.backPresses;
   Module.parvelloPage.backPresses = 0;
   return n;
 });
+// clang-format on
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(int, page_orientation, (float* out), {
   var t = Module.parvelloPage.tilt;
   if (!t) return 0;
@@ -20,6 +28,7 @@ EM_JS(int, page_orientation, (float* out), {
   HEAPF32[(out >> 2) + 2] = Module.parvelloPage.screenAngle();
   return 1;
 });
+// clang-format on
 
 }  // namespace
 

@@ -6,11 +6,14 @@ namespace engine {
 namespace {
 
 // The sheet answers later; a cancel or a refusal is only logged, as the player has seen the sheet.
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(int, web_share, (const char* text), {
   if (!navigator.share) return 0;
   navigator.share({ text: UTF8ToString(text) }).catch(function (e) { console.warn('share: ' + e.name); });
   return 1;
 });
+// clang-format on
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -135,8 +135,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   auto state = std::make_unique<State>();
   state->settings = settings;
   const std::filesystem::path file = placement_file(settings);
-  const WindowPlacement placement = fit_window_placement(
-      file.empty() ? std::nullopt : read_window_placement(file), settings.size, usable_display_areas());
+  const WindowPlacement placement = fit_window_placement(file.empty() ? std::nullopt : read_window_placement(file),
+                                                         settings.size, usable_display_areas());
   const bool fullscreen = settings.fullscreen || placement.fullscreen;
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -202,9 +202,7 @@ void Window::pump_events(Engine& engine, Input& input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        engine.request_quit();
-        break;
+      case SDL_QUIT: engine.request_quit(); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -224,8 +222,7 @@ void Window::pump_events(Engine& engine, Input& input) {
           case SDL_WINDOWEVENT_MOVED:
             if (!s.fullscreen) s.windowed_position = glm::ivec2(e.window.data1, e.window.data2);
             break;
-          default:
-            break;
+          default: break;
         }
         break;
       case SDL_KEYDOWN:
@@ -295,8 +292,7 @@ void Window::pump_events(Engine& engine, Input& input) {
           input.set_pad_axis(*a, glm::clamp(static_cast<float>(e.caxis.value) * kAxisScale, -1.0f, 1.0f));
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   const PageSignals page = poll_page();

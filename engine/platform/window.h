@@ -32,7 +32,7 @@ namespace engine {
 
 struct WindowSettings {
   std::string title = "Parvello";
-  glm::ivec2 size{1280, 720};    // used when no size was remembered
+  glm::ivec2 size{1280, 720};  // used when no size was remembered
   // Where "window.json" keeps the last size, position and full-screen state; empty: not kept. The
   // window opens there again, fitted to the displays (engine/platform/window_placement.h).
   std::filesystem::path settings_dir;
@@ -71,8 +71,8 @@ class Window {
 
   void set_fullscreen(bool on);
   bool fullscreen() const;
-  std::string video_driver() const;  // "x11", "wayland", "offscreen", ...
-  glm::ivec2 size_px() const;  // drawable size (high-DPI: larger than the window's size in points)
+  std::string video_driver() const;              // "x11", "wayland", "offscreen", ...
+  glm::ivec2 size_px() const;                    // drawable size (high-DPI: larger than the window's size in points)
   void rumble(float strength, int duration_ms);  // strength 0..1; no pad: nothing
 
  private:

@@ -65,7 +65,8 @@ WindowPlacement fit_window_placement(const std::optional<WindowPlacement>& remem
   WindowPlacement p = remembered.value_or(WindowPlacement{default_size, std::nullopt, false});
   const DisplayArea* on = displays.empty() ? nullptr : &displays[0];
   if (p.position) {
-    const auto it = std::find_if(displays.begin(), displays.end(), [&](const DisplayArea& d) { return holds(d, *p.position); });
+    const auto it =
+        std::find_if(displays.begin(), displays.end(), [&](const DisplayArea& d) { return holds(d, *p.position); });
     if (it == displays.end()) {
       p.position.reset();
     } else {

@@ -8,6 +8,8 @@ namespace engine {
 namespace {
 
 // Module.parvelloStorageRefused is set by the page's start-up when IndexedDB could not be mounted.
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(char*, refusal_text, (), {
   var why = Module.parvelloStorageRefused ? String(Module.parvelloStorageRefused) : String();
   var size = lengthBytesUTF8(why) + 1;
@@ -15,9 +17,12 @@ EM_JS(char*, refusal_text, (), {
   stringToUTF8(why, out, size);
   return out;
 });
+// clang-format on
 
 // One copy at a time; a request meanwhile runs once more after it. Held frames wait by pausing the
 // page's frame loop until the copy is in IndexedDB.
+// The formatter would break the JavaScript inside.
+// clang-format off
 EM_JS(void, sync_to_indexeddb, (int hold_frames), {
   var s = Module.parvelloStorage || (Module.parvelloStorage = { busy: false, again: false, held: false, copies: 0 });
   if (Module.parvelloStorageRefused) return;
@@ -53,6 +58,7 @@ EM_JS(void, sync_to_indexeddb, (int hold_frames), {
   };
   run();
 });
+// clang-format on
 
 }  // namespace
 

@@ -23,10 +23,8 @@ PrefsOpenStatus classify(int code, int system_errno) {
     case SQLITE_NOTADB:
     case SQLITE_FORMAT:
     case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-      return PrefsOpenStatus::bad_file;
-    default:
-      return PrefsOpenStatus::cannot_write;
+    case SQLITE_MISMATCH: return PrefsOpenStatus::bad_file;
+    default: return PrefsOpenStatus::cannot_write;
   }
 }
 
@@ -132,7 +130,9 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
   }
   std::string check;
   if (Failure f = query(db, "PRAGMA quick_check",
-                        [&](sqlite3_stmt* s) { if (check.empty()) check = column_text(s, 0); });
+                        [&](sqlite3_stmt* s) {
+                          if (check.empty()) check = column_text(s, 0);
+                        });
       f.code != SQLITE_OK) {
     return fail_sql(f);
   }
@@ -140,8 +140,7 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
 
   if (!read_only) {
     std::string mode;
-    if (Failure f = query(db, "PRAGMA journal_mode = WAL",
-                          [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
+    if (Failure f = query(db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* s) { mode = column_text(s, 0); });
         f.code != SQLITE_OK) {
       return fail_sql(f);
     }
@@ -152,8 +151,8 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
     if (tables.empty()) {
       const std::string create =
           "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; "
-          "PRAGMA application_id = " + std::to_string(kApplicationId) +
-          "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+          "PRAGMA application_id = " +
+          std::to_string(kApplicationId) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
       if (sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
         return fail_sql(last_failure(db));
       }
@@ -171,11 +170,8 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
         case SQLITE_FLOAT:
           result.entries.emplace(std::move(key), static_cast<float>(sqlite3_column_double(s, 1)));
           break;
-        case SQLITE_TEXT:
-          result.entries.emplace(std::move(key), column_text(s, 1));
-          break;
-        default:
-          break;  // NULL or blob: nothing this store wrote; reads as missing.
+        case SQLITE_TEXT: result.entries.emplace(std::move(key), column_text(s, 1)); break;
+        default: break;  // NULL or blob: nothing this store wrote; reads as missing.
       }
     });
     if (f.code != SQLITE_OK) return fail_sql(f);
@@ -212,8 +208,7 @@ int PrefsDb::on_wal_commit(void* self, sqlite3*, const char*, int frames) {
 }
 
 bool PrefsDb::write(const std::set<std::string, std::less<>>& dirty,
-                    const std::map<std::string, PrefValue, std::less<>>& values, bool durable,
-                    std::string* error) {
+                    const std::map<std::string, PrefValue, std::less<>>& values, bool durable, std::string* error) {
   // A synchronous pragma takes effect when it is compiled, not when it runs, so a kept prepared
   // statement would set the level once and never again: each change is compiled afresh.
   auto sync_level = [&](const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; };
@@ -254,8 +249,8 @@ void PrefsDb::checkpoint(bool truncate) {
   join_checkpoint();
   int log = 0;
   int done = 0;
-  sqlite3_wal_checkpoint_v2(db_, nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
-                            &log, &done);
+  sqlite3_wal_checkpoint_v2(db_, nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &log,
+                            &done);
   if (log >= 0 && done >= log) wal_frames_ = 0;
 }
 
@@ -286,8 +281,7 @@ void PrefsDb::join_checkpoint() {
 
 bool PrefsDb::copy_to(const std::filesystem::path& target) {
   sqlite3* dest = nullptr;
-  bool ok = sqlite3_open_v2(target.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) ==
-            SQLITE_OK;
+  bool ok = sqlite3_open_v2(target.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK;
   if (ok) {
     sqlite3_exec(dest, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(dest, "main", db_, "main");

@@ -37,8 +37,7 @@ class PrefsDb {
   // Writes the dirty keys (present in `values`: upsert; absent: delete) in one transaction.
   // durable syncs the commit to disk; otherwise it survives a process kill but not a power loss.
   bool write(const std::set<std::string, std::less<>>& dirty,
-             const std::map<std::string, PrefValue, std::less<>>& values, bool durable,
-             std::string* error);
+             const std::map<std::string, PrefValue, std::less<>>& values, bool durable, std::string* error);
   // Moves the write-ahead log into the file, now. truncate empties the log (for close).
   void checkpoint(bool truncate);
   // The same without blocking the caller: a passive checkpoint on a thread with its own connection

@@ -20,9 +20,7 @@ std::string timestamp() {
   return text;
 }
 
-fs::path with_suffix(const fs::path& file, const std::string& suffix) {
-  return fs::path(file.string() + suffix);
-}
+fs::path with_suffix(const fs::path& file, const std::string& suffix) { return fs::path(file.string() + suffix); }
 
 std::optional<fs::file_time_type> modified(const fs::path& path) {
   std::error_code ec;
@@ -57,8 +55,8 @@ void refresh_backups(PrefsDb& db, const fs::path& file, int count, bool has_entr
   // An empty log is created by every open; only one with content means a change.
   const fs::path wal_file = with_suffix(file, "-wal");
   std::error_code size_ec;
-  if (const auto wal = modified(wal_file); wal && fs::file_size(wal_file, size_ec) > 0 && !size_ec &&
-                                           (!changed || *wal > *changed)) {
+  if (const auto wal = modified(wal_file);
+      wal && fs::file_size(wal_file, size_ec) > 0 && !size_ec && (!changed || *wal > *changed)) {
     changed = wal;
   }
   if (newest && changed && *newest >= *changed) return;

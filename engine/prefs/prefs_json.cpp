@@ -88,7 +88,8 @@ bool PrefsStore::import_file(const std::filesystem::path& path, std::string* err
   if (!doc.contains("version") || !doc["version"].is_number_integer() || doc["version"] != kVersion) {
     return fail(error, path.string() + ": unsupported version (expected " + std::to_string(kVersion) + ")");
   }
-  if (!doc.contains("entries") || !doc["entries"].is_array()) return fail(error, path.string() + ": no \"entries\" list");
+  if (!doc.contains("entries") || !doc["entries"].is_array())
+    return fail(error, path.string() + ": no \"entries\" list");
 
   std::map<std::string, PrefValue, std::less<>> values;
   int index = 0;

@@ -130,8 +130,8 @@ void PrefsStore::open_file() {
       return;
     }
     const auto restored = restore_backup(file_, kBackupCount);
-    log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason +
-                "); moved it to " + aside->string() +
+    log_warning("prefs: " + file_.string() + " is not a readable preferences file (" + reason + "); moved it to " +
+                aside->string() +
                 (restored ? " and restored " + restored->string() : std::string(" and started with defaults")));
     lock_ = FileLock::try_lock(file_, &lock);
     if (lock == FileLock::Outcome::held_elsewhere) {

@@ -11,7 +11,8 @@ constexpr int kMinWidth = 256;
 std::uint8_t texel(const Image2D& image, int x, int y) {
   x = std::clamp(x, 0, image.width - 1);
   y = std::clamp(y, 0, image.height - 1);
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
+  const std::size_t i =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x);
   return i < image.pixels.size() ? image.pixels[i] : 0;
 }
 
@@ -30,9 +31,8 @@ void CoverageAtlas::update(const std::vector<const Image2D*>& images) {
 
 void CoverageAtlas::lay_out(std::vector<const Image2D*> images) {
   std::erase_if(images, [](const Image2D* i) { return !i || i->width <= 0 || i->height <= 0; });
-  std::stable_sort(images.begin(), images.end(), [](const Image2D* a, const Image2D* b) {
-    return a->width * a->height > b->width * b->height;
-  });
+  std::stable_sort(images.begin(), images.end(),
+                   [](const Image2D* a, const Image2D* b) { return a->width * a->height > b->width * b->height; });
   places_.clear();
   // The largest image at the top left, as it is (the font atlas has its own padding).
   int width = kMinWidth, top = 0;
@@ -65,7 +65,8 @@ void CoverageAtlas::lay_out(std::vector<const Image2D*> images) {
   const std::uint32_t version = atlas_.version + 1;
   atlas_ = Image2D{width, height, 1, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0), version};
   auto put = [this](int x, int y, std::uint8_t v) {
-    atlas_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas_.width) + static_cast<std::size_t>(x)] = v;
+    atlas_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(atlas_.width) + static_cast<std::size_t>(x)] =
+        v;
   };
   for (int y = 0; y < kWhiteSide; ++y) {
     for (int x2 = 0; x2 < kWhiteSide; ++x2) put(white_origin.x + x2, white_origin.y + y, 255);

@@ -14,19 +14,19 @@ namespace engine {
 struct Image2D {
   int width = 0;
   int height = 0;
-  int channels = 4;             // 1 (alpha only, e.g. the font atlas) or 4 (RGBA)
+  int channels = 4;  // 1 (alpha only, e.g. the font atlas) or 4 (RGBA)
   std::vector<std::uint8_t> pixels;
-  std::uint32_t version = 1;    // bump after changing pixels
+  std::uint32_t version = 1;  // bump after changing pixels
 };
 
 struct Quad2D {
-  glm::vec2 min_px{0.0f};       // top-left corner
-  glm::vec2 max_px{0.0f};       // bottom-right corner
+  glm::vec2 min_px{0.0f};  // top-left corner
+  glm::vec2 max_px{0.0f};  // bottom-right corner
   glm::vec2 uv_min{0.0f};
   glm::vec2 uv_max{1.0f};
-  glm::vec4 color{1.0f};        // multiplies the texture (RGBA, 0..1)
-  const Image2D* image = nullptr;  // nullptr: plain colour
-  float rotation_rad = 0.0f;    // about the quad's centre (steering wheel, arrows)
+  glm::vec4 color{1.0f};                        // multiplies the texture (RGBA, 0..1)
+  const Image2D* image = nullptr;               // nullptr: plain colour
+  float rotation_rad = 0.0f;                    // about the quad's centre (steering wheel, arrows)
   glm::vec4 clip_px{-1e9f, -1e9f, 1e9f, 1e9f};  // min x, min y, max x, max y (scroll views)
 };
 

@@ -71,7 +71,8 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
   }
 
   std::vector<const Camera*> cameras(renderer.cameras().begin(), renderer.cameras().end());
-  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  std::stable_sort(cameras.begin(), cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   views_.clear();
   const RenderSettings& settings = renderer.settings();
   bool first_shadow_planned = false;
@@ -151,7 +152,8 @@ void FramePlanner::plan_shadow(CameraView& v, const RenderSettings& settings, bo
   KeptShadow& k = kept_shadow_;
   const float slack = settings.shadow_distance * 0.6f * kShadowSlack;
   const bool moved = glm::length(target - k.centre) > slack;
-  if (!k.valid || moved || k.sun_direction != sun_.direction || k.map_size != size || k.static_epoch != static_version_) {
+  if (!k.valid || moved || k.sun_direction != sun_.direction || k.map_size != size ||
+      k.static_epoch != static_version_) {
     k.valid = true;
     k.centre = target;
     k.sun_direction = sun_.direction;
@@ -173,7 +175,8 @@ void FramePlanner::cull(CameraView& v) {
     const StaticBatch& b = static_batches_[i];
     if (!layer_visible(*v.camera, b.layer)) continue;
     v.static_seen[i] = intersects(seen, b.bounds);
-    v.static_casting[i] = v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque && intersects(lit, b.bounds);
+    v.static_casting[i] =
+        v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque && intersects(lit, b.bounds);
   }
 }
 
@@ -227,7 +230,8 @@ bool FramePlanner::merged_colours_changed() const {
 
 std::shared_ptr<Material> FramePlanner::colour_material(const Material& like) {
   for (const auto& m : colour_materials_) {
-    if (m->shader == like.shader && m->double_sided == like.double_sided && m->render_queue == like.render_queue) return m;
+    if (m->shader == like.shader && m->double_sided == like.double_sided && m->render_queue == like.render_queue)
+      return m;
   }
   auto m = std::make_shared<Material>("merged colours", like.shader);
   m->double_sided = like.double_sided;
@@ -321,7 +325,8 @@ void FramePlanner::group_dynamic(const Renderer& renderer) {
   std::stable_sort(groups_.begin(), groups_.end(), [](const InstanceGroup& a, const InstanceGroup& b) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;
     if (ba != bb) return !ba;
-    if (a.material->render_queue != b.material->render_queue) return a.material->render_queue < b.material->render_queue;
+    if (a.material->render_queue != b.material->render_queue)
+      return a.material->render_queue < b.material->render_queue;
     return !ba && std::less<const Material*>()(a.material, b.material);
   });
 }
@@ -346,8 +351,8 @@ void FramePlanner::count(FrameStats& stats, const DrawList2D* overlay) const {
     }
     for (const InstanceGroup& g : groups_) {
       if (!layer_visible(*v.camera, g.layer)) continue;
-      const auto tris = static_cast<long long>(g.mesh->submesh(g.submesh).index_count / 3) *
-                        static_cast<long long>(g.models.size());
+      const auto tris =
+          static_cast<long long>(g.mesh->submesh(g.submesh).index_count / 3) * static_cast<long long>(g.models.size());
       stats.draw_calls += 1;
       stats.visible_renderers += static_cast<int>(g.models.size());
       stats.triangles += tris;

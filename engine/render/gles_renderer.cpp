@@ -33,8 +33,8 @@ const char* find_source(const char* name) {
 struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
-      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color,
-      gloss, shadow_texel, sky_zenith, sky_horizon, sky_ground;
+      shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color, gloss,
+      shadow_texel, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -94,9 +94,9 @@ struct GlesRenderer::Gpu {
   GLuint shadow_fbo = 0, shadow_tex = 0;
   GLuint kept_shadow_fbo = 0, kept_shadow_tex = 0;  // the static casters' depth, kept between frames
   bool kept_shadow_drawn = false;                   // holds the planner's kept frame
-  int shadow_size = 0;         // of the shadow map made
-  int shadow_size_in_use = 0;  // of this frame's shadow passes
-  GLuint scene_target = 0;     // this frame's: the window, or scene_fbo when scaled or multisampled
+  int shadow_size = 0;                              // of the shadow map made
+  int shadow_size_in_use = 0;                       // of this frame's shadow passes
+  GLuint scene_target = 0;  // this frame's: the window, or scene_fbo when scaled or multisampled
   GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
   glm::ivec2 scene_fbo_size{0};
   GLuint scene_tex = 0;  // the scene's colour when it is smoothed on its way to the window
@@ -325,7 +325,8 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
   const bool scaled = render_scale_ < 0.999f;
-  const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
+  const glm::ivec2 scene_size =
+      scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
   planner_.plan(*this, scene_size, overlay);
   stats_ = FrameStats{};
   planner_.count(stats_, overlay);
@@ -370,7 +371,8 @@ void GlesRenderer::upload_instances() {
   glBindBuffer(GL_ARRAY_BUFFER, g.instance_buffer);
   if (g.instance_data.size() > g.instance_capacity) {
     g.instance_capacity = std::max<std::size_t>(g.instance_data.size() * 2, 256);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity * sizeof(glm::mat4)), nullptr,
+                 GL_DYNAMIC_DRAW);
   }
   if (!g.instance_data.empty()) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(g.instance_data.size() * sizeof(glm::mat4)),
@@ -511,7 +513,8 @@ void GlesRenderer::begin_view(ViewPass& pass) {
   glDepthMask(GL_TRUE);
   GLbitfield clear_bits = 0;
   if (camera.clear == CameraClear::sky || camera.clear == CameraClear::color) {
-    const glm::vec4 c = camera.clear == CameraClear::sky && settings_.fog.enabled ? settings_.fog.color : camera.clear_color;
+    const glm::vec4 c =
+        camera.clear == CameraClear::sky && settings_.fog.enabled ? settings_.fog.color : camera.clear_color;
     glClearColor(c.r, c.g, c.b, c.a);
     clear_bits |= GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
   } else if (camera.clear == CameraClear::depth_only) {

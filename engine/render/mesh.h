@@ -24,11 +24,11 @@ struct SubMesh {
 
 struct Mesh {
   std::vector<glm::vec3> positions;
-  std::vector<glm::vec3> normals;   // same count as positions
-  std::vector<glm::vec2> uvs;       // same count as positions
-  std::vector<glm::vec4> colors;    // same count as positions; multiplies the material colour
+  std::vector<glm::vec3> normals;      // same count as positions
+  std::vector<glm::vec2> uvs;          // same count as positions
+  std::vector<glm::vec4> colors;       // same count as positions; multiplies the material colour
   std::vector<std::uint32_t> indices;  // counter-clockwise seen from the outside, in the world frame
-  std::vector<SubMesh> submeshes;   // empty: the whole index list is sub-mesh 0
+  std::vector<SubMesh> submeshes;      // empty: the whole index list is sub-mesh 0
   std::uint32_t version = 1;
 
   std::size_t vertex_count() const { return positions.size(); }

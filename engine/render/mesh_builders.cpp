@@ -115,7 +115,8 @@ Mesh make_cylinder(float radius, float length, int segments, glm::vec4 color) {
     add_vertex(m, glm::vec3(-hx, 0, 0) + n * radius, n, {t, 0}, color);
     add_vertex(m, glm::vec3(hx, 0, 0) + n * radius, n, {t, 1}, color);
   }
-  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i) add_quad(m, 2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2);
+  for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(segments); ++i)
+    add_quad(m, 2 * i, 2 * i + 1, 2 * i + 3, 2 * i + 2);
   for (float sign : {-1.0f, 1.0f}) {
     const glm::vec3 n(sign, 0, 0);
     const std::uint32_t centre = add_vertex(m, {sign * hx, 0, 0}, n, {0.5f, 0.5f}, color);
@@ -218,9 +219,7 @@ Mesh make_cone(float radius, float height, int segments, glm::vec4 color) {
     const float a0 = static_cast<float>(i) / static_cast<float>(segments) * kTau;
     const float a1 = static_cast<float>(i + 1) / static_cast<float>(segments) * kTau;
     const float am = (a0 + a1) * 0.5f;
-    auto side_normal = [&](float a) {
-      return glm::vec3(std::cos(a) * height, radius, std::sin(a) * height) / slant;
-    };
+    auto side_normal = [&](float a) { return glm::vec3(std::cos(a) * height, radius, std::sin(a) * height) / slant; };
     const auto p0 = add_vertex(m, {std::cos(a0) * radius, 0, std::sin(a0) * radius}, side_normal(a0), {0, 0}, color);
     const auto p1 = add_vertex(m, {std::cos(a1) * radius, 0, std::sin(a1) * radius}, side_normal(a1), {1, 0}, color);
     const auto apex = add_vertex(m, {0, height, 0}, side_normal(am), {0.5f, 1}, color);

@@ -34,8 +34,7 @@ Mesh make_cone(float radius, float height, int segments = 24, glm::vec4 color = 
 // Appends `part` transformed by `transform` (normals by its inverse transpose; a mirroring transform
 // flips the winding so faces stay outward). Adds `part`'s sub-meshes to dst's when
 // `keep_submeshes`, otherwise extends dst's last sub-mesh.
-void append(Mesh& dst, const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f),
-            bool keep_submeshes = false);
+void append(Mesh& dst, const Mesh& part, const glm::mat4& transform = glm::mat4(1.0f), bool keep_submeshes = false);
 struct MeshPart {
   const Mesh* mesh = nullptr;
   glm::mat4 transform{1.0f};

@@ -20,9 +20,9 @@ struct RenderSettings {
   glm::vec4 ambient_color{0.35f, 0.38f, 0.42f, 1.0f};
   std::shared_ptr<Material> sky;  // ShaderKind::sky; nullptr: cameras that clear to sky use clear_color
   FogSettings fog;
-  float shadow_distance = 80.0f;   // metres around the camera covered by the sun's shadow map
-  float shadow_strength = 0.7f;    // 0 none, 1 black
-  int shadow_map_size = 1024;      // texels per side (256..4096); software rendering pays per texel
+  float shadow_distance = 80.0f;  // metres around the camera covered by the sun's shadow map
+  float shadow_strength = 0.7f;   // 0 none, 1 black
+  int shadow_map_size = 1024;     // texels per side (256..4096); software rendering pays per texel
 };
 
 }  // namespace engine

@@ -31,15 +31,15 @@ class Light;
 class Camera;
 
 struct FrameStats {
-  int draw_calls = 0;       // every draw, shadow pass, sky and 2D included
+  int draw_calls = 0;  // every draw, shadow pass, sky and 2D included
   int shadow_draw_calls = 0;
   int draws_2d = 0;
   long long triangles = 0;  // every pass
   int cameras = 0;
   int visible_renderers = 0;
-  int static_batches = 0;   // merged static meshes in use
+  int static_batches = 0;  // merged static meshes in use
   int instanced_batches = 0;
-  int local_lights = 0;     // point/spot lights used this frame
+  int local_lights = 0;  // point/spot lights used this frame
   int quads_2d = 0;
 };
 

@@ -293,12 +293,17 @@ const std::vector<ShaderSource>& shader_sources() {
   static const std::string all = mesh_fragment_source(kFeatureAll, 8);
   static const std::string none = mesh_fragment_source(0, 0);
   static const std::vector<ShaderSource> sources = {
-      {"mesh.vert", "vert", kMeshVert},     {"mesh_all.frag", "frag", all.c_str()},
+      {"mesh.vert", "vert", kMeshVert},
+      {"mesh_all.frag", "frag", all.c_str()},
       {"mesh_plain.frag", "frag", none.c_str()},
-      {"shadow.vert", "vert", kShadowVert}, {"shadow.frag", "frag", kShadowFrag},
-      {"sky.vert", "vert", kSkyVert},       {"sky.frag", "frag", kSkyFrag},
-      {"overlay.vert", "vert", kOverlayVert}, {"overlay.frag", "frag", kOverlayFrag},
-      {"edge.vert", "vert", kEdgeVert},       {"edge.frag", "frag", kEdgeFrag},
+      {"shadow.vert", "vert", kShadowVert},
+      {"shadow.frag", "frag", kShadowFrag},
+      {"sky.vert", "vert", kSkyVert},
+      {"sky.frag", "frag", kSkyFrag},
+      {"overlay.vert", "vert", kOverlayVert},
+      {"overlay.frag", "frag", kOverlayFrag},
+      {"edge.vert", "vert", kEdgeVert},
+      {"edge.frag", "frag", kEdgeFrag},
   };
   return sources;
 }

@@ -14,8 +14,7 @@ float ease(Ease e, float t) {
   switch (e) {
     case Ease::linear: return t;
     case Ease::out_cubic: return 1.0f - std::pow(1.0f - t, 3.0f);
-    case Ease::in_out_cubic:
-      return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) * 0.5f;
+    case Ease::in_out_cubic: return t < 0.5f ? 4.0f * t * t * t : 1.0f - std::pow(-2.0f * t + 2.0f, 3.0f) * 0.5f;
     case Ease::out_back: {
       const float c1 = 1.70158f;
       const float c3 = c1 + 1.0f;

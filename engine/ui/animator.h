@@ -25,19 +25,19 @@ struct AnimatorState {
   float from_alpha = 1.0f, to_alpha = 1.0f;
   Ease ease = Ease::out_cubic;
   bool loop = false;
-  std::string next;       // state played when this one ends (empty: stay at the end)
+  std::string next;  // state played when this one ends (empty: stay at the end)
 };
 
 class Animator : public Component {
  public:
   std::vector<AnimatorState> states;
-  std::string default_state;     // empty: the first state
-  bool unscaled_time = false;    // true: runs while the game is paused
+  std::string default_state;   // empty: the first state
+  bool unscaled_time = false;  // true: runs while the game is paused
 
   AnimatorState& add_state(AnimatorState state);
   bool play(std::string_view state_name);  // from its start; false when unknown
   const std::string& current_state() const { return current_; }
-  float normalized_time() const;           // 0..1 through the current state
+  float normalized_time() const;  // 0..1 through the current state
   // The current state has reached its end values and nothing follows (no loop, no next).
   bool finished() const;
 

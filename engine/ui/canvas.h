@@ -18,7 +18,7 @@ class Canvas : public Component {
   ScaleMode scale_mode = ScaleMode::expand;
   float match_width_or_height = 0.5f;  // blend: 0 follows the width, 1 the height
   int sort_order = 0;
-  bool blocks_input = true;            // false: a display-only overlay (hit tests go through)
+  bool blocks_input = true;  // false: a display-only overlay (hit tests go through)
 
   // Window pixels per reference pixel for a window size.
   float scale_for(glm::vec2 window_px) const;

@@ -24,10 +24,10 @@ constexpr int kLatinCount = 256 - kFirstChar;
 // mark), then what the cultures' numbers and dates hold: thin and narrow no-break spaces, the
 // apostrophe of Swiss grouping, the minus sign, the Arabic separators and the Arabic-Indic and
 // Persian digits.
-constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713, 0xFFFD,
-                          0x2009, 0x202F, 0x2019, 0x2212, 0x066B, 0x066C,
-                          0x0660, 0x0661, 0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667, 0x0668, 0x0669,
-                          0x06F0, 0x06F1, 0x06F2, 0x06F3, 0x06F4, 0x06F5, 0x06F6, 0x06F7, 0x06F8, 0x06F9};
+constexpr int kExtra[] = {0x2022, 0x2026, 0x20AC, 0x2190, 0x2191, 0x2192, 0x2193, 0x2605, 0x2713,
+                          0xFFFD, 0x2009, 0x202F, 0x2019, 0x2212, 0x066B, 0x066C, 0x0660, 0x0661,
+                          0x0662, 0x0663, 0x0664, 0x0665, 0x0666, 0x0667, 0x0668, 0x0669, 0x06F0,
+                          0x06F1, 0x06F2, 0x06F3, 0x06F4, 0x06F5, 0x06F6, 0x06F7, 0x06F8, 0x06F9};
 // Direction marks some cultures put in dates and numbers: they take no room.
 constexpr std::uint32_t kZeroWidth[] = {0x200E, 0x200F, 0x061C};
 
@@ -118,8 +118,8 @@ void Font::bake_builtin() {
       for (int col = 0; col < kBuiltinGlyphWidth; ++col) {
         if (!(bg.rows[row] & (1 << (kBuiltinGlyphWidth - 1 - col)))) continue;
         for (int y = 0; y < kCell; ++y) {
-          const auto start = static_cast<std::size_t>(y0 + row * kCell + y) * kAtlasSize +
-                             static_cast<std::size_t>(x0 + col * kCell);
+          const auto start =
+              static_cast<std::size_t>(y0 + row * kCell + y) * kAtlasSize + static_cast<std::size_t>(x0 + col * kCell);
           std::fill_n(atlas_.pixels.begin() + static_cast<long>(start), kCell, std::uint8_t{255});
         }
       }

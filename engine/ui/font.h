@@ -27,7 +27,7 @@ class Font {
  public:
   static constexpr float kBakeSize = 64.0f;
 
-  Font();  // the faces fontconfig finds
+  Font();                                                // the faces fontconfig finds
   explicit Font(const std::optional<FontFaces>& faces);  // nullopt: the built-in pixel font
   bool loaded() const { return loaded_; }
   bool builtin() const { return builtin_; }

@@ -13,8 +13,8 @@ void GridLayout::before_layout(glm::vec2 parent_size_ref) {
   UiRect* self = rect();
   Ui* ui = engine().get<Ui>();
   if (!self || !ui) return;
-  const float width = (self->anchor_max.x - self->anchor_min.x) * parent_size_ref.x +
-                      self->offset_max.x - self->offset_min.x;
+  const float width =
+      (self->anchor_max.x - self->anchor_min.x) * parent_size_ref.x + self->offset_max.x - self->offset_min.x;
   const float inner = width - padding.x - padding.z;
   int cols = columns;
   if (cols <= 0) {

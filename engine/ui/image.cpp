@@ -141,7 +141,8 @@ void Image::build_quads(const UiDrawContext& ctx) {
       case FillOrigin::top: clip.w = box.min.y + s.y * fill; break;
       case FillOrigin::bottom: clip.y = box.max.y - s.y * fill; break;
     }
-    if (fill_method == FillMethod::horizontal && (fill_origin == FillOrigin::top || fill_origin == FillOrigin::bottom)) {
+    if (fill_method == FillMethod::horizontal &&
+        (fill_origin == FillOrigin::top || fill_origin == FillOrigin::bottom)) {
       clip = glm::vec4(box.min, box.min.x + s.x * fill, box.max.y);
     }
     if (fill_method == FillMethod::vertical && (fill_origin == FillOrigin::left || fill_origin == FillOrigin::right)) {

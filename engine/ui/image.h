@@ -27,9 +27,9 @@ class Image : public Graphic {
   glm::vec2 uv_min{0.0f};
   glm::vec2 uv_max{1.0f};
   ImageShape shape = ImageShape::rect;
-  float corner_radius = 12.0f;      // reference pixels (rounded_rect)
-  bool preserve_aspect = false;     // sprites: fit inside the rectangle
-  float rotation_deg = 0.0f;        // about the centre, clockwise on screen (steering wheel)
+  float corner_radius = 12.0f;   // reference pixels (rounded_rect)
+  bool preserve_aspect = false;  // sprites: fit inside the rectangle
+  float rotation_deg = 0.0f;     // about the centre, clockwise on screen (steering wheel)
 
   FillMethod fill_method = FillMethod::none;
   FillOrigin fill_origin = FillOrigin::left;

@@ -124,8 +124,7 @@ void walk(std::string_view text, Style base, Emit emit) {
         if (tag->kind == TagKind::bold) ++bold_depth;
         if (tag->kind == TagKind::color) colors.push_back(tag->color);
         applied = true;
-      } else if ((tag->kind == TagKind::size && !sizes.empty()) ||
-                 (tag->kind == TagKind::bold && bold_depth > 0) ||
+      } else if ((tag->kind == TagKind::size && !sizes.empty()) || (tag->kind == TagKind::bold && bold_depth > 0) ||
                  (tag->kind == TagKind::color && !colors.empty())) {
         flush(i);
         if (tag->kind == TagKind::size) sizes.pop_back();
@@ -146,12 +145,10 @@ void walk(std::string_view text, Style base, Emit emit) {
 
 }  // namespace
 
-std::vector<TextRun> parse_rich_text(std::string_view text, float base_size, bool base_bold,
-                                     glm::vec4 base_color) {
+std::vector<TextRun> parse_rich_text(std::string_view text, float base_size, bool base_bold, glm::vec4 base_color) {
   std::vector<TextRun> runs;
   walk(text, Style{base_size, base_bold, base_color}, [&](std::string_view piece, const Style& s) {
-    if (!runs.empty() && runs.back().size == s.size && runs.back().bold == s.bold &&
-        runs.back().color == s.color) {
+    if (!runs.empty() && runs.back().size == s.size && runs.back().bold == s.bold && runs.back().color == s.color) {
       runs.back().text += piece;
       return;
     }
@@ -162,8 +159,7 @@ std::vector<TextRun> parse_rich_text(std::string_view text, float base_size, boo
 
 std::string strip_rich_text(std::string_view text) {
   std::string out;
-  walk(text, Style{1.0f, false, glm::vec4(1.0f)},
-       [&](std::string_view piece, const Style&) { out += piece; });
+  walk(text, Style{1.0f, false, glm::vec4(1.0f)}, [&](std::string_view piece, const Style&) { out += piece; });
   return out;
 }
 

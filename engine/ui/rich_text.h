@@ -11,15 +11,14 @@
 namespace engine {
 
 struct TextRun {
-  std::string text;     // UTF-8, may contain '\n'
-  float size = 0.0f;    // reference pixels
+  std::string text;   // UTF-8, may contain '\n'
+  float size = 0.0f;  // reference pixels
   bool bold = false;
   glm::vec4 color{1.0f};
 };
 
 // Splits marked-up text into runs of equal style. Adjacent runs of the same style are merged.
-std::vector<TextRun> parse_rich_text(std::string_view text, float base_size, bool base_bold,
-                                     glm::vec4 base_color);
+std::vector<TextRun> parse_rich_text(std::string_view text, float base_size, bool base_bold, glm::vec4 base_color);
 // The text without markup (what a player reads).
 std::string strip_rich_text(std::string_view text);
 

@@ -35,7 +35,7 @@ class ScrollView : public UiBehaviour {
   void on_drag_begin(const PointerEvent& e) override;
   void on_drag(const PointerEvent& e) override;
   void on_drag_end(const PointerEvent& e) override;
-  void on_update() override;  // inertia and spring-back, unscaled time
+  void on_update() override;     // inertia and spring-back, unscaled time
   bool after_layout() override;  // learns the sizes; applies a pending position
 
  private:

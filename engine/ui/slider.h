@@ -13,13 +13,13 @@ class Slider : public Selectable {
   float min_value = 0.0f;
   float max_value = 1.0f;
   bool whole_numbers = false;
-  bool vertical = false;        // bottom to top
-  Image* fill = nullptr;        // fill_amount follows normalized_value()
-  UiRect* handle = nullptr;     // anchored along the slider at normalized_value()
+  bool vertical = false;     // bottom to top
+  Image* fill = nullptr;     // fill_amount follows normalized_value()
+  UiRect* handle = nullptr;  // anchored along the slider at normalized_value()
   UiEvent<float> on_value_changed;
 
   float value() const { return value_; }
-  void set_value(float v);      // clamped (rounded with whole_numbers); notifies when it changes
+  void set_value(float v);  // clamped (rounded with whole_numbers); notifies when it changes
   void set_value_without_notify(float v);
   float normalized_value() const;
   void set_normalized_value(float t) { set_value(min_value + t * (max_value - min_value)); }

@@ -14,7 +14,7 @@ struct Placed {
   bool bold;
   float size;  // pixels
   glm::vec4 color;
-  float x;     // pen position within the line
+  float x;  // pen position within the line
 };
 
 struct Line {
@@ -25,8 +25,8 @@ struct Line {
 };
 
 // Lays the runs out in lines of at most wrap_width pixels (0: no wrap); sizes are scaled by scale.
-std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& runs, float scale,
-                               float wrap_width, float line_spacing, float base_size) {
+std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& runs, float scale, float wrap_width,
+                               float line_spacing, float base_size) {
   std::vector<Line> lines(1);
   auto finish = [&](Line& line, float fallback_size) {
     if (line.glyphs.empty()) {
@@ -50,8 +50,8 @@ std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& run
       const float adv = font.advance(cp, run.bold, size);
       if (wrap_width > 0.0f && cp != ' ' && line.width + adv > wrap_width && !line.glyphs.empty()) {
         // Break after the last space of the line, or before this glyph when the word is too long.
-        auto space = std::find_if(line.glyphs.rbegin(), line.glyphs.rend(),
-                                  [](const Placed& p) { return p.cp == ' '; });
+        auto space =
+            std::find_if(line.glyphs.rbegin(), line.glyphs.rend(), [](const Placed& p) { return p.cp == ' '; });
         Line next;
         if (space != line.glyphs.rend()) {
           auto first_moved = space.base();
@@ -63,8 +63,10 @@ std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& run
           }
           next.width = line.width - shift;
           line.glyphs.erase(space.base() - 1, line.glyphs.end());
-          line.width = line.glyphs.empty() ? 0.0f : line.glyphs.back().x +
-              font.advance(line.glyphs.back().cp, line.glyphs.back().bold, line.glyphs.back().size);
+          line.width = line.glyphs.empty()
+                           ? 0.0f
+                           : line.glyphs.back().x +
+                                 font.advance(line.glyphs.back().cp, line.glyphs.back().bold, line.glyphs.back().size);
         }
         lines.push_back(std::move(next));
       }
@@ -100,8 +102,8 @@ glm::vec2 extent(const std::vector<Line>& lines) {
 std::string Text::plain_text() const { return rich_text ? strip_rich_text(text) : text; }
 
 glm::vec2 Text::preferred_size(Font& font, float width) const {
-  const auto runs = rich_text ? parse_rich_text(text, font_size, bold, color)
-                              : std::vector<TextRun>{{text, font_size, bold, color}};
+  const auto runs =
+      rich_text ? parse_rich_text(text, font_size, bold, color) : std::vector<TextRun>{{text, font_size, bold, color}};
   return extent(layout_lines(font, runs, 1.0f, word_wrap ? width : 0.0f, line_spacing, font_size));
 }
 
@@ -112,8 +114,8 @@ void Text::build_quads(const UiDrawContext& ctx) {
   const glm::vec2 box_size = box.size();
   const float scale = r->scale_px();
   // A colour tag replaces the text's colour for its run; the control tint still applies.
-  auto runs = rich_text ? parse_rich_text(text, font_size, bold, color)
-                        : std::vector<TextRun>{{text, font_size, bold, color}};
+  auto runs =
+      rich_text ? parse_rich_text(text, font_size, bold, color) : std::vector<TextRun>{{text, font_size, bold, color}};
   const float wrap = word_wrap ? box_size.x : 0.0f;
   auto lines = layout_lines(ctx.font, runs, scale, wrap, line_spacing, font_size);
   if (best_fit) {

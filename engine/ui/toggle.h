@@ -13,7 +13,7 @@ class Toggle : public Selectable {
   UiEvent<bool> on_value_changed;
 
   bool is_on() const { return on_; }
-  void set_is_on(bool on);                // notifies when it changes
+  void set_is_on(bool on);  // notifies when it changes
   void set_is_on_without_notify(bool on);
   void click() { set_is_on(!on_); }
 

@@ -73,7 +73,8 @@ std::vector<Canvas*> Ui::sorted_canvases() const {
   for (Canvas* c : canvases_) {
     if (c->active_and_enabled()) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sort_order < b->sort_order; });
   return out;
 }
 
@@ -100,8 +101,8 @@ void Ui::layout() {
   laid_out_ = true;
 }
 
-void Ui::layout_children(SceneObject& parent, const UiBox& parent_box, float scale_px, float alpha,
-                         glm::vec4 clip, int canvas_index) {
+void Ui::layout_children(SceneObject& parent, const UiBox& parent_box, float scale_px, float alpha, glm::vec4 clip,
+                         int canvas_index) {
   const bool blocks = canvas_index >= 0;
   for (const auto& child : parent.children()) {
     if (!child->active_self()) continue;
@@ -119,7 +120,8 @@ void Ui::layout_children(SceneObject& parent, const UiBox& parent_box, float sca
     drawn_.push_back({r, clip, canvas_index, blocks});
     glm::vec4 child_clip = clip;
     for (UiBehaviour* b : r->behaviours()) {
-      if (b->enabled() && b->clips_children()) child_clip = intersect(child_clip, glm::vec4(r->box_px_.min, r->box_px_.max));
+      if (b->enabled() && b->clips_children())
+        child_clip = intersect(child_clip, glm::vec4(r->box_px_.min, r->box_px_.max));
     }
     layout_children(*child, r->box_px_, r->scale_px_, r->alpha_, child_clip, canvas_index);
   }
@@ -266,7 +268,8 @@ void Ui::route_touches() {
     return !alive;
   });
   for (const Touch& touch : touches) {
-    auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.touch_id == touch.id; });
+    auto it =
+        std::find_if(pointers_.begin(), pointers_.end(), [&](const Pointer& p) { return p.touch_id == touch.id; });
     if (touch.began_this_frame && it == pointers_.end()) {
       Pointer p;
       p.touch_id = touch.id;

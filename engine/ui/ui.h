@@ -29,7 +29,7 @@ class UiBehaviour;
 class Input;
 
 struct UiHit {
-  UiRect* rect = nullptr;          // topmost element with a raycast target under the point
+  UiRect* rect = nullptr;  // topmost element with a raycast target under the point
   UiBehaviour* press_target = nullptr;
 };
 
@@ -88,8 +88,8 @@ class Ui : public System {
   void route_touches();
   void cancel_hidden_pointers();
   void layout_canvas(Canvas& canvas, glm::vec2 window_px);
-  void layout_children(SceneObject& parent, const UiBox& parent_box, float scale_px, float alpha,
-                       glm::vec4 clip, int canvas_index);
+  void layout_children(SceneObject& parent, const UiBox& parent_box, float scale_px, float alpha, glm::vec4 clip,
+                       int canvas_index);
   void layout_rect(UiRect& rect, const UiBox& parent_box, float scale_px, float alpha);
   void build_draw_list();
   void add_missing_font_notice();

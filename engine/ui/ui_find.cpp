@@ -48,8 +48,7 @@ bool is_visible(Engine& engine, const SceneObject& object) {
   if (!r->laid_out() || r->effective_alpha() <= 0.001f) return false;
   const UiBox& b = r->box_px();
   const glm::vec2 w = ui->window_size();
-  return b.max.x > 0.0f && b.max.y > 0.0f && b.min.x < w.x && b.min.y < w.y && b.size().x > 0.0f &&
-         b.size().y > 0.0f;
+  return b.max.x > 0.0f && b.max.y > 0.0f && b.min.x < w.x && b.min.y < w.y && b.size().x > 0.0f && b.size().y > 0.0f;
 }
 
 bool is_visible(Engine& engine, std::string_view name) {

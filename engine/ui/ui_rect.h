@@ -56,7 +56,7 @@ class UiRect : public Component {
 
   // Results of the last layout pass, in window pixels (origin top-left).
   const UiBox& box_px() const { return box_px_; }
-  float scale_px() const { return scale_px_; }      // window pixels per reference pixel, scale included
+  float scale_px() const { return scale_px_; }  // window pixels per reference pixel, scale included
   float effective_alpha() const { return alpha_; }
   bool laid_out() const { return laid_out_; }
 

@@ -12,8 +12,8 @@
 namespace game {
 
 std::string share_challenge_text(const ShareLinks& links) {
-  return "I challenge you to finish all levels before me. Download the app Right now!.\n\nANDROID: \n" +
-         links.android + "\n\nIOS: \n" + links.ios;
+  return "I challenge you to finish all levels before me. Download the app Right now!.\n\nANDROID: \n" + links.android +
+         "\n\nIOS: \n" + links.ios;
 }
 
 void ShareApp::on_start() {
@@ -54,7 +54,8 @@ engine::Sequence ShareApp::ShareTextInAnroid() {
   if (prefs->get_int(pref_keys::share) == 0 && giveReward) {
     prefs->set_int(pref_keys::share, 1);
     SaveData::set_Coins(add_reward(SaveData::Coins(), 500));
-    if (MainMenu* menu = MainMenu::instance.get(); menu && menu->shareRewardCoin) menu->shareRewardCoin->set_active(false);
+    if (MainMenu* menu = MainMenu::instance.get(); menu && menu->shareRewardCoin)
+      menu->shareRewardCoin->set_active(false);
   }
 }
 

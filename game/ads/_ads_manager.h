@@ -102,8 +102,8 @@ class _ads_manager : public engine::Component {
   engine::Sequence FocusRegained();  // focusin after 0.25 real seconds
 
   services::AdRequest CreateAdRequest() const;
-  void ShowBanner(std::unique_ptr<services::BannerView>& slot, const std::string& unit_id,
-                  services::AdSize size, services::AdPosition pos);
+  void ShowBanner(std::unique_ptr<services::BannerView>& slot, const std::string& unit_id, services::AdSize size,
+                  services::AdPosition pos);
   void LoadInterstitial();
   void ScheduleRetry(int& failures, int& sequence_id, void (_ads_manager::*load)());
   engine::Sequence RetryAfter(float delay_s, int* sequence_id, void (_ads_manager::*load)());

@@ -86,8 +86,7 @@ void _ads_manager::focusin() {
   try {
     if (auto* sound = engine().get<engine::AudioSystem>()) sound->set_paused(!MainMenu::isMusic);
     if (paused_level()) engine().time().time_scale = 0.0f;
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 engine::Sequence _ads_manager::FocusRegained() {
@@ -108,8 +107,7 @@ void _ads_manager::on_focus(bool has_focus) {
       stop_sequence(focus_sequence_);
       focus_sequence_ = start_sequence(FocusRegained());
     }
-  } catch (const std::exception&) {
-  }
+  } catch (const std::exception&) {}
 }
 
 }  // namespace game

@@ -66,7 +66,6 @@ SettingsApplier& PlayerFeatures::applier() const { return *object().get_componen
 
 void PlayerFeatures::use_settings_screen(SettingsPanel& screen) { screen_ = &screen; }
 
-
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;
   car_ = &car;
@@ -91,7 +90,7 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
   const int level = gm ? gm->level_number() : SaveData::_current_level_selected;
   if (!tutorial_level && level > 0) {
     recorder_ = &car.add_component<GhostRecorder>(ghost_dir(SaveData::store()), level,
-                                                 gm ? gm->vehicle_index() : SaveData::Vehicle_Selected());
+                                                  gm ? gm->vehicle_index() : SaveData::Vehicle_Selected());
   }
   apply(settings_);
 }
@@ -179,7 +178,8 @@ void PlayerFeatures::on_late_update() {
   GameManager* gm = GameManager::_instance.get();
   engine::SceneObject* car = car_.get();
   const bool hud_up = car && gm && gm->_HUD && gm->_HUD->active_in_hierarchy();
-  if (engine::SceneObject* canvas = canvas_.get(); canvas && canvas->active_self() != hud_up) canvas->set_active(hud_up);
+  if (engine::SceneObject* canvas = canvas_.get(); canvas && canvas->active_self() != hud_up)
+    canvas->set_active(hud_up);
   if (!hud_up) return;
   update_speed(*car);
   update_race_clock();
@@ -214,8 +214,7 @@ void PlayerFeatures::update_top_view(const engine::SceneObject& car) {
   if (chain && chain->currentTarget && !SaveData::is_game_completed && !SaveData::is_game_failed) {
     const engine::SceneObject& element = chain->currentTarget->owner();
     const glm::vec3 d = element.transform().position() - car.transform().position();
-    near = element.active_in_hierarchy() && is_park_spot(element) &&
-           std::hypot(d.x, d.z) <= top_view_radius_m;
+    near = element.active_in_hierarchy() && is_park_spot(element) && std::hypot(d.x, d.z) <= top_view_radius_m;
   }
   if (near && !top_view_on_) {
     view_before_top_ = static_cast<int>(camera->view());

@@ -49,7 +49,7 @@ class SettingsPanel;
 struct DrivingAidsView {
   engine::Ref<engine::SceneObject> canvas;  // shown while the HUD is up
   engine::Ref<engine::Text> speed;
-  engine::Ref<engine::Text> race_clock;     // shown while the ghost is raced
+  engine::Ref<engine::Text> race_clock;  // shown while the ghost is raced
   engine::Ref<CornerIndicator> corners;
 };
 

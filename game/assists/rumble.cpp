@@ -16,7 +16,8 @@ std::optional<RumblePulse> rumble_for_impact(float speed, const RumbleSettings& 
   const float t = std::clamp((speed - s.min_impact_ms) / span, 0.0f, 1.0f);
   RumblePulse p;
   p.strength = s.min_strength + (1.0f - s.min_strength) * t;
-  p.duration_ms = s.min_duration_ms + static_cast<int>(std::lround(t * static_cast<float>(s.max_duration_ms - s.min_duration_ms)));
+  p.duration_ms =
+      s.min_duration_ms + static_cast<int>(std::lround(t * static_cast<float>(s.max_duration_ms - s.min_duration_ms)));
   return p;
 }
 

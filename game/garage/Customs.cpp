@@ -68,8 +68,10 @@ engine::Sequence Customs::init() {
   if (!prefs.has_key(pref_keys::spoiler_owned(vehicle(), 0))) prefs.set_int(pref_keys::spoiler_owned(vehicle(), 0), 1);
   if (!prefs.has_key(pref_keys::rim_owned(vehicle(), 0))) prefs.set_int(pref_keys::rim_owned(vehicle(), 0), 1);
   currentItem_ = 0;
-  if (FrontCambers) FrontCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle()))));
-  if (RearCambers) RearCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::rearCamber(vehicle()))));
+  if (FrontCambers)
+    FrontCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::frontCamber(vehicle()))));
+  if (RearCambers)
+    RearCambers->set_value_without_notify(static_cast<float>(prefs.get_int(pref_keys::rearCamber(vehicle()))));
   float drop = prefs.get_float(pref_keys::dropLevel(vehicle()), pref_keys::kDropLevelDefault);
   if (!std::isfinite(drop)) drop = pref_keys::kDropLevelDefault;  // an edited save
   if (heightLevel) heightLevel->set_value_without_notify(drop);
@@ -153,7 +155,8 @@ void Customs::refresh_list(const ObjectRef& list, ItemKey owned_key, ChoiceKey c
       if (tag) {
         tag->set_active(true);
         if (auto* label_object = child(tag, 0)) {
-          if (auto* label = label_object->get_component<engine::Text>()) label->text = engine::current_culture().format_grouped(entry(prices, number));
+          if (auto* label = label_object->get_component<engine::Text>())
+            label->text = engine::current_culture().format_grouped(entry(prices, number));
         }
       }
       if (owned_mark) owned_mark->set_active(false);
@@ -189,7 +192,8 @@ void Customs::SetRim(int value) {
       }
     }
     for (Wheel w : order) {
-      if (auto* rim = child(car->wheels[w].model.get(), static_cast<std::size_t>(std::max(value, 0)))) rim->set_active(true);
+      if (auto* rim = child(car->wheels[w].model.get(), static_cast<std::size_t>(std::max(value, 0))))
+        rim->set_active(true);
     }
   }
   currentItem_ = value;

@@ -107,7 +107,8 @@ void CustomsAppliedToCar::SetRim() {
     }
   }
   // A stored rim this model does not have shows the standard rim rather than bare hubs.
-  const std::size_t rim = RimValue >= 0 && static_cast<std::size_t>(RimValue) < k ? static_cast<std::size_t>(RimValue) : 0;
+  const std::size_t rim =
+      RimValue >= 0 && static_cast<std::size_t>(RimValue) < k ? static_cast<std::size_t>(RimValue) : 0;
   for (int w : order) {
     engine::SceneObject* model = car->wheels[w].model.get();
     if (model && model->child(rim)) model->child(rim)->set_active(true);

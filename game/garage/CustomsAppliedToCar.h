@@ -20,7 +20,7 @@ class CustomsAppliedToCar : public engine::Component {
   int SpoilerValue = 0;
   engine::SceneObject* Spoiler = nullptr;  // (model) child i is spoiler i
   int RimValue = 0;
-  engine::SceneObject* Sensor = nullptr;   // (model)
+  engine::SceneObject* Sensor = nullptr;  // (model)
   // What the shop sells (settings): stored values outside are held at these bounds.
   glm::vec2 CamberLimits{-10.0f, 10.0f};
   glm::vec2 DropLevelLimits{-0.2f, 0.05f};

@@ -108,9 +108,9 @@ std::vector<std::uint8_t> encode_ghost(const GhostRun& run) {
   put_u32(out, crc32(out.data(), out.size()));
   const std::size_t frames_at = out.size();
   for (const GhostFrame& f : run.frames) {
-    for (float v : {f.controls.throttle, f.controls.brake, f.controls.steer, f.controls.handbrake, f.position_ws.x,
-                    f.position_ws.y, f.position_ws.z, f.rotation_ws.w, f.rotation_ws.x, f.rotation_ws.y,
-                    f.rotation_ws.z}) {
+    for (float v :
+         {f.controls.throttle, f.controls.brake, f.controls.steer, f.controls.handbrake, f.position_ws.x,
+          f.position_ws.y, f.position_ws.z, f.rotation_ws.w, f.rotation_ws.x, f.rotation_ws.y, f.rotation_ws.z}) {
       put_f32(out, v);
     }
   }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
-#include "engine/core/log.h"
 #include "engine/ui/text.h"
 #include "game/levels/race_route.h"
 #include "game/play/GameManager.h"
@@ -23,9 +23,7 @@ engine::Ref<CityLevelCP> CityLevelCP::instance;
 
 namespace {
 
-engine::SceneObject* camera_rig(const GameManager& gm) {
-  return gm._camera ? gm._camera->owner().parent() : nullptr;
-}
+engine::SceneObject* camera_rig(const GameManager& gm) { return gm._camera ? gm._camera->owner().parent() : nullptr; }
 
 kit::VehicleController* player_car(const GameManager& gm) {
   return gm._vehicles ? gm._vehicles->get_component<kit::VehicleController>() : nullptr;

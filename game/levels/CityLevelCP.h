@@ -38,12 +38,12 @@ class CityLevelCP : public engine::Component {
   engine::Transform* spawnPos = nullptr;  // (editor)
   int ParkSpots = 0;                      // (editor)
   static int TotalParkSpots;
-  std::string missions;                   // (editor)
+  std::string missions;  // (editor)
   glm::vec3 startPos{0.0f};
   glm::vec3 endPos{0.0f};
   glm::quat defaultPos{1.0f, 0.0f, 0.0f, 0.0f};
-  bool isAI = false;                      // (editor)
-  bool isTraffic = true;                  // (editor)
+  bool isAI = false;                              // (editor)
+  bool isTraffic = true;                          // (editor)
   engine::Ref<kit::VehicleController> AIVehicle;  // (editor)
   // The opponent counts as first over the line within this distance of the finish element.
   float AIFinishRadius = 6.0f;  // (editor)

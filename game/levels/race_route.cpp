@@ -12,7 +12,8 @@ float route_left_m(const std::vector<glm::vec3>& route, const glm::vec3& positio
   // Lengths from each point to the end, then the nearest segment decides.
   std::vector<float> after(route.size(), 0.0f);
   for (std::size_t i = route.size() - 1; i-- > 0;) {
-    after[i] = after[i + 1] + glm::distance(glm::vec2(route[i].x, route[i].z), glm::vec2(route[i + 1].x, route[i + 1].z));
+    after[i] =
+        after[i + 1] + glm::distance(glm::vec2(route[i].x, route[i].z), glm::vec2(route[i + 1].x, route[i + 1].z));
   }
   float best_gap = std::numeric_limits<float>::max();
   float left = after.front();

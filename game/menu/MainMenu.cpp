@@ -4,8 +4,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
 #include "engine/core/culture.h"
+#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/text.h"

@@ -31,8 +31,8 @@ class Customs;
 
 // The four store pages the menu's buttons open (settings).
 struct MenuLinks {
-  std::string rate;     // this game's store page
-  std::string more;     // the maker's page
+  std::string rate;  // this game's store page
+  std::string more;  // the maker's page
   std::string promoA;
   std::string promoB;
 };
@@ -71,8 +71,7 @@ class MainMenu : public engine::Component {
   engine::Ref<engine::Text> completionText;
   engine::Ref<engine::AudioSource> _audio;
   const engine::AudioClip* _click_Clip = nullptr;
-  std::vector<ObjectRef> buy_tutorial, customize_tutorial, subCustom_Tutorial, itemSelect_Tutorial,
-      itemBuy_Tutorial;
+  std::vector<ObjectRef> buy_tutorial, customize_tutorial, subCustom_Tutorial, itemSelect_Tutorial, itemBuy_Tutorial;
   MenuLinks links;
   // A screen over the menu that takes the back key first (the settings screen); returns true when
   // it used the key.

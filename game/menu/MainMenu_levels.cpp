@@ -37,7 +37,8 @@ void MainMenu::UnlockLevels() {
     button->name = std::to_string(number);
     // Each button carries its own number, so the level started is the one tapped whatever holds
     // the UI selection at that moment.
-    if (auto* control = button->get_component<engine::Button>()) control->on_click.add([this, number] { _load_level(number); });
+    if (auto* control = button->get_component<engine::Button>())
+      control->on_click.add([this, number] { _load_level(number); });
   }
 
   // A stored count outside the game's levels (an edited save) is read as the nearest real one.

@@ -5,8 +5,6 @@
 
 namespace game {
 
-inline int add_reward(int balance, int reward) {
-  return balance > INT_MAX - reward ? INT_MAX : balance + reward;
-}
+inline int add_reward(int balance, int reward) { return balance > INT_MAX - reward ? INT_MAX : balance + reward; }
 
 }  // namespace game

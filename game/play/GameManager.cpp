@@ -77,8 +77,7 @@ void GameManager::set_up_level() {
     // A tampered or stale selection plays the nearest level that exists.
     const int valid = count > 1 ? std::clamp(n, 1, count - 1) : 0;
     if (valid != n) {
-      engine::log_warning("level " + std::to_string(n) + " does not exist; playing level " +
-                          std::to_string(valid));
+      engine::log_warning("level " + std::to_string(n) + " does not exist; playing level " + std::to_string(valid));
       n = valid;
       SaveData::_current_level_selected = n;
     }

@@ -23,8 +23,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
 #include "game/play/level_payout.h"
-#include "game/play/object_template.h"
 #include "game/play/lighting.h"
+#include "game/play/object_template.h"
 
 namespace engine {
 class SceneObject;
@@ -56,13 +56,13 @@ class GameManager : public engine::Component {
   engine::Ref<engine::SceneObject> countDown;
   engine::Ref<engine::SceneObject> mission_panel;
   engine::Ref<engine::SceneObject> Traffic;
-  ObjectTemplate arrowTemplate;          // the guide-arrow template
-  engine::Transform* arrow = nullptr;    // the arrow instance on the car, set at set-up
+  ObjectTemplate arrowTemplate;        // the guide-arrow template
+  engine::Transform* arrow = nullptr;  // the arrow instance on the car, set at set-up
   engine::Ref<engine::Image> SirenImage;
   static engine::Ref<GameManager> _instance;
   engine::Transform* _camera = nullptr;
-  ObjectTemplate CityTemplate;           // the city template
-  engine::Ref<engine::SceneObject> City; // the city instance, set at set-up
+  ObjectTemplate CityTemplate;            // the city template
+  engine::Ref<engine::SceneObject> City;  // the city instance, set at set-up
   std::vector<ObjectTemplate> Cars;
   std::vector<engine::SceneObject*> Stars;
   std::vector<engine::SceneObject*> StarsOnComplete;
@@ -177,7 +177,7 @@ class GameManager : public engine::Component {
 
   engine::Ref<CityLevelCP> cityLevelCP;
   engine::Ref<engine::AudioSource> audio_;
-  int level_ = 0;              // L of this attempt
+  int level_ = 0;  // L of this attempt
   int vehicle_index_ = 0;
   bool tutorial_level_ = false;
 

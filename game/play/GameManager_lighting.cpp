@@ -34,7 +34,8 @@ void GameManager::SetDaytime(bool day) {
 engine::Sequence GameManager::NightCycle() {
   co_await engine::wait_seconds(45.0f);
   while (isDay) {
-    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
+    const float weight =
+        std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
     if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lighting.lightColorNight, weight);
     if (auto* renderer = engine().get<engine::Renderer>()) {
       auto& ambient = renderer->settings().ambient_color;
@@ -54,7 +55,8 @@ engine::Sequence GameManager::NightCycle() {
 engine::Sequence GameManager::DayCycle() {
   co_await engine::wait_seconds(45.0f);
   while (!isDay) {
-    const float weight = std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
+    const float weight =
+        std::clamp(engine().time().delta / static_cast<float>(std::max(1, lighting.speed)), 0.0f, 1.0f);
     if (directionalLight) directionalLight->color = glm::mix(directionalLight->color, lighting.lightColorDay, weight);
     if (auto* renderer = engine().get<engine::Renderer>()) {
       auto& ambient = renderer->settings().ambient_color;

@@ -16,8 +16,8 @@
 #include "game/play/tutorial.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
-#include "services/analytics/analytics.h"
 #include "services/ads/video_ad_network.h"
+#include "services/analytics/analytics.h"
 
 namespace game {
 
@@ -248,7 +248,8 @@ void GameManager::Reward2() {
 }
 
 void GameManager::ShowFailReason(FailReason reason) {
-  for (std::size_t i = 0; i < failReasons.size(); ++i) show(failReasons[i].get(), i == static_cast<std::size_t>(reason));
+  for (std::size_t i = 0; i < failReasons.size(); ++i)
+    show(failReasons[i].get(), i == static_cast<std::size_t>(reason));
 }
 
 }  // namespace game

@@ -4,10 +4,10 @@
 namespace game {
 
 struct LevelPayout {
-  int level_bonus = 0;      // L x 50 the first time, 50 on a replay
-  int star_bonus = 0;       // per star: 100 when this run beats the stored best, else 25
-  bool raise_level = false; // store L as the highest completed level
-  bool new_best = false;    // store the run's stars as the level's best
+  int level_bonus = 0;       // L x 50 the first time, 50 on a replay
+  int star_bonus = 0;        // per star: 100 when this run beats the stored best, else 25
+  bool raise_level = false;  // store L as the highest completed level
+  bool new_best = false;     // store the run's stars as the level's best
   int total() const { return level_bonus + star_bonus; }
 };
 

@@ -15,8 +15,8 @@ glm::quat look_rotation(const glm::vec3& forward, const glm::vec3& up) {
 
 glm::quat nlerp_unclamped(const glm::quat& from, glm::quat to, float t) {
   if (glm::dot(from, to) < 0.0f) to = -to;
-  const glm::quat q(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t,
-                    from.y + (to.y - from.y) * t, from.z + (to.z - from.z) * t);
+  const glm::quat q(from.w + (to.w - from.w) * t, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                    from.z + (to.z - from.z) * t);
   const float len = glm::length(q);
   return len > 1e-12f ? q / len : from;
 }

@@ -50,9 +50,7 @@ std::string rim(int vehicle) { return customs_key(vehicle, "rim"); }
 std::string sensor(int vehicle) { return customs_key(vehicle, "sensor"); }
 
 // --- Player settings (game/settings) ----------------------------------------------------------
-std::string steer_sensitivity(std::string_view device) {
-  return "settings.steer_sensitivity." + std::string(device);
-}
+std::string steer_sensitivity(std::string_view device) { return "settings.steer_sensitivity." + std::string(device); }
 std::string steer_dead_zone(std::string_view device) { return "settings.steer_dead_zone." + std::string(device); }
 std::string binding_key(std::string_view action) { return "settings.bind." + std::string(action) + ".key"; }
 std::string binding_pad(std::string_view action) { return "settings.bind." + std::string(action) + ".pad"; }
@@ -118,8 +116,8 @@ std::optional<KeyInfo> describe(std::string_view key) {
   if (!take_prefix(rest, "Vehicle") || !take_index(rest)) return std::nullopt;
   if (rest == "isDropLevel") return float_key(kIsDropLevelDefault);
   if (rest == "dropLevel") return float_key(kDropLevelDefault);
-  constexpr std::array<std::string_view, 7> kIntSuffixes = {"isFrontCamber", "frontCamber", "isRearCamber",
-                                                            "rearCamber", "spoiler", "rim", "sensor"};
+  constexpr std::array<std::string_view, 7> kIntSuffixes = {
+      "isFrontCamber", "frontCamber", "isRearCamber", "rearCamber", "spoiler", "rim", "sensor"};
   for (std::string_view suffix : kIntSuffixes) {
     if (rest == suffix) return int_key();
   }

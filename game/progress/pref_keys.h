@@ -50,8 +50,8 @@ std::string isFrontCamber(int vehicle);
 std::string frontCamber(int vehicle);
 std::string isRearCamber(int vehicle);
 std::string rearCamber(int vehicle);
-std::string isDropLevel(int vehicle);  // float: 1.0 when bought; missing = not bought
-std::string dropLevel(int vehicle);    // float
+std::string isDropLevel(int vehicle);              // float: 1.0 when bought; missing = not bought
+std::string dropLevel(int vehicle);                // float
 std::string spoiler_owned(int vehicle, int item);  // "Vehicle" i "spoiler" j
 std::string spoiler(int vehicle);                  // fitted spoiler
 std::string rim_owned(int vehicle, int item);      // "Vehicle" i "rim" j
@@ -64,14 +64,14 @@ inline constexpr float kDropLevelDefault = -0.025f;
 // Every setting lives under the "settings." prefix, so resetting progress can keep them all.
 // Ints hold switches (0/1) and choices (an enum's number); floats hold volumes and tuning.
 inline constexpr std::string_view settings_prefix = "settings.";
-inline constexpr std::string_view music_volume = "settings.music_volume";        // float 0..1
-inline constexpr std::string_view effects_volume = "settings.effects_volume";    // float 0..1
-inline constexpr std::string_view control_scheme = "settings.control_scheme";    // int kit::ControlScheme
+inline constexpr std::string_view music_volume = "settings.music_volume";                    // float 0..1
+inline constexpr std::string_view effects_volume = "settings.effects_volume";                // float 0..1
+inline constexpr std::string_view control_scheme = "settings.control_scheme";                // int kit::ControlScheme
 inline constexpr std::string_view control_scheme_chosen = "settings.control_scheme_chosen";  // int 0/1
-inline constexpr std::string_view camera_preset = "settings.camera";             // int 0 chase, 1 near, 2 top
-inline constexpr std::string_view render_scale = "settings.render_scale";        // float 0.5..1
-inline constexpr std::string_view shadows = "settings.shadows";                  // int 0/1
-inline constexpr std::string_view speed_unit = "settings.speed_unit";            // int 0 km/h, 1 mph
+inline constexpr std::string_view camera_preset = "settings.camera";               // int 0 chase, 1 near, 2 top
+inline constexpr std::string_view render_scale = "settings.render_scale";          // float 0.5..1
+inline constexpr std::string_view shadows = "settings.shadows";                    // int 0/1
+inline constexpr std::string_view speed_unit = "settings.speed_unit";              // int 0 km/h, 1 mph
 inline constexpr std::string_view parking_top_view = "settings.parking_top_view";  // int 0/1
 inline constexpr std::string_view parking_beep = "settings.parking_beep";          // int 0/1
 inline constexpr std::string_view corner_indicator = "settings.corner_indicator";  // int 0/1
@@ -109,9 +109,9 @@ bool is_progress_key(std::string_view key);
 
 // What the index says about a key, for tools (the prefs command).
 enum class DefaultKind {
-  value,         // `value` below
-  now,           // the current local date and time, in the current culture
-  scene_angle,   // the garage camera's starting angle, a scene setting
+  value,        // `value` below
+  now,          // the current local date and time, in the current culture
+  scene_angle,  // the garage camera's starting angle, a scene setting
 };
 
 struct KeyInfo {

@@ -123,8 +123,8 @@ GameSettings load_game_settings(const engine::PrefsStore& store) {
     kit::SteerResponse& r = steer_response(s.steering, device);
     r.sensitivity = read_float(store, keys::steer_sensitivity(steer_device_key_name(device)), r.sensitivity,
                                kMinSteerSensitivity, kMaxSteerSensitivity);
-    r.dead_zone = read_float(store, keys::steer_dead_zone(steer_device_key_name(device)), r.dead_zone, 0.0f,
-                             kMaxSteerDeadZone);
+    r.dead_zone =
+        read_float(store, keys::steer_dead_zone(steer_device_key_name(device)), r.dead_zone, 0.0f, kMaxSteerDeadZone);
   }
   s.camera = static_cast<CameraPreset>(read_choice(store, keys::camera_preset, 0, 3));
   s.render_scale = read_float(store, keys::render_scale, keys::kRenderScaleDefault, kMinRenderScale, 1.0f);

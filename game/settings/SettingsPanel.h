@@ -40,10 +40,10 @@ inline constexpr int kSettingSwitchCount = static_cast<int>(SettingSwitch::count
 class SettingsPanel : public engine::Component {
  public:
   engine::Ref<SettingsApplier> applier;
-  engine::SceneObject* panel = nullptr;          // the whole settings screen
+  engine::SceneObject* panel = nullptr;  // the whole settings screen
   engine::SceneObject* remap_panel = nullptr;
   engine::SceneObject* reset_confirm = nullptr;
-  engine::SceneObject* chooser = nullptr;        // first-start control chooser
+  engine::SceneObject* chooser = nullptr;  // first-start control chooser
   engine::Slider* music = nullptr;
   engine::Slider* effects = nullptr;
   engine::Slider* sensitivity = nullptr;
@@ -110,7 +110,7 @@ class SettingsPanel : public engine::Component {
 // there or picks a scheme in the settings screen.
 bool wants_scheme_choice(const GameSettings& settings);
 
-const char* camera_preset_label(CameraPreset preset);  // "CHASE", "NEAR", "TOP-DOWN"
+const char* camera_preset_label(CameraPreset preset);         // "CHASE", "NEAR", "TOP-DOWN"
 const char* control_scheme_label(kit::ControlScheme scheme);  // "BUTTONS", "TILT", ...
 // The quality steps the panel offers, as render scales.
 inline constexpr std::array<float, 3> kQualitySteps = {1.0f, 0.75f, 0.5f};

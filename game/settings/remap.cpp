@@ -36,11 +36,19 @@ std::string pad_text(const kit::PadBinding& b) {
 bool is_reserved_key(engine::Key key) {
   using engine::Key;
   switch (key) {
-    case Key::enter: case Key::p: case Key::h: case Key::l: case Key::m: case Key::c: case Key::tab:
-    case Key::escape: case Key::f11: case Key::q: case Key::e: case Key::count:
-      return true;
-    default:
-      return false;
+    case Key::enter:
+    case Key::p:
+    case Key::h:
+    case Key::l:
+    case Key::m:
+    case Key::c:
+    case Key::tab:
+    case Key::escape:
+    case Key::f11:
+    case Key::q:
+    case Key::e:
+    case Key::count: return true;
+    default: return false;
   }
 }
 

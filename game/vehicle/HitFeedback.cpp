@@ -37,7 +37,9 @@ std::shared_ptr<engine::Material> flat(const char* name, glm::vec4 colour) {
 
 }  // namespace
 
-int damage_level(float damage) { return (damage > 25.0f ? 1 : 0) + (damage > 50.0f ? 1 : 0) + (damage > 75.0f ? 1 : 0); }
+int damage_level(float damage) {
+  return (damage > 25.0f ? 1 : 0) + (damage > 50.0f ? 1 : 0) + (damage > 75.0f ? 1 : 0);
+}
 
 float HitFeedback::next_random() {
   seed_ = seed_ * 1664525u + 1013904223u;
@@ -60,7 +62,8 @@ void HitFeedback::on_collision_begin(const engine::CollisionInfo& collision) {
   if (!std::isfinite(speed) || collision.contacts.empty()) return;
   const engine::ContactPoint& contact = collision.contacts.front();
   last_hit_local_ = transform().inverse_transform_point(contact.point_ws);
-  const float strength = std::clamp((speed - sparks_from_ms) / std::max(0.1f, full_hit_ms - sparks_from_ms), 0.0f, 1.0f);
+  const float strength =
+      std::clamp((speed - sparks_from_ms) / std::max(0.1f, full_hit_ms - sparks_from_ms), 0.0f, 1.0f);
   if (speed < sparks_from_ms) return;
   if (HitSparks* s = sparks_.get()) s->burst(contact.point_ws, contact.normal_ws, std::max(0.2f, strength));
   if (kit::VehicleCamera* camera = chase_camera()) camera->shake(std::max(0.25f, strength));

@@ -44,7 +44,8 @@ void HitSparks::burst(glm::vec3 point, glm::vec3 normal, float strength) {
   for (int i = 0; i < count && sparks_.size() < kMaxSparks; ++i) {
     const glm::vec3 scatter{next_random() * 2.0f - 1.0f, next_random() * 1.2f, next_random() * 2.0f - 1.0f};
     const float speed = 2.5f + 5.5f * s * next_random();
-    sparks_.push_back({point, glm::normalize(n + scatter + glm::vec3(0, 0.4f, 0)) * speed, 0.25f + 0.35f * next_random(), 0.0f});
+    sparks_.push_back(
+        {point, glm::normalize(n + scatter + glm::vec3(0, 0.4f, 0)) * speed, 0.25f + 0.35f * next_random(), 0.0f});
   }
   rebuild();
 }

@@ -54,7 +54,8 @@ void SkidMarks::on_late_update() {
       laying_[i] = false;
       continue;
     }
-    const glm::vec3 ground = model->transform().position() - glm::vec3(0.0f, car->settings.wheel_radius_m - kLift_m, 0.0f);
+    const glm::vec3 ground =
+        model->transform().position() - glm::vec3(0.0f, car->settings.wheel_radius_m - kLift_m, 0.0f);
     if (!laying_[i]) {
       laying_[i] = true;
       last_[i] = ground;
@@ -64,14 +65,16 @@ void SkidMarks::on_late_update() {
     const float length = glm::length(glm::vec2(along.x, along.z));
     if (length < step_m) continue;
     const glm::vec3 side = glm::normalize(glm::vec3(-along.z, 0.0f, along.x)) * half_width;
-    const float strength = std::clamp((w.skid - from_skid) / std::max(1e-3f, 1.0f - from_skid) * 1.5f + 0.35f, 0.0f, 1.0f);
+    const float strength =
+        std::clamp((w.skid - from_skid) / std::max(1e-3f, 1.0f - from_skid) * 1.5f + 0.35f, 0.0f, 1.0f);
     pieces_.push_back({{last_[i] - side, last_[i] + side, ground + side, ground - side}, clock_s_, strength});
     last_[i] = ground;
     changed = true;
   }
   const std::size_t before = pieces_.size();
   std::erase_if(pieces_, [this](const Piece& p) { return clock_s_ - p.born_s >= fade_s; });
-  if (pieces_.size() > kMaxPieces) pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<long>(pieces_.size() - kMaxPieces));
+  if (pieces_.size() > kMaxPieces)
+    pieces_.erase(pieces_.begin(), pieces_.begin() + static_cast<long>(pieces_.size() - kMaxPieces));
   if (changed || before != pieces_.size() || !pieces_.empty()) rebuild();
 }
 

@@ -26,10 +26,10 @@ namespace game {
 
 class SkidMarks : public engine::Component {
  public:
-  float from_skid = 0.6f;       // wheel slip (0 gripping .. 1 sliding) that marks the road
+  float from_skid = 0.6f;  // wheel slip (0 gripping .. 1 sliding) that marks the road
   float min_speed_kmh = 10.0f;
   float fade_s = 10.0f;
-  float step_m = 0.25f;         // length of one piece of strip
+  float step_m = 0.25f;  // length of one piece of strip
 
   int pieces() const { return static_cast<int>(pieces_.size()); }
   // Opacity 0..1 of the newest piece, 0 when none.

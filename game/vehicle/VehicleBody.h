@@ -36,9 +36,9 @@ class VehicleBody : public engine::Component {
   glm::vec3 vec{0.0f};
   engine::Ref<kit::VehicleController> carController;
   engine::Ref<engine::SceneObject> AnimatorTemp;
-  engine::Material* BodyMaterial = nullptr;   // (editor)
-  engine::Ref<engine::SceneObject> HeadLights;  // (editor)
-  engine::Ref<engine::SceneObject> brakeFlare;  // (editor)
+  engine::Material* BodyMaterial = nullptr;       // (editor)
+  engine::Ref<engine::SceneObject> HeadLights;    // (editor)
+  engine::Ref<engine::SceneObject> brakeFlare;    // (editor)
   engine::Ref<engine::SceneObject> reverseFlare;  // (editor)
   static float carDamage;
   engine::Ref<engine::SceneObject> finishParent;

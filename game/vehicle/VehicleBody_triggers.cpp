@@ -40,8 +40,7 @@ int corner_of(std::string_view tag) {
 }
 
 const engine::Component* volume_key(const engine::TriggerContact& contact) {
-  return contact.other_collider ? contact.other_collider
-                                : static_cast<const engine::Component*>(nullptr);
+  return contact.other_collider ? contact.other_collider : static_cast<const engine::Component*>(nullptr);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ engine::Image2D make_wheel_sprite() {
       const float d = std::sqrt(dx * dx + dy * dy);
       float a = std::clamp(r - d, 0.0f, 1.0f) * std::clamp(d - r * 0.78f, 0.0f, 1.0f);  // rim
       const bool hub = d < r * 0.22f;
-      const bool across = std::abs(dy) < r * 0.08f && d < r * 0.8f;            // left and right spokes
+      const bool across = std::abs(dy) < r * 0.08f && d < r * 0.8f;             // left and right spokes
       const bool down = std::abs(dx) < r * 0.08f && dy > 0.0f && d < r * 0.8f;  // lower spoke
       const bool mark = std::abs(dx) < r * 0.1f && dy < -r * 0.76f && d < r;    // top mark
       if (hub || across || down) a = std::max(a, 0.8f);
@@ -51,8 +51,8 @@ const engine::Image2D& wheel_sprite() {
   return sprite;
 }
 
-HoldButton& make_hold(engine::SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 size,
-                      glm::vec2 pos, const char* label) {
+HoldButton& make_hold(engine::SceneObject& parent, const char* name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
+                      const char* label) {
   engine::Image& img = engine::make_image(parent, name, anchor, size, pos, kWidget, engine::ImageShape::rounded_rect);
   img.corner_radius = 18.0f;
   HoldButton& b = img.object().add_component<HoldButton>();
@@ -151,8 +151,8 @@ OnscreenControls& build_onscreen_controls(engine::Scene& scene) {
   engine::Image& base = engine::make_image(*c.joystick_set, "Joystick", {0, 1}, {230, 230}, {50, -40}, kWidget,
                                            engine::ImageShape::circle);
   c.joystick = &base.object().add_component<Joystick>();
-  engine::Image& knob = engine::make_image(base.object(), "Knob", {0.5f, 0.5f}, {96, 96}, {0, 0}, kLabel,
-                                           engine::ImageShape::circle);
+  engine::Image& knob =
+      engine::make_image(base.object(), "Knob", {0.5f, 0.5f}, {96, 96}, {0, 0}, kLabel, engine::ImageShape::circle);
   knob.raycast_target = false;
   c.joystick->knob = knob.rect();
 

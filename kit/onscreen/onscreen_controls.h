@@ -48,8 +48,8 @@ class OnscreenControls : public engine::Component {
   const TouchControlsState& state() const { return state_; }
 
   void on_enable() override;
-  void on_update() override;  // widget set for the scheme; state out
-  void on_disable() override; // releases everything
+  void on_update() override;   // widget set for the scheme; state out
+  void on_disable() override;  // releases everything
 
  private:
   void show_scheme(ControlScheme scheme);

@@ -71,8 +71,7 @@ class RewardedAd : public AdObject {
 class AdSdk {
  public:
   virtual ~AdSdk() = default;
-  virtual std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size,
-                                                    AdPosition position) = 0;
+  virtual std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) = 0;
   virtual std::unique_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) = 0;
   virtual std::unique_ptr<RewardedAd> create_rewarded(const std::string& unit_id) = 0;
 };

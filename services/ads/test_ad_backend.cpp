@@ -120,16 +120,15 @@ float TestAdBackend::close_event_delay() const {
   return settings_.mode == AdFillMode::slow ? settings_.late_callback_s : 0.0f;
 }
 
-bool TestAdBackend::present(Token owner, FullScreenKind kind, std::string unit_id,
-                            PresentCallbacks callbacks) {
+bool TestAdBackend::present(Token owner, FullScreenKind kind, std::string unit_id, PresentCallbacks callbacks) {
   if (presentation_) return false;
   ++stats_.shows;
   presentation_ = std::make_unique<Presentation>();
   presentation_->owner = owner;
   presentation_->view.kind = kind;
   presentation_->view.unit_id = std::move(unit_id);
-  presentation_->view.length_s = kind == FullScreenKind::interstitial ? settings_.interstitial_close_after_s
-                                                                       : settings_.rewarded_video_s;
+  presentation_->view.length_s =
+      kind == FullScreenKind::interstitial ? settings_.interstitial_close_after_s : settings_.rewarded_video_s;
   presentation_->callbacks = std::move(callbacks);
   return true;
 }
@@ -141,9 +140,7 @@ void TestAdBackend::dismiss(Token owner) {
   if (opened) engine_.set_focus(true);
 }
 
-void TestAdBackend::register_banner(Token owner, const BannerView* banner) {
-  banners_.emplace_back(owner, banner);
-}
+void TestAdBackend::register_banner(Token owner, const BannerView* banner) { banners_.emplace_back(owner, banner); }
 
 void TestAdBackend::unregister_banner(Token owner) {
   std::erase_if(banners_, [owner](const auto& b) { return b.first == owner; });

@@ -29,11 +29,11 @@ enum class FullScreenKind { none, interstitial, rewarded_ad, rewarded_video };
 // What the test ads put on screen this frame.
 struct FullScreenView {
   FullScreenKind kind = FullScreenKind::none;
-  std::string unit_id;       // ad unit id, or the placement of the video network
-  float elapsed_s = 0.0f;    // real seconds since it opened
-  float length_s = 0.0f;     // video length (rewarded) or the wait before the close button
+  std::string unit_id;     // ad unit id, or the placement of the video network
+  float elapsed_s = 0.0f;  // real seconds since it opened
+  float length_s = 0.0f;   // video length (rewarded) or the wait before the close button
   bool close_visible = false;
-  bool watched = false;      // a rewarded video ran to its end
+  bool watched = false;  // a rewarded video ran to its end
 };
 struct BannerStripView {
   std::string unit_id;

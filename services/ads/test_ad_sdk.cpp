@@ -156,8 +156,7 @@ class TestRewardedAd : public RewardedAd {
 
 }  // namespace
 
-std::unique_ptr<BannerView> TestAdSdk::create_banner(const std::string& unit_id, AdSize size,
-                                                     AdPosition position) {
+std::unique_ptr<BannerView> TestAdSdk::create_banner(const std::string& unit_id, AdSize size, AdPosition position) {
   return std::make_unique<TestBannerView>(backend_, unit_id, size, position);
 }
 

@@ -10,8 +10,7 @@ class TestAdBackend;
 class TestAdSdk : public AdSdk {
  public:
   explicit TestAdSdk(TestAdBackend& backend) : backend_(backend) {}
-  std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size,
-                                            AdPosition position) override;
+  std::unique_ptr<BannerView> create_banner(const std::string& unit_id, AdSize size, AdPosition position) override;
   std::unique_ptr<InterstitialAd> create_interstitial(const std::string& unit_id) override;
   std::unique_ptr<RewardedAd> create_rewarded(const std::string& unit_id) override;
 

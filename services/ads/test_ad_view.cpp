@@ -48,8 +48,8 @@ void TestAdView::on_create() {
   back.color = kScreenColor;
   title_ = &engine::make_text(*screen_, "TestAdTitle", {0.5f, 0.3f}, {900.0f, 120.0f}, {0.0f, 0.0f}, "Test ad", 56.0f);
   countdown_ = &engine::make_text(*screen_, "TestAdCountdown", {0.5f, 0.5f}, {900.0f, 80.0f}, {0.0f, 0.0f}, "", 32.0f);
-  engine::Button& close = engine::make_button(*screen_, "TestAdClose", {1.0f, 0.0f}, {160.0f, 64.0f},
-                                              {-100.0f, 52.0f}, "Close");
+  engine::Button& close =
+      engine::make_button(*screen_, "TestAdClose", {1.0f, 0.0f}, {160.0f, 64.0f}, {-100.0f, 52.0f}, "Close");
   close.on_click.add([this] {
     if (!backend_life_.expired()) backend_->close_ad();
   });
@@ -61,8 +61,8 @@ engine::SceneObject& TestAdView::banner_strip(std::size_t index) {
   while (strips_.size() <= index) {
     const std::string name = "TestAdBanner" + std::to_string(strips_.size());
     engine::Image& strip = engine::make_image(object(), name, {0.5f, 0.0f}, {320.0f, 50.0f}, {0.0f, 0.0f}, kStripColor);
-    engine::make_text(strip.object(), "Text", {0.5f, 0.5f}, {300.0f, 40.0f}, {0.0f, 0.0f}, "Test ad", 22.0f)
-        .color = {0.1f, 0.1f, 0.1f, 1.0f};
+    engine::make_text(strip.object(), "Text", {0.5f, 0.5f}, {300.0f, 40.0f}, {0.0f, 0.0f}, "Test ad", 22.0f).color = {
+        0.1f, 0.1f, 0.1f, 1.0f};
     strips_.push_back(&strip.object());
   }
   return *strips_[index];
@@ -82,8 +82,8 @@ void TestAdView::show_banners() {
     const BannerStripView& b = views.banners[i];
     engine::SceneObject& strip = banner_strip(i);
     const glm::vec2 anchor = anchor_of(b.position);
-    strip.get_component<engine::UiRect>()->place(anchor, anchor, {static_cast<float>(b.size.width),
-                                                                  static_cast<float>(b.size.height)}, {0.0f, 0.0f});
+    strip.get_component<engine::UiRect>()->place(
+        anchor, anchor, {static_cast<float>(b.size.width), static_cast<float>(b.size.height)}, {0.0f, 0.0f});
     set_active(strip, true);
   }
   for (std::size_t i = views.banners.size(); i < strips_.size(); ++i) set_active(*strips_[i], false);

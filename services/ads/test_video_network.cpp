@@ -4,7 +4,8 @@
 
 namespace services {
 
-TestVideoNetwork::TestVideoNetwork(TestAdBackend& backend) : backend_(backend), token_(backend.new_token()), fill_token_(backend.new_token()) {}
+TestVideoNetwork::TestVideoNetwork(TestAdBackend& backend)
+    : backend_(backend), token_(backend.new_token()), fill_token_(backend.new_token()) {}
 
 void TestVideoNetwork::initialize(const std::string& game_id, bool test_mode) {
   if (initialized_ || initializing_) return;

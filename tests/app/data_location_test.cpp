@@ -28,8 +28,8 @@ struct Tree {
 
 TEST(GameData, FoundThroughTheBuildTreeOrTheInstalledLayoutOnly) {
   const Tree t;
-  const app::DataLayout bin_share{{t.root / "build/app", t.root / "build/tests"}, t.root / "src/data",
-                                  "../share/parvello/data"};
+  const app::DataLayout bin_share{
+      {t.root / "build/app", t.root / "build/tests"}, t.root / "src/data", "../share/parvello/data"};
   const app::DataLayout games{{t.root / "build/app"}, t.root / "src/data", "../share/games/parvello/data"};
   struct Case {
     const char* what;

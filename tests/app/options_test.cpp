@@ -5,8 +5,8 @@
 namespace {
 
 TEST(Options, GoodCommandLines) {
-  auto r = app::parse_options({"--headless", "--level", "4", "--vehicle", "2", "--ads", "flaky", "--data-dir", "/d",
-                               "--run-for", "3"});
+  auto r = app::parse_options(
+      {"--headless", "--level", "4", "--vehicle", "2", "--ads", "flaky", "--data-dir", "/d", "--run-for", "3"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_TRUE(r.options->headless);
   EXPECT_EQ(r.options->level, 4);

@@ -17,11 +17,13 @@ struct ScenarioTest : ::testing::Test {
     runtime.engine().register_scene("Second", [](engine::Scene&) {});
     // A panel with a card: one button shown, one hidden.
     runtime.engine().register_scene("Panels", [](engine::Scene& s) {
-      engine::SceneObject& card = engine::make_panel(engine::make_canvas(s, "Canvas").object(), "Panel").object()
-                                      .create_child("Card");
+      engine::SceneObject& card =
+          engine::make_panel(engine::make_canvas(s, "Canvas").object(), "Panel").object().create_child("Card");
       card.add_component<engine::UiRect>().stretch();
       engine::make_button(card, "Shown", {0.5f, 0.5f}, {100.0f, 50.0f}, {0.0f, 0.0f}, "OK");
-      engine::make_button(card, "Hidden", {0.5f, 0.5f}, {100.0f, 50.0f}, {0.0f, 80.0f}, "NO").object().set_active(false);
+      engine::make_button(card, "Hidden", {0.5f, 0.5f}, {100.0f, 50.0f}, {0.0f, 80.0f}, "NO")
+          .object()
+          .set_active(false);
     });
   }
   static app::Options options() {
@@ -86,18 +88,12 @@ TEST_F(ScenarioTest, ObjectExpectationsTakePathsAndFailOnANameThatMatchesNothing
     bool passes;
   };
   const Case cases[] = {
-      {"expect active Panel/Card/Shown", true},
-      {"expect active Card/Shown", true},
-      {"expect inactive Card/Hidden", true},
-      {"expect inactive Card/Shown", false},
-      {"expect active Card/Hidden", false},
-      {"expect inactive Card/Nothing", false},
-      {"expect active Nothing", false},
-      {"expect inactive Nothing", false},
-      {"expect buttons Panel Shown", true},
-      {"expect buttons Card Shown", true},
-      {"expect buttons Panel", false},
-      {"expect buttons Panel Shown Hidden", false},
+      {"expect active Panel/Card/Shown", true}, {"expect active Card/Shown", true},
+      {"expect inactive Card/Hidden", true},    {"expect inactive Card/Shown", false},
+      {"expect active Card/Hidden", false},     {"expect inactive Card/Nothing", false},
+      {"expect active Nothing", false},         {"expect inactive Nothing", false},
+      {"expect buttons Panel Shown", true},     {"expect buttons Card Shown", true},
+      {"expect buttons Panel", false},          {"expect buttons Panel Shown Hidden", false},
       {"expect buttons Nothing", false},
   };
   for (const Case& c : cases) {

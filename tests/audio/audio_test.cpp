@@ -110,8 +110,7 @@ TEST_P(AudioSources, SystemGoingFirstLeavesSourcesSafe) {
   EXPECT_FALSE(src.is_playing());
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, AudioSources,
-                         testing::Values(AudioSystem::Mode::automatic, AudioSystem::Mode::null),
+INSTANTIATE_TEST_SUITE_P(Backends, AudioSources, testing::Values(AudioSystem::Mode::automatic, AudioSystem::Mode::null),
                          [](const auto& info) { return info.param == AudioSystem::Mode::null ? "null" : "openal"; });
 
 TEST(AudioClips, EveryBuiltinIsSynthesisedAndTheLoopsAreSeamless) {
@@ -137,21 +136,30 @@ TEST(AudioClips, EveryBuiltinIsSynthesisedAndTheLoopsAreSeamless) {
 }
 
 TEST(AudioClips, WavFilesParseAndBadOnesAreRefused) {
-  auto le16 = [](std::string& s, int v) { s += static_cast<char>(v & 255); s += static_cast<char>((v >> 8) & 255); };
-  auto le32 = [&](std::string& s, int v) { le16(s, v & 0xFFFF); le16(s, (v >> 16) & 0xFFFF); };
+  auto le16 = [](std::string& s, int v) {
+    s += static_cast<char>(v & 255);
+    s += static_cast<char>((v >> 8) & 255);
+  };
+  auto le32 = [&](std::string& s, int v) {
+    le16(s, v & 0xFFFF);
+    le16(s, (v >> 16) & 0xFFFF);
+  };
   std::string wav = "RIFF";
   le32(wav, 36 + 8);
   wav += "WAVEfmt ";
   le32(wav, 16);
-  le16(wav, 1);       // PCM
-  le16(wav, 2);       // stereo
+  le16(wav, 1);  // PCM
+  le16(wav, 2);  // stereo
   le32(wav, 8000);
   le32(wav, 8000 * 4);
   le16(wav, 4);
   le16(wav, 16);
   wav += "data";
   le32(wav, 8);
-  le16(wav, 1000); le16(wav, 3000); le16(wav, -2000); le16(wav, -4000);
+  le16(wav, 1000);
+  le16(wav, 3000);
+  le16(wav, -2000);
+  le16(wav, -4000);
   auto clip = engine::parse_wav(wav, "test");
   ASSERT_TRUE(clip);
   EXPECT_EQ(clip->sample_rate, 8000);

@@ -30,7 +30,7 @@ TEST(ShippedData, ValidatesWithoutProblems) {
 TEST(ShippedData, FifteenVehiclesInGarageOrderWithTheirPrices) {
   auto cat = load_vehicles(content_test::shipped_data());
   ASSERT_TRUE(cat.ok()) << joined(cat.problems);
-  const std::vector<int> expected = {0, 5000, 7500, 10000, 12500, 15000, 20000, 25000,
+  const std::vector<int> expected = {0,     5000,  7500,  10000, 12500, 15000, 20000, 25000,
                                      30000, 32000, 35000, 42000, 50000, 75000, 115000};
   EXPECT_EQ(vehicle_prices(*cat.value), expected);
   EXPECT_EQ(cat.value->showcase_vehicle, 3);

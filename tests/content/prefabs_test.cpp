@@ -14,8 +14,8 @@
 #include "engine/physics/physics_world.h"
 #include "game/levels/CityLevelCP.h"
 #include "kit/ai_driver.h"
-#include "kit/vehicle_audio.h"
 #include "kit/traffic.h"
+#include "kit/vehicle_audio.h"
 #include "kit/vehicle_controller.h"
 
 namespace {

@@ -38,7 +38,10 @@ const Case kCases[] = {
      "levels/level_03.json: /missions: missing; expected a string"},
     {"wrong type", "levels/level_05.json", [](json& j) { j["isAI"] = "no"; },
      "levels/level_05.json: /isAI: expected true or false, got a string"},
-    {"wrong vector", "levels/level_02.json", [](json& j) { j["spawn"]["position_m"] = {1, 2}; },
+    {"wrong vector", "levels/level_02.json",
+     [](json& j) {
+       j["spawn"]["position_m"] = {1, 2};
+     },
      "levels/level_02.json: /spawn/position_m: expected an array of 3 numbers"},
     {"unknown chain kind", "levels/level_01.json", [](json& j) { j["chain"][0]["kind"] = "parking"; },
      "levels/level_01.json: /chain/0/kind: unknown \"parking\"; expected one of \"checkpoint\", \"park_spot\", \"race_finish\""},
@@ -46,35 +49,51 @@ const Case kCases[] = {
      "levels/level_11.json: /volumes/0/tag: unknown \"Water\"; expected one of \"Fail\""},
     {"unknown key (typo)", "levels/level_04.json", [](json& j) { j["ParkSpot"] = 0; },
      "levels/level_04.json: /ParkSpot: unknown key"},
-    {"chain ends on a checkpoint", "levels/level_08.json",
-     [](json& j) { j["chain"].erase(j["chain"].size() - 1); },
+    {"chain ends on a checkpoint", "levels/level_08.json", [](json& j) { j["chain"].erase(j["chain"].size() - 1); },
      "levels/level_08.json: /chain/1/kind: the chain ends with a checkpoint; expected a park spot or a race finish last"},
     {"empty chain", "levels/level_06.json", [](json& j) { j["chain"] = json::array(); },
      "levels/level_06.json: /chain: expected an array of at least 1 entries, got 0"},
     {"park-spot count disagrees", "levels/level_16.json", [](json& j) { j["ParkSpots"] = 0; },
      "levels/level_16.json: /ParkSpots: expected 2: the chain holds 3 park spot(s)"},
-    {"bay too small for a car", "levels/level_01.json", [](json& j) { j["chain"][0]["size_m"] = {2.6, 5.0}; },
+    {"bay too small for a car", "levels/level_01.json",
+     [](json& j) {
+       j["chain"][0]["size_m"] = {2.6, 5.0};
+     },
      "levels/level_01.json: /chain/0/size_m: bay 2.60 x 5.00 m cannot hold"},
     {"corners no car can cover", "levels/level_01.json",
-     [](json& j) { j["chain"][0]["corner_span_m"] = {2.3, 3.6}; },
+     [](json& j) {
+       j["chain"][0]["corner_span_m"] = {2.3, 3.6};
+     },
      "levels/level_01.json: /chain/0/size_m: corners 2.30 x 3.60 m apart cannot all be covered"},
     {"race without a finish", "levels/level_12.json",
-     [](json& j) { j["chain"][0]["kind"] = "park_spot"; j["chain"][0]["corner_span_m"] = {1.5, 3.6};
-                   j["chain"][0]["entry"] = "forward"; j["chain"][0]["size_m"] = {2.6, 6.0}; },
+     [](json& j) {
+       j["chain"][0]["kind"] = "park_spot";
+       j["chain"][0]["corner_span_m"] = {1.5, 3.6};
+       j["chain"][0]["entry"] = "forward";
+       j["chain"][0]["size_m"] = {2.6, 6.0};
+     },
      "levels/level_12.json: /chain/0/kind: an AI race must end with a race finish"},
     {"finish outside a race", "levels/level_01.json",
-     [](json& j) { j["chain"][0] = {{"kind", "race_finish"}, {"position_m", {0, 0, 0}}, {"yaw_deg", 0}, {"size_m", {8, 2}}}; },
+     [](json& j) {
+       j["chain"][0] = {{"kind", "race_finish"}, {"position_m", {0, 0, 0}}, {"yaw_deg", 0}, {"size_m", {8, 2}}};
+     },
      "levels/level_01.json: /chain/0/kind: a race finish needs isAI true"},
     {"index disagrees with the file", "levels/level_09.json", [](json& j) { j["index"] = 10; },
      "levels/level_09.json: /index: expected 9 (the number in the file name)"},
     {"target inside a building", "levels/level_01.json",
-     [](json& j) { j["spawn"]["position_m"] = {0, 0, 15}; },
+     [](json& j) {
+       j["spawn"]["position_m"] = {0, 0, 15};
+     },
      "levels/level_01.json: /spawn/position_m: inside the building at (0, 15)"},
     {"AI car that does not exist", "levels/level_12.json", [](json& j) { j["ai"]["vehicle"] = 15; },
      "levels/level_12.json: /ai/vehicle: expected a whole number in 0 .. 14, got 15"},
     {"vehicle price out of order", "vehicles.json", [](json& j) { j["vehicles"][4]["price_coins"] = 100; },
      "vehicles.json: /vehicles/4/price_coins: expected a price no lower than the vehicle before it"},
-    {"too few rims", "vehicles.json", [](json& j) { j["rims"].erase(7); j["rims"].erase(6); },
+    {"too few rims", "vehicles.json",
+     [](json& j) {
+       j["rims"].erase(7);
+       j["rims"].erase(6);
+     },
      "vehicles.json: /rims: expected an array of at least 8 entries, got 7"},
     {"unknown body style", "vehicles.json", [](json& j) { j["vehicles"][0]["style"] = "tank"; },
      "vehicles.json: /vehicles/0/style: unknown \"tank\""},
@@ -82,13 +101,22 @@ const Case kCases[] = {
      "settings.json: /customisation/sensorPrice: expected 15 prices (one per vehicle), got 14"},
     {"link that is not a link", "settings.json", [](json& j) { j["links"]["this_game"] = "store page"; },
      "settings.json: /links/this_game: expected a link starting with https://"},
-    {"feel pair out of order", "settings.json", [](json& j) { j["feel"]["sound"]["engine_pitch"] = {2.0, 1.0}; },
+    {"feel pair out of order", "settings.json",
+     [](json& j) {
+       j["feel"]["sound"]["engine_pitch"] = {2.0, 1.0};
+     },
      "settings.json: /feel/sound/engine_pitch: expected [low, high] with low <= high"},
-    {"feel impact speeds out of order", "settings.json", [](json& j) { j["feel"]["sound"]["impact_ms"] = {5, 1, 14}; },
+    {"feel impact speeds out of order", "settings.json",
+     [](json& j) {
+       j["feel"]["sound"]["impact_ms"] = {5, 1, 14};
+     },
      "settings.json: /feel/sound/impact_ms: expected [silent below, crash from, full at] in rising order"},
     {"feel ramp out of range", "settings.json", [](json& j) { j["feel"]["driving"]["reverse_ramp_s"] = -1; },
      "settings.json: /feel/driving/reverse_ramp_s"},
-    {"block outside the grid", "city.json", [](json& j) { j["blocks"][0]["cell"] = {7, 0}; },
+    {"block outside the grid", "city.json",
+     [](json& j) {
+       j["blocks"][0]["cell"] = {7, 0};
+     },
      "city.json: /blocks/0/cell: expected a cell inside the 5 x 5 grid"},
     {"not JSON at all", "levels/level_20.json", nullptr, "levels/level_20.json: /: not valid JSON"},
 };

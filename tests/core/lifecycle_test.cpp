@@ -120,7 +120,10 @@ TEST_F(LifecycleTest, DestroyIsDeferredToEndOfFrame) {
   // The count lives outside the component: the component is gone when it is checked.
   struct SelfDestroy : Component {
     explicit SelfDestroy(int& updates) : updates(updates) {}
-    void on_update() override { object().destroy(); ++updates; }
+    void on_update() override {
+      object().destroy();
+      ++updates;
+    }
     int& updates;
   };
   int updates = 0;
@@ -200,7 +203,7 @@ TEST_F(LifecycleTest, FixedStepsFollowScaledTimeAndAreCapped) {
     int& n;
   };
   root->add_component<Counter>(fixed);
-  eng.tick(0.0f);  // start
+  eng.tick(0.0f);    // start
   eng.tick(0.051f);  // 3 steps of 1/60
   EXPECT_EQ(fixed, 3);
   eng.time().time_scale = 0.0f;

@@ -31,7 +31,10 @@ struct Scripted : Component {
 
 struct SequenceTest : ::testing::Test {
   SequenceTest() {
-    eng.register_scene("S", [this](engine::Scene& s) { obj = &s.create_object("o"); comp = &obj->add_component<Scripted>(); });
+    eng.register_scene("S", [this](engine::Scene& s) {
+      obj = &s.create_object("o");
+      comp = &obj->add_component<Scripted>();
+    });
     eng.load_scene(0);
   }
   void frames(int n, float dt = 0.1f) {
@@ -94,7 +97,8 @@ TEST_F(SequenceTest, DelayedCallsByNameCancelAndRepeat) {
   std::vector<std::string> calls;
   comp->invoke("a", 0.25f, [&] { calls.push_back("a"); });
   comp->invoke("b", 0.25f, [&] { calls.push_back("b"); });
-  comp->invoke("tick", 0.1f, [&] { calls.push_back("tick"); }, 0.1f);
+  comp->invoke(
+      "tick", 0.1f, [&] { calls.push_back("tick"); }, 0.1f);
   EXPECT_TRUE(comp->is_invoking("a"));
   comp->cancel_invoke("b");
   EXPECT_FALSE(comp->is_invoking("b"));

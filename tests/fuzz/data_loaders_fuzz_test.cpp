@@ -51,9 +51,8 @@ std::vector<Reader> readers() {
   };
   // The tutorial, a plain level, a race, the last level: each kind of chain the loader checks.
   for (int level : {0, 1, 12, 23, kLevelCount - 1}) {
-    list.push_back({"level" + std::to_string(level), level_file(level), [level](const std::string& d) {
-                      return outcome_of(load_level(d, level, &shipped_catalogue()));
-                    }});
+    list.push_back({"level" + std::to_string(level), level_file(level),
+                    [level](const std::string& d) { return outcome_of(load_level(d, level, &shipped_catalogue())); }});
   }
   return list;
 }

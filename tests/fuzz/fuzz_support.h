@@ -28,8 +28,8 @@ inline std::string keep_failing_input(const std::string& reader, int case_number
   std::filesystem::create_directories(dir, ec);
   const auto file = dir / (reader + "-" + std::to_string(case_number) + ".bin");
   write_file(file.string(), bytes);
-  return "case " + std::to_string(case_number) + " of " + reader + " (PARVELLO_FUZZ_SEED=" +
-         std::to_string(seed()) + "), input kept in " + file.string();
+  return "case " + std::to_string(case_number) + " of " + reader + " (PARVELLO_FUZZ_SEED=" + std::to_string(seed()) +
+         "), input kept in " + file.string();
 }
 
 // Aborts the test program, naming the case, when one case runs for longer than any input should

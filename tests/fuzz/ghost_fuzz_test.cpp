@@ -32,13 +32,15 @@ game::GhostRun plausible_run() {
 
 // What a replay needs of a run it accepted.
 std::string replay_problem(const game::GhostRun& run) {
-  if (!(std::isfinite(run.step_s) && run.step_s > 0.0f && run.step_s < 1.0f)) return "step " + std::to_string(run.step_s);
+  if (!(std::isfinite(run.step_s) && run.step_s > 0.0f && run.step_s < 1.0f))
+    return "step " + std::to_string(run.step_s);
   if (run.frames.empty() || run.frames.size() > game::kMaxGhostFrames) return "frame count";
   for (std::size_t i = 0; i < run.frames.size(); ++i) {
     const game::GhostFrame& f = run.frames[i];
     const glm::vec3& p = f.position_ws;
     const glm::quat& q = f.rotation_ws;
-    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return "position of frame " + std::to_string(i);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      return "position of frame " + std::to_string(i);
     if (!std::isfinite(q.w) || std::abs(glm::length(q) - 1.0f) > 1e-3f) return "rotation of frame " + std::to_string(i);
     const kit::VehicleControls& c = f.controls;
     if (!(c.throttle >= 0 && c.throttle <= 1 && c.brake >= 0 && c.brake <= 1 && c.steer >= -1 && c.steer <= 1 &&
@@ -81,8 +83,14 @@ TEST(CraftedGhostFile, HostileValuesBehindValidChecksumsAreRefusedOrMadeSafe) {
       {"zero rotation", [](game::GhostRun& r) { r.frames[10].rotation_ws = glm::quat(0, 0, 0, 0); }},
       {"tiny rotation", [](game::GhostRun& r) { r.frames[10].rotation_ws = glm::quat(1e-30f, 0, 0, 0); }},
       {"huge rotation", [](game::GhostRun& r) { r.frames[10].rotation_ws = glm::quat(3e38f, 3e38f, 0, 0); }},
-      {"position at the float limit", [](game::GhostRun& r) { r.frames[5].position_ws = {kBig, -kBig, kBig}; }},
-      {"controls out of range", [](game::GhostRun& r) { r.frames[3].controls = {1e9f, -5.0f, 40.0f, -1e30f}; }},
+      {"position at the float limit",
+       [](game::GhostRun& r) {
+         r.frames[5].position_ws = {kBig, -kBig, kBig};
+       }},
+      {"controls out of range",
+       [](game::GhostRun& r) {
+         r.frames[3].controls = {1e9f, -5.0f, 40.0f, -1e30f};
+       }},
       {"unknown vehicle", [](game::GhostRun& r) { r.vehicle = 77; }},
       {"negative vehicle", [](game::GhostRun& r) { r.vehicle = -3; }},
       {"step at the limit", [](game::GhostRun& r) { r.step_s = 0.9999f; }},

@@ -10,7 +10,9 @@
 namespace fuzz {
 namespace {
 
-std::uint64_t pick(Rng& rng, std::uint64_t n) { return n == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng); }
+std::uint64_t pick(Rng& rng, std::uint64_t n) {
+  return n == 0 ? 0 : std::uniform_int_distribution<std::uint64_t>(0, n - 1)(rng);
+}
 
 bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
 
@@ -18,18 +20,40 @@ bool chance(Rng& rng, double p) { return std::bernoulli_distribution(p)(rng); }
 // the edges of int and float.
 const std::vector<std::string>& tokens() {
   static const std::vector<std::string> list = {
-      "{", "}", "[", "]", ",", ":", "\"", "\\", "\\u0000", "\\ud800", "null", "true", "false",
-      "-", "0", "-0", "1e309", "-1e309", "2147483648", "-2147483649", "9223372036854775808",
-      "1e-400", "0.5", "NaN", "Infinity", "\xff\xfe", "\xc3", "\xe2\x82", "\x00", "\n", "/*", "//",
-      "{\"_comment\":1}", "[[[[[[[[[[", "]]]]]]]]]]", "\"\":\"\"",
+      "{",          "}",           "[",
+      "]",          ",",           ":",
+      "\"",         "\\",          "\\u0000",
+      "\\ud800",    "null",        "true",
+      "false",      "-",           "0",
+      "-0",         "1e309",       "-1e309",
+      "2147483648", "-2147483649", "9223372036854775808",
+      "1e-400",     "0.5",         "NaN",
+      "Infinity",   "\xff\xfe",    "\xc3",
+      "\xe2\x82",   "\x00",        "\n",
+      "/*",         "//",          "{\"_comment\":1}",
+      "[[[[[[[[[[", "]]]]]]]]]]",  "\"\":\"\"",
   };
   return list;
 }
 
 std::string junk_text(Rng& rng) {
   static const std::vector<std::string> texts = {
-      "", " ", "\u0000", "\t\r\n", "-1", "1e9", "0x7fffffff", "NaN", "../../../etc/passwd",
-      "\u202eevil", "\U0001F694\U0001F694", "%s%s%n", "CheckPoint", "FR", "Fail", "RaceFinish",
+      "",
+      " ",
+      "\u0000",
+      "\t\r\n",
+      "-1",
+      "1e9",
+      "0x7fffffff",
+      "NaN",
+      "../../../etc/passwd",
+      "\u202eevil",
+      "\U0001F694\U0001F694",
+      "%s%s%n",
+      "CheckPoint",
+      "FR",
+      "Fail",
+      "RaceFinish",
   };
   if (chance(rng, 0.15)) return std::string(1000 + pick(rng, 20000), 'A' + static_cast<char>(pick(rng, 26)));
   return texts[pick(rng, texts.size())];
@@ -37,8 +61,8 @@ std::string junk_text(Rng& rng) {
 
 double extreme_number(Rng& rng) {
   static const double numbers[] = {
-      0.0, -0.0, -1.0, 1.0, 0.5, -0.5, 1e-320, 1e308, -1e308, 3.4e38, 3.5e38, -3.5e38,
-      2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967296.0, 9.3e18, -9.3e18, 1e30,
+      0.0,    -0.0,    -1.0,         1.0,          0.5,           -0.5,          1e-320,       1e308,  -1e308,  3.4e38,
+      3.5e38, -3.5e38, 2147483647.0, 2147483648.0, -2147483648.0, -2147483649.0, 4294967296.0, 9.3e18, -9.3e18, 1e30,
   };
   return numbers[pick(rng, std::size(numbers))];
 }
@@ -54,9 +78,7 @@ void collect(nlohmann::json& node, std::vector<nlohmann::json*>& out) {
 
 void change_one(nlohmann::json& node, Rng& rng) {
   switch (pick(rng, 6)) {
-    case 0:
-      node = hostile_value(rng);
-      return;
+    case 0: node = hostile_value(rng); return;
     case 1:
       if (node.is_number()) {
         node = extreme_number(rng);
@@ -157,12 +179,8 @@ std::string mutate_bytes(const std::string& text, Rng& rng) {
       case 2:
         if (!out.empty()) out[std::min(at, out.size() - 1)] = static_cast<char>(pick(rng, 256));
         break;
-      case 3:
-        out.insert(at, tokens()[pick(rng, tokens().size())]);
-        break;
-      case 4:
-        out.erase(at, pick(rng, 64));
-        break;
+      case 3: out.insert(at, tokens()[pick(rng, tokens().size())]); break;
+      case 4: out.erase(at, pick(rng, 64)); break;
       case 5: {  // a run repeated, as a disk block written twice
         const std::size_t len = std::min<std::size_t>(pick(rng, 256), out.size() - at);
         out.insert(at, out.substr(at, len));

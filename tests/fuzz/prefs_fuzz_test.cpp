@@ -35,7 +35,7 @@ void fill_like_a_player(engine::PrefsStore& store) {
 }
 
 struct StoreFiles {
-  std::string main;  // prefs.db after a clean close
+  std::string main;       // prefs.db after a clean close
   std::string torn_main;  // prefs.db and its log copied while the game was still running
   std::string torn_wal;
 };
@@ -69,18 +69,15 @@ std::string damage_database(const std::string& bytes, fuzz::Rng& rng) {
     case 0: {
       const std::size_t page = rng() % pages;
       std::fill_n(out.begin() + static_cast<long>(std::min(page * kPage, out.size())),
-                  std::min(kPage, out.size() - std::min(page * kPage, out.size())), static_cast<char>(rng() % 2 ? 0 : 0xff));
+                  std::min(kPage, out.size() - std::min(page * kPage, out.size())),
+                  static_cast<char>(rng() % 2 ? 0 : 0xff));
       break;
     }
     case 1:
       if (!out.empty()) out[rng() % std::min<std::size_t>(100, out.size())] = static_cast<char>(rng());
       break;
-    case 2:
-      out.resize((rng() % pages) * kPage + (rng() % 2 ? 0 : rng() % kPage));
-      break;
-    default:
-      out = fuzz::mutate_bytes(out, rng);
-      break;
+    case 2: out.resize((rng() % pages) * kPage + (rng() % 2 ? 0 : rng() % kPage)); break;
+    default: out = fuzz::mutate_bytes(out, rng); break;
   }
   return out;
 }
@@ -143,8 +140,13 @@ TEST(DamagedPrefsFile, OpensReadsAndSavesAgain) {
 TEST(DamagedPrefsFile, NotADatabaseAtAllStartsFreshAndKeepsTheFileAside) {
   const StoreFiles& seed = store_files();
   const std::vector<std::string> inputs = {
-      "", std::string(1, '\0'), "SQLite format 3", "{\"format\": \"parvello-prefs\"}", std::string(8192, 'x'),
-      seed.main.substr(0, 100), seed.main.substr(0, 4096),
+      "",
+      std::string(1, '\0'),
+      "SQLite format 3",
+      "{\"format\": \"parvello-prefs\"}",
+      std::string(8192, 'x'),
+      seed.main.substr(0, 100),
+      seed.main.substr(0, 4096),
   };
   for (std::size_t i = 0; i < inputs.size(); ++i) {
     fuzz::ScratchDir dir("prefs-foreign");

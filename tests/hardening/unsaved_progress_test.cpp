@@ -20,8 +20,8 @@
 #include "game/progress/SaveData.h"
 #include "game/progress/save_notice.h"
 #include "tests/support/fault_vfs.h"
-#include "tests/support/screen_check.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/screen_check.h"
 
 namespace {
 

@@ -26,7 +26,9 @@ struct DriveFixture : PhysicsFixture {
     }
     return max_frames;
   }
-  void settle(kit::VehicleController& c) { drive(c, 60, [](int) { return kit::VehicleControls{}; }); }
+  void settle(kit::VehicleController& c) {
+    drive(c, 60, [](int) { return kit::VehicleControls{}; });
+  }
 };
 
 }  // namespace test

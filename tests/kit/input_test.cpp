@@ -12,12 +12,13 @@ using kit::ControlScheme;
 kit::VehicleControls map(const engine::Input& in, const kit::TouchControlsState* touch, ControlScheme scheme,
                          kit::TiltState* tilt_state = nullptr) {
   kit::TiltState local;
-  return kit::map_player_controls(in, touch, scheme, kit::TiltSettings{}, tilt_state ? *tilt_state : local, 1.0f / 60.0f);
+  return kit::map_player_controls(in, touch, scheme, kit::TiltSettings{}, tilt_state ? *tilt_state : local,
+                                  1.0f / 60.0f);
 }
 
 TEST(PlayerInput, KeyboardWorksBesideEveryScheme) {
-  for (ControlScheme scheme : {ControlScheme::touch_buttons, ControlScheme::tilt, ControlScheme::joystick,
-                               ControlScheme::steering_wheel}) {
+  for (ControlScheme scheme :
+       {ControlScheme::touch_buttons, ControlScheme::tilt, ControlScheme::joystick, ControlScheme::steering_wheel}) {
     engine::Input in;
     in.set_key(engine::Key::w, true);
     in.set_key(engine::Key::left, true);
@@ -121,7 +122,7 @@ glm::vec3 rolled(float deg) {
 TEST(PlayerInput, TiltSteersFromTheCalibratedPose) {
   struct Case {
     const char* what;
-    float held_deg;   // the pose when calibrating (none: not calibrated)
+    float held_deg;  // the pose when calibrating (none: not calibrated)
     float now_deg;
     float min_steer, max_steer;
   };

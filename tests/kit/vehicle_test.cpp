@@ -21,7 +21,8 @@ TEST(Vehicle, AcceleratesToHundredInAboutEightSeconds) {
   DriveFixture f;
   auto& car = f.car();
   f.settle(car);
-  const int frames = f.drive(car, 60 * 20, [](int) { return gas(); }, [&] { return car.speed_kmh() >= 100.0f; });
+  const int frames = f.drive(
+      car, 60 * 20, [](int) { return gas(); }, [&] { return car.speed_kmh() >= 100.0f; });
   const float seconds = frames * kDt;
   std::printf("0-100 km/h: %.2f s\n", seconds);
   EXPECT_GT(seconds, 6.0f);
@@ -36,10 +37,15 @@ TEST(Vehicle, StopsFromFiftyInUnderFifteenMetres) {
   DriveFixture f;
   auto& car = f.car();
   f.settle(car);
-  f.drive(car, 60 * 10, [](int) { return gas(); }, [&] { return car.speed_kmh() >= 50.0f; });
+  f.drive(
+      car, 60 * 10, [](int) { return gas(); }, [&] { return car.speed_kmh() >= 50.0f; });
   const glm::vec3 start = car.transform().position();
-  const int frames = f.drive(car, 60 * 5, [](int) { return VehicleControls{0, 1, 0, 0}; },
-                             [&] { return car.speed_kmh() < 0.5f; });
+  const int frames = f.drive(
+      car, 60 * 5,
+      [](int) {
+        return VehicleControls{0, 1, 0, 0};
+      },
+      [&] { return car.speed_kmh() < 0.5f; });
   const float distance = glm::length(car.transform().position() - start);
   std::printf("50-0 km/h: %.2f m in %.2f s\n", distance, frames * kDt);
   EXPECT_LT(distance, 15.0f);
@@ -70,8 +76,9 @@ float time_to(float kmh, kit::VehicleSettings settings) {
   auto& car = f.car({0, 0.6f, 0}, 0.0f, settings);
   f.settle(car);
   const VehicleControls pedal = kmh > 0.0f ? gas() : VehicleControls{0, 1, 0, 0};
-  const int frames = f.drive(car, 60 * 20, [&](int) { return pedal; },
-                             [&] { return kmh > 0.0f ? car.speed_kmh() >= kmh : car.speed_kmh() <= kmh; });
+  const int frames = f.drive(
+      car, 60 * 20, [&](int) { return pedal; },
+      [&] { return kmh > 0.0f ? car.speed_kmh() >= kmh : car.speed_kmh() <= kmh; });
   return static_cast<float>(frames) * kDt;
 }
 
@@ -81,9 +88,10 @@ TEST(Vehicle, ReverseRampsUpMoreGentlyThanForward) {
   const kit::VehicleSettings ramped;  // the kit's parking-speed tune
   const float forward = time_to(20.0f, ramped), reverse = time_to(-20.0f, ramped);
   const float reverse_5 = time_to(-5.0f, ramped), reverse_5_instant = time_to(-5.0f, instant);
-  std::printf("0-20 km/h: %.2f s forward, %.2f s reverse (unramped %.2f s, %.2f s); 0-5 km/h in reverse %.2f s "
-              "(%.2f s unramped)\n",
-              forward, reverse, time_to(20.0f, instant), time_to(-20.0f, instant), reverse_5, reverse_5_instant);
+  std::printf(
+      "0-20 km/h: %.2f s forward, %.2f s reverse (unramped %.2f s, %.2f s); 0-5 km/h in reverse %.2f s "
+      "(%.2f s unramped)\n",
+      forward, reverse, time_to(20.0f, instant), time_to(-20.0f, instant), reverse_5, reverse_5_instant);
   EXPECT_GT(reverse, forward * 1.3f);
   EXPECT_GT(reverse_5, reverse_5_instant + 0.3f) << "the reverse ramp softens the first metres";
   EXPECT_LT(time_to(20.0f, instant), forward) << "the forward ramp costs a little";
@@ -132,11 +140,14 @@ TEST(Vehicle, ParksPreciselyAtLowSpeed) {
   f.settle(car);
   // Creep forward 3 m, then stop: the car must not slide on.
   const glm::vec3 start = car.transform().position();
-  f.drive(car, 60 * 10, [&](int) {
-    const float travelled = car.transform().position().z - start.z;
-    if (travelled < 2.7f) return VehicleControls{car.speed_kmh() < 5.0f ? 0.25f : 0.0f, 0, 0, 0};
-    return VehicleControls{0, 1, 0, 0};
-  }, [&] { return car.transform().position().z - start.z >= 2.7f && std::abs(car.speed_kmh()) < 0.2f; });
+  f.drive(
+      car, 60 * 10,
+      [&](int) {
+        const float travelled = car.transform().position().z - start.z;
+        if (travelled < 2.7f) return VehicleControls{car.speed_kmh() < 5.0f ? 0.25f : 0.0f, 0, 0, 0};
+        return VehicleControls{0, 1, 0, 0};
+      },
+      [&] { return car.transform().position().z - start.z >= 2.7f && std::abs(car.speed_kmh()) < 0.2f; });
   f.drive(car, 60 * 3, [](int) { return VehicleControls{}; });
   const float travelled = car.transform().position().z - start.z;
   EXPECT_NEAR(travelled, 3.0f, 0.4f);
@@ -168,8 +179,12 @@ TEST(Vehicle, CornerCollidersEnterAndLeaveATriggerInDrivingOrder) {
   auto& spot_rec = spot.add_component<HookRecorder>();
   auto& car_rec = car.object().add_component<HookRecorder>();
   f.settle(car);
-  f.drive(car, 60 * 10, [&](int) { return VehicleControls{car.speed_kmh() < 15.0f ? 0.6f : 0.0f, 0, 0, 0}; },
-          [&] { return car.transform().position().z > 25.0f; });
+  f.drive(
+      car, 60 * 10,
+      [&](int) {
+        return VehicleControls{car.speed_kmh() < 15.0f ? 0.6f : 0.0f, 0, 0, 0};
+      },
+      [&] { return car.transform().position().z > 25.0f; });
   auto order = [&](char kind) {
     std::vector<std::string> out;
     for (const auto& e : car_rec.events) {
@@ -203,8 +218,12 @@ TEST(Vehicle, HitsAWallAtThirtyWithPlausibleRelativeVelocity) {
   auto& wall_rec = wall.add_component<HookRecorder>();
   auto& rec = car.object().add_component<HookRecorder>();
   f.settle(car);
-  f.drive(car, 60 * 12, [&](int) { return VehicleControls{car.speed_kmh() < 30.0f ? 1.0f : 0.0f, 0, 0, 0}; },
-          [&] { return !rec.collisions.empty(); });
+  f.drive(
+      car, 60 * 12,
+      [&](int) {
+        return VehicleControls{car.speed_kmh() < 30.0f ? 1.0f : 0.0f, 0, 0, 0};
+      },
+      [&] { return !rec.collisions.empty(); });
   ASSERT_FALSE(rec.collisions.empty());
   const engine::CollisionInfo& hit = rec.collisions[0];
   EXPECT_EQ(hit.other, &wall);

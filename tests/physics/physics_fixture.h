@@ -50,7 +50,8 @@ struct HookRecorder : engine::Component {
     events.push_back({'x', name_of(t.other_collider), name_of(t.this_collider)});
   }
   void on_collision_begin(const engine::CollisionInfo& info) override {
-    events.push_back({'c', info.other ? info.other->name : "", name_of(info.contacts.empty() ? nullptr : info.contacts[0].this_collider)});
+    events.push_back({'c', info.other ? info.other->name : "",
+                      name_of(info.contacts.empty() ? nullptr : info.contacts[0].this_collider)});
     collisions.push_back(info);
   }
   int count(char kind) const {

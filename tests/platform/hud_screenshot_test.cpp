@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/platform/window.h"
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
@@ -42,8 +42,9 @@ void build_street(Scene& s, Renderer& r) {
   sun.add_component<Light>(LightType::directional).shadows = true;
   auto road = std::make_shared<Material>("Road");
   road->set_color({0.35f, 0.35f, 0.38f, 1});
-  s.create_object("Road").add_component<MeshRenderer>(std::make_shared<Mesh>(make_plane(40, 40)), road, true).cast_shadows =
-      false;
+  s.create_object("Road")
+      .add_component<MeshRenderer>(std::make_shared<Mesh>(make_plane(40, 40)), road, true)
+      .cast_shadows = false;
   auto paint = std::make_shared<Material>("Paint");
   paint->set_color({0.9f, 0.1f, 0.1f, 1});
   Mesh car = make_box({1.8f, 0.7f, 4.0f});

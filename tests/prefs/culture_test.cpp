@@ -17,9 +17,9 @@ const Culture kDe = Culture::de_de();
 
 TEST(Culture, ChosenFromLocaleNames) {
   const std::pair<const char*, Culture> cases[] = {
-      {"de_DE.UTF-8", kDe}, {"de_DE", kDe},     {"de_DE@euro", kDe}, {"de-DE", kDe},
-      {"en_US.UTF-8", kEn}, {"en_US", kEn},     {"C", kInv},         {"C.UTF-8", kInv},
-      {"POSIX", kInv},      {"fr_FR.UTF-8", kInv}, {"", kInv},       {"de", kInv},
+      {"de_DE.UTF-8", kDe}, {"de_DE", kDe},        {"de_DE@euro", kDe}, {"de-DE", kDe},
+      {"en_US.UTF-8", kEn}, {"en_US", kEn},        {"C", kInv},         {"C.UTF-8", kInv},
+      {"POSIX", kInv},      {"fr_FR.UTF-8", kInv}, {"", kInv},          {"de", kInv},
   };
   for (const auto& [name, culture] : cases) {
     EXPECT_EQ(Culture::from_locale_name(name).name(), culture.name()) << name;
@@ -65,11 +65,19 @@ TEST(Culture, GroupedAndPlainIntegers) {
 
 TEST(Culture, ParsesIntegersStrictly) {
   const std::tuple<const Culture*, const char*, std::optional<long long>> cases[] = {
-      {&kEn, " 1,250 ", 1250},   {&kEn, "+12", 12},         {&kDe, "1.250", 1250},
+      {&kEn, " 1,250 ", 1250},
+      {&kEn, "+12", 12},
+      {&kDe, "1.250", 1250},
       {&kEn, "1.250", std::nullopt},  // the decimal point of en-US is not a group separator
-      {&kDe, "1,250", std::nullopt},  {&kEn, "1,25", std::nullopt},   {&kEn, "1,2500", std::nullopt},
-      {&kEn, ",250", std::nullopt},   {&kEn, "1,,250", std::nullopt}, {&kEn, "1250,", std::nullopt},
-      {&kEn, "", std::nullopt},       {&kEn, "-", std::nullopt},      {&kEn, "12a", std::nullopt},
+      {&kDe, "1,250", std::nullopt},
+      {&kEn, "1,25", std::nullopt},
+      {&kEn, "1,2500", std::nullopt},
+      {&kEn, ",250", std::nullopt},
+      {&kEn, "1,,250", std::nullopt},
+      {&kEn, "1250,", std::nullopt},
+      {&kEn, "", std::nullopt},
+      {&kEn, "-", std::nullopt},
+      {&kEn, "12a", std::nullopt},
       {&kEn, "9,223,372,036,854,775,808", std::nullopt},  // one past the largest value
   };
   for (const auto& [culture, text, expected] : cases) {
@@ -79,9 +87,16 @@ TEST(Culture, ParsesIntegersStrictly) {
 
 TEST(Culture, FloatsAsShortestRoundTripText) {
   const std::tuple<float, const char*, const char*> cases[] = {
-      {0.5f, "0.5", "0,5"},         {-0.025f, "-0.025", "-0,025"}, {100.0f, "100", "100"},
-      {0.1f, "0.1", "0,1"},         {1234567.0f, "1234567", "1234567"}, {1e7f, "1E+07", "1E+07"},
-      {1.5e-5f, "1.5E-05", "1,5E-05"}, {1e-5f, "1E-05", "1E-05"}, {1e-4f, "0.0001", "0,0001"}, {3.4028235e38f, "3.4028235E+38", "3,4028235E+38"},
+      {0.5f, "0.5", "0,5"},
+      {-0.025f, "-0.025", "-0,025"},
+      {100.0f, "100", "100"},
+      {0.1f, "0.1", "0,1"},
+      {1234567.0f, "1234567", "1234567"},
+      {1e7f, "1E+07", "1E+07"},
+      {1.5e-5f, "1.5E-05", "1,5E-05"},
+      {1e-5f, "1E-05", "1E-05"},
+      {1e-4f, "0.0001", "0,0001"},
+      {3.4028235e38f, "3.4028235E+38", "3,4028235E+38"},
       {0.0f, "0", "0"},
   };
   for (const auto& [value, en, de] : cases) {

@@ -59,9 +59,7 @@ std::optional<std::string> stored_text(const fs::path& file, const std::string& 
   return value;
 }
 
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_file(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Runs `child` in a forked process; returns its exit status (or -signal).
 template <class F>
@@ -316,8 +314,8 @@ TEST_F(PrefsStoreTest, ReadOnlyFolderKeepsValuesInMemory) {
   // Root ignores permissions, so the check runs as an unprivileged user in a child.
   fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                            fs::perms::others_read);
+  fs::permissions(file,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
   const int status = in_child([&] {
     if (geteuid() == 0) {
       if (setuid(65534) != 0) _exit(10);

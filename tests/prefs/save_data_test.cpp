@@ -96,9 +96,9 @@ TEST_F(SaveDataTest, ResetClearsTheFlagsOnly) {
   SaveData::RESET();
   EXPECT_EQ(SaveData::_current_level_selected, 12);
   EXPECT_EQ(SaveData::Vehicle_index, 3);
-  for (bool flag : {SaveData::is_loading, SaveData::is_pause_ad, SaveData::is_fail_ad, SaveData::is_skip_ad,
-                    SaveData::is_complete_ad, SaveData::is_next_scene_ad, SaveData::is_game_completed,
-                    SaveData::is_game_failed}) {
+  for (bool flag :
+       {SaveData::is_loading, SaveData::is_pause_ad, SaveData::is_fail_ad, SaveData::is_skip_ad,
+        SaveData::is_complete_ad, SaveData::is_next_scene_ad, SaveData::is_game_completed, SaveData::is_game_failed}) {
     EXPECT_FALSE(flag);
   }
 }
@@ -126,12 +126,18 @@ TEST(PrefKeys, CompoundKeysJoinWithoutSeparators) {
 TEST(PrefKeys, DescribesEveryKeyOfTheIndexAndNothingElse) {
   using engine::PrefType;
   const std::tuple<const char*, PrefType, engine::PrefValue> known[] = {
-      {"LevelsUnlocked", PrefType::integer, 0}, {"coins", PrefType::integer, 200},
-      {"vehicle12", PrefType::integer, 0},      {"levelStar30", PrefType::integer, 0},
-      {"siren", PrefType::integer, 0},          {"DISTANCE", PrefType::real, 0.0f},
-      {"Vehicle3rim", PrefType::integer, 0},    {"Vehicle3rim5", PrefType::integer, 0},
-      {"Vehicle0dropLevel", PrefType::real, -0.025f}, {"Vehicle0isDropLevel", PrefType::real, 0.0f},
-      {"Vehicle7spoiler2", PrefType::integer, 0}, {"Vehicle1isRearCamber", PrefType::integer, 0},
+      {"LevelsUnlocked", PrefType::integer, 0},
+      {"coins", PrefType::integer, 200},
+      {"vehicle12", PrefType::integer, 0},
+      {"levelStar30", PrefType::integer, 0},
+      {"siren", PrefType::integer, 0},
+      {"DISTANCE", PrefType::real, 0.0f},
+      {"Vehicle3rim", PrefType::integer, 0},
+      {"Vehicle3rim5", PrefType::integer, 0},
+      {"Vehicle0dropLevel", PrefType::real, -0.025f},
+      {"Vehicle0isDropLevel", PrefType::real, 0.0f},
+      {"Vehicle7spoiler2", PrefType::integer, 0},
+      {"Vehicle1isRearCamber", PrefType::integer, 0},
   };
   for (const auto& [key, type, value] : known) {
     const auto info = keys::describe(key);

@@ -33,14 +33,16 @@ TEST(CoverageAtlas, EveryImageReadsBackItsOwnTexelsAndPlainColourIsWhite) {
     const Image2D* image;
     int x, y;
   };
-  for (const Case& c : {Case{&font, 0, 0}, Case{&font, 299, 39}, Case{&disc, 0, 0}, Case{&disc, 5, 5}, Case{&ring, 4, 6}}) {
+  for (const Case& c :
+       {Case{&font, 0, 0}, Case{&font, 299, 39}, Case{&disc, 0, 0}, Case{&disc, 5, 5}, Case{&ring, 4, 6}}) {
     const glm::vec2 uv = (glm::vec2(c.x, c.y) + 0.5f) / glm::vec2(c.image->width, c.image->height);
     EXPECT_EQ(sample(atlas, c.image, uv), c.image->pixels[static_cast<std::size_t>(c.y * c.image->width + c.x)]);
   }
   // Just outside a small image's edge lies a copy of its edge, as clamping would give.
   const Image2D& a = atlas.image();
   const glm::vec2 corner = atlas.map(&disc, {0, 0}) * glm::vec2(a.width, a.height);
-  EXPECT_EQ(a.pixels[static_cast<std::size_t>(corner.y - 1) * a.width + static_cast<std::size_t>(corner.x - 1)], disc.pixels[0]);
+  EXPECT_EQ(a.pixels[static_cast<std::size_t>(corner.y - 1) * a.width + static_cast<std::size_t>(corner.x - 1)],
+            disc.pixels[0]);
   EXPECT_EQ(sample(atlas, nullptr, {0.3f, 0.7f}), 255);
   // The largest image keeps its place, so its coordinates only scale.
   EXPECT_EQ(atlas.map(&font, {0, 0}), glm::vec2(0, 0));

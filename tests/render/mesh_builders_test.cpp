@@ -70,18 +70,42 @@ const std::vector<glm::vec2> kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, MeshBuilders,
     ::testing::Values(
-        BuilderCase{"box", [] { return engine::make_box({2, 1, 4}); }, 8.0f, 1e-4f, {-1, -0.5f, -2}, {1, 0.5f, 2}},
-        BuilderCase{"wheel", [] { return engine::make_wheel(0.4f, 0.3f, 48); }, kPi * 0.16f * 0.3f, 0.01f,
-                    {-0.15f, -0.4f, -0.4f}, {0.15f, 0.4f, 0.4f}},
-        BuilderCase{"sphere", [] { return engine::make_sphere(1.0f, 32, 64); }, 4.0f / 3.0f * kPi, 0.01f,
-                    {-1, -1, -1}, {1, 1, 1}},
-        BuilderCase{"cone", [] { return engine::make_cone(1.0f, 2.0f, 64); }, kPi * 2.0f / 3.0f, 0.01f,
-                    {-1, 0, -1}, {1, 2, 1}},
-        BuilderCase{"extruded_concave", [] { return engine::make_extruded(kLShape, 0.5f); }, 1.5f, 1e-4f,
-                    {0, 0, -0.25f}, {2, 2, 0.25f}},
+        BuilderCase{"box",
+                    [] {
+                      return engine::make_box({2, 1, 4});
+                    },
+                    8.0f,
+                    1e-4f,
+                    {-1, -0.5f, -2},
+                    {1, 0.5f, 2}},
+        BuilderCase{"wheel",
+                    [] { return engine::make_wheel(0.4f, 0.3f, 48); },
+                    kPi * 0.16f * 0.3f,
+                    0.01f,
+                    {-0.15f, -0.4f, -0.4f},
+                    {0.15f, 0.4f, 0.4f}},
+        BuilderCase{"sphere",
+                    [] { return engine::make_sphere(1.0f, 32, 64); },
+                    4.0f / 3.0f * kPi,
+                    0.01f,
+                    {-1, -1, -1},
+                    {1, 1, 1}},
+        BuilderCase{
+            "cone", [] { return engine::make_cone(1.0f, 2.0f, 64); }, kPi * 2.0f / 3.0f, 0.01f, {-1, 0, -1}, {1, 2, 1}},
+        BuilderCase{"extruded_concave",
+                    [] { return engine::make_extruded(kLShape, 0.5f); },
+                    1.5f,
+                    1e-4f,
+                    {0, 0, -0.25f},
+                    {2, 2, 0.25f}},
         BuilderCase{"extruded_clockwise_input",
-                    [] { return engine::make_extruded({kLShape.rbegin(), kLShape.rend()}, 0.5f); }, 1.5f, 1e-4f,
-                    {0, 0, -0.25f}, {2, 2, 0.25f}}),
+                    [] {
+                      return engine::make_extruded({kLShape.rbegin(), kLShape.rend()}, 0.5f);
+                    },
+                    1.5f,
+                    1e-4f,
+                    {0, 0, -0.25f},
+                    {2, 2, 0.25f}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MeshBuildersPlane, FacesUpWithTiledUvs) {

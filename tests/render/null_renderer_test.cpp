@@ -190,7 +190,8 @@ TEST_F(NullRendererTest, OverlayDrawsOncePerTextureRun) {
   load(city);
   // Plain colour and one-channel images (font, shapes) share the coverage atlas; colour images
   // draw from their own texture.
-  Image2D photo, icon, font{8, 8, 1, std::vector<std::uint8_t>(64), 1}, shape{4, 4, 1, std::vector<std::uint8_t>(16), 1};
+  Image2D photo, icon, font{8, 8, 1, std::vector<std::uint8_t>(64), 1},
+      shape{4, 4, 1, std::vector<std::uint8_t>(16), 1};
   DrawList2D list;
   const std::vector<const Image2D*> images = {&photo, &photo, &font, nullptr, &shape, &font, &icon, &icon, &photo};
   for (const Image2D* img : images) {

@@ -16,9 +16,7 @@ using services::AdFillMode;
 using services::AdPosition;
 using services::FullScreenKind;
 
-AdIds test_ids() {
-  return {"app", "small-1", "small-2", "large", "inter", "reward", "video-game"};
-}
+AdIds test_ids() { return {"app", "small-1", "small-2", "large", "inter", "reward", "video-game"}; }
 
 // A headless engine with the test ads and a first scene holding the façade.
 struct FacadeWorld : services::testing::AdWorld {
@@ -26,8 +24,10 @@ struct FacadeWorld : services::testing::AdWorld {
     _ads_manager::InterstitalRequested = 0;
     SaveData::RESET();
     ads.set_mode(mode);
-    eng.register_scene("MainMenu", [ids](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(ids); });
-    eng.register_scene("GamePlay", [ids](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(ids); });
+    eng.register_scene("MainMenu",
+                       [ids](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(ids); });
+    eng.register_scene("GamePlay",
+                       [ids](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(ids); });
     eng.load_scene(0);
     facade = _ads_manager::Instance();
   }
@@ -90,22 +90,20 @@ TEST(AdsManager, OneInterstitialLoadBetweenTwoShows) {
     int loads;           // interstitial loads begun so far
     bool shown = false;  // for Do::show: the protocol showed the ad
   };
-  const Step steps[] = {
-      {Do::wait, 1, 1},           // Init's request
-      {Do::request, 2, 1},        // loaded, further requests only count
-      {Do::request, 3, 1},
-      {Do::show, 0, 1, true},
-      {Do::close, 1, 2},          // the close requests the next one
-      {Do::request, 2, 2},
-      {Do::show, 0, 2, true},
-      {Do::nofill, 0, 2},
-      {Do::close, 1, 3},          // this load fails
-      {Do::show, 2, 3, false},    // not loaded: fallback, counter raised, no new load
-      {Do::request, 3, 3},
-      {Do::fill, 3, 3},
-      {Do::wait, 3, 4},           // the retry, 5 s after the failure, continues the same load
-      {Do::show, 0, 4, true},
-  };
+  const Step
+      steps[] =
+          {
+              {Do::wait, 1, 1},     // Init's request
+              {Do::request, 2, 1},  // loaded, further requests only count
+              {Do::request, 3, 1},     {Do::show, 0, 1, true},
+              {Do::close, 1, 2},  // the close requests the next one
+              {Do::request, 2, 2},     {Do::show, 0, 2, true},
+              {Do::nofill, 0, 2},      {Do::close, 1, 3},  // this load fails
+              {Do::show, 2, 3, false},                     // not loaded: fallback, counter raised, no new load
+              {Do::request, 3, 3},     {Do::fill, 3, 3},
+              {Do::wait, 3, 4},  // the retry, 5 s after the failure, continues the same load
+              {Do::show, 0, 4, true},
+          };
   int index = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE("step " + std::to_string(index++));
@@ -233,8 +231,7 @@ TEST(AdsManager, FailedShowsAreLoggedAndAFailedInterstitialActsAsAClose) {
   engine::clear_recent_log();
   w.facade->ShowRewardedVideo();
   w.frames(1);
-  EXPECT_TRUE(engine::log_contains(
-      "HandleRewardedAdFailedToShow event received with message: Test ad failed to show"));
+  EXPECT_TRUE(engine::log_contains("HandleRewardedAdFailedToShow event received with message: Test ad failed to show"));
   EXPECT_EQ(w.facade->rewardedAd.get(), before) << "it stays in place";
   EXPECT_TRUE(w.facade->rewardedAd->is_loaded());
   EXPECT_TRUE(w.eng.has_focus());
@@ -276,7 +273,8 @@ TEST(AdsManager, FailedLoadsAreRetriedAfterAGrowingDelayEvenWhilePaused) {
 TEST(AdsManager, WithoutAdServicesEveryCallDoesNothing) {
   engine::Engine eng;
   _ads_manager::InterstitalRequested = 0;
-  eng.register_scene("MainMenu", [](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(test_ids()); });
+  eng.register_scene("MainMenu",
+                     [](engine::Scene& s) { s.create_object("Ads").add_component<_ads_manager>(test_ids()); });
   eng.load_scene(0);
   _ads_manager* ads = _ads_manager::Instance();
   ASSERT_NE(ads, nullptr);

@@ -2,9 +2,9 @@
 
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
+#include "engine/ui/ui_find.h"
 #include "game/ads/_ads_manager.h"
 #include "game/ads/ad_ids.h"
-#include "engine/ui/ui_find.h"
 #include "services/ads/test_ad_backend.h"
 
 namespace {
@@ -20,9 +20,8 @@ struct AdsScenario : ::testing::Test {
     game::_ads_manager::InterstitalRequested = 0;
     app::add_all_steps(steps);
     const game::AdIds ids{"app", "s1", "s2", "large", "inter", "reward", "video"};
-    runtime.engine().register_scene("AdsHome", [ids](engine::Scene& s) {
-      s.create_object("Ads").add_component<game::_ads_manager>(ids);
-    });
+    runtime.engine().register_scene(
+        "AdsHome", [ids](engine::Scene& s) { s.create_object("Ads").add_component<game::_ads_manager>(ids); });
   }
   app::ScenarioResult run(const std::string& text) { return app::run_scenario(text, "ads.scn", steps, runtime); }
   app::StepRegistry steps;
@@ -30,30 +29,30 @@ struct AdsScenario : ::testing::Test {
 };
 
 TEST_F(AdsScenario, ShowsATestInterstitialAndClosesIt) {
-  auto r = run(
-      "ads fill\n"
-      "load AdsHome\n"
-      "wait 1\n"
-      "ad show interstitial\n"
-      "expect ad interstitial\n"
-      "ad close\n"
-      "expect ad none\n");
+  auto r =
+      run("ads fill\n"
+          "load AdsHome\n"
+          "wait 1\n"
+          "ad show interstitial\n"
+          "expect ad interstitial\n"
+          "ad close\n"
+          "expect ad none\n");
   EXPECT_TRUE(r.passed) << r.report.dump(2);
   EXPECT_TRUE(r.report["steps"][3]["seen"]["shown"].get<bool>());
   EXPECT_TRUE(runtime.engine().has_focus());
 }
 
 TEST_F(AdsScenario, AWatchedRewardedAdPaysOnceAndASkippedOneNothing) {
-  auto r = run(
-      "load AdsHome\n"
-      "wait 1\n"
-      "ad show rewarded\n"
-      "expect ad rewarded\n"
-      "ad watch\n"
-      "wait 1\n"
-      "ad show rewarded\n"
-      "ad skip\n"
-      "expect ad none\n");
+  auto r =
+      run("load AdsHome\n"
+          "wait 1\n"
+          "ad show rewarded\n"
+          "expect ad rewarded\n"
+          "ad watch\n"
+          "wait 1\n"
+          "ad show rewarded\n"
+          "ad skip\n"
+          "expect ad none\n");
   EXPECT_TRUE(r.passed) << r.report.dump(2);
   EXPECT_EQ(r.report["steps"][7]["seen"]["ad_rewards_paid"], 1);
 }

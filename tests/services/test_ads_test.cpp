@@ -313,9 +313,9 @@ TEST(TestAds, NoModeOrPlayerActionPaysTwiceOrKeepsTheFocus) {
         rewarded->show();
         inter->show();  // while the rewarded one shows: must fail, not stack
         w.ads.video_network().show("rewardedVideo", ShowOptions{[&](ShowResult r) {
-          ++video_results;
-          if (r == ShowResult::finished) ++video_finished;
-        }});
+                                     ++video_results;
+                                     if (r == ShowResult::finished) ++video_finished;
+                                   }});
         for (int ad = 0; ad < 2; ++ad) {
           w.frames(1);
           switch (leave) {

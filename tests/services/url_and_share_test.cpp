@@ -91,7 +91,9 @@ TEST(UrlEncode, KeepsUnreservedAndEncodesTheRest) {
 }
 
 struct ShareWorld {
-  ShareWorld() : urls(kStore), bridge(urls, {"com.whatsapp", "com.other"}, {{"com.whatsapp", "https://share.example/?text={text}"}}) {
+  ShareWorld()
+      : urls(kStore),
+        bridge(urls, {"com.whatsapp", "com.other"}, {{"com.whatsapp", "https://share.example/?text={text}"}}) {
     urls.set_platform_open([this](const std::string& u) {
       opened.push_back(u);
       return true;

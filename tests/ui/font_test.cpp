@@ -26,8 +26,8 @@ TEST(UiFont, AtlasHoldsTheCulturesSeparatorsAndDigits) {
   const engine::Glyph* missing = &font.glyph(0xE000, false);  // a private-use code point
   // Narrow and thin no-break spaces, Swiss apostrophe, minus sign, Arabic separators and digits,
   // Persian digits.
-  for (std::uint32_t cp : {0x00A0u, 0x202Fu, 0x2009u, 0x2019u, 0x2212u, 0x066Bu, 0x066Cu, 0x0660u, 0x0669u,
-                           0x06F0u, 0x06F9u}) {
+  for (std::uint32_t cp :
+       {0x00A0u, 0x202Fu, 0x2009u, 0x2019u, 0x2212u, 0x066Bu, 0x066Cu, 0x0660u, 0x0669u, 0x06F0u, 0x06F9u}) {
     EXPECT_NE(&font.glyph(cp, false), missing) << std::hex << cp;
     EXPECT_NE(&font.glyph(cp, true), &font.glyph(0xE000, true)) << std::hex << cp;
     EXPECT_GT(font.glyph(cp, false).advance, 0.0f) << std::hex << cp;
@@ -41,7 +41,7 @@ TEST(UiFont, AtlasDrawsWhatTheCulturesWrite) {
   const engine::Glyph* missing = &font.glyph(0xE000, false);
   // Numbers in every one; dates where the culture writes them in Latin letters and digits.
   const std::pair<const char*, bool> cultures[] = {
-      {"fr_FR", true}, {"de_CH", true}, {"en_US", true}, {"sv_SE", true}, {"nb_NO", true}, {"ru_RU", true},
+      {"fr_FR", true}, {"de_CH", true}, {"en_US", true}, {"sv_SE", true},  {"nb_NO", true},  {"ru_RU", true},
       {"pl_PL", true}, {"hi_IN", true}, {"es_ES", true}, {"ar_EG", false}, {"fa_IR", false}, {"ja_JP", true}};
   for (const auto& [locale, dates] : cultures) {
     const engine::Culture culture = engine::Culture::from_locale_name(locale);

@@ -19,10 +19,10 @@ struct WindowCase {
 TEST(UiLayout, AnchorsHoldAtEveryWindowShape) {
   using Mode = engine::Canvas::ScaleMode;
   const WindowCase cases[] = {
-      {{1280, 720}, Mode::expand, 1.0f},    // 16:9 reference
-      {{2560, 1080}, Mode::expand, 1.5f},   // 21:9: the height decides, the width gains room
-      {{1024, 768}, Mode::expand, 0.8f},    // 4:3: the width decides, the height gains room
-      {{800, 360}, Mode::expand, 0.5f},     // a small phone-like window
+      {{1280, 720}, Mode::expand, 1.0f},   // 16:9 reference
+      {{2560, 1080}, Mode::expand, 1.5f},  // 21:9: the height decides, the width gains room
+      {{1024, 768}, Mode::expand, 0.8f},   // 4:3: the width decides, the height gains room
+      {{800, 360}, Mode::expand, 0.5f},    // a small phone-like window
       {{2560, 1080}, Mode::blend, std::sqrt(2.0f * 1.5f)},
       {{1024, 768}, Mode::blend, std::sqrt(0.8f * (768.0f / 720.0f))},
   };
@@ -94,7 +94,8 @@ TEST(UiLayout, GridLayoutPlacesChildrenInRowsAndFitsItsHeight) {
   grid.cell_size = {100, 50};
   grid.spacing = {20, 10};
   std::vector<UiRect*> cells;
-  for (int i = 0; i < 7; ++i) cells.push_back(&engine::make_rect(grid_rect.object(), std::to_string(i), {0, 0}, {1, 1}));
+  for (int i = 0; i < 7; ++i)
+    cells.push_back(&engine::make_rect(grid_rect.object(), std::to_string(i), {0, 0}, {1, 1}));
   w.ui->layout();
   EXPECT_NEAR(cells[1]->box_px().min.x - cells[0]->box_px().min.x, 120.0f, 0.01f);
   EXPECT_NEAR(cells[3]->box_px().min.y - cells[0]->box_px().min.y, 60.0f, 0.01f);  // 3 columns fit 340

@@ -20,9 +20,7 @@ struct ControlsWorld : testing_ui::UiWorld {
     frame();
   }
   ~ControlsWorld() { kit::set_control_scheme(kit::ControlScheme::touch_buttons); }
-  glm::vec2 centre(const char* name) {
-    return ui->rect_of(*engine::find_element(engine, name))->box_px().center();
-  }
+  glm::vec2 centre(const char* name) { return ui->rect_of(*engine::find_element(engine, name))->box_px().center(); }
 };
 
 TEST(OnscreenControls, ShowsTheWidgetsOfTheGlobalScheme) {

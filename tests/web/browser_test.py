@@ -98,9 +98,11 @@ async def scenario_report(page):
 class Failures:
     def __init__(self):
         self.items = []
+        self.passed = 0
 
     def check(self, ok, what):
         print(("ok   " if ok else "FAIL ") + what, flush=True)
+        self.passed += 1 if ok else 0
         if not ok:
             self.items.append(what)
 
@@ -312,11 +314,9 @@ async def run_tests(args, base):
             await desktop_screenshots(browser, base, args.shots)
     finally:
         browser.close()
-    if failures.items:
-        print(f"{len(failures.items)} browser check(s) failed")
-        return 1
-    print("browser tests passed")
-    return 0
+    # The closing line in the form test runners print, so a CI log shows the count.
+    print(f"browser: {failures.passed} passed, {len(failures.items)} failed")
+    return 1 if failures.items else 0
 
 
 def main():

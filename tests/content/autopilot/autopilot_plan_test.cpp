@@ -61,7 +61,10 @@ TEST(AutopilotPlan, EachWayIntoABayEndsStoppedOnItsCentreTravellingAlongItsAxis)
   const Case cases[] = {
       {"forward, turned into from the lane", bay(content::ParkEntry::forward), {{-12, -2}}, {false}, 1.0f},
       {"reverse, driven past and backed in", bay(content::ParkEntry::reverse), {{-12, 22}}, {false, true}, -1.0f},
-      {"kerbside, an S backwards", bay(content::ParkEntry::reverse, {2.5f, 8.6f}), {{-2.8f, -4}}, {false, true, false},
+      {"kerbside, an S backwards",
+       bay(content::ParkEntry::reverse, {2.5f, 8.6f}),
+       {{-2.8f, -4}},
+       {false, true, false},
        1.0f},
   };
   for (const Case& c : cases) {

@@ -104,8 +104,8 @@ TEST_F(Photo, CarGlassShowsWhatIsBehindAndTheArchesShowTheTyres) {
     magenta->set_color({1.0f, 0.0f, 1.0f, 1.0f});
     engine::SceneObject& wall = s.create_object("Wall");
     wall.transform().local_position = {4.0f, 2.0f, 0.0f};
-    wall.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::make_box({0.2f, 4.0f, 12.0f})), magenta,
-                                             true);
+    wall.add_component<engine::MeshRenderer>(std::make_shared<engine::Mesh>(engine::make_box({0.2f, 4.0f, 12.0f})),
+                                             magenta, true);
     content::build_vehicle_model(s, *cars.value, 0, content::VehicleRole::garage, glm::vec3(0.0f), 0.0f);
   });
   ASSERT_TRUE(pic);

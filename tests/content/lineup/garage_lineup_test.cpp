@@ -78,7 +78,8 @@ TEST(GarageLineup, FifteenCarsDrawnInOnePicture) {
   window->renderer().install(engine);
   engine::PhysicsWorld physics(engine);
   physics.attach();
-  engine.register_scene("Lineup", [&](engine::Scene& s) { build_yard(s, *engine.get<engine::Renderer>(), *cars.value); });
+  engine.register_scene("Lineup",
+                        [&](engine::Scene& s) { build_yard(s, *engine.get<engine::Renderer>(), *cars.value); });
   engine.load_scene(0);
 
   const char* keep = std::getenv("PARVELLO_SCREENSHOT_DIR");

@@ -4,7 +4,6 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_find.h"
-#include "services/ads/test_ad_backend.h"
 #include "game/assists/CornerIndicator.h"
 #include "game/assists/ParkingSensor.h"
 #include "game/levels/CityLevelCP.h"
@@ -15,6 +14,7 @@
 #include "kit/traffic.h"
 #include "kit/vehicle_camera.h"
 #include "kit/vehicle_controller.h"
+#include "services/ads/test_ad_backend.h"
 #include "tests/game/assists/features_fixture.h"
 
 namespace features_test {

@@ -36,9 +36,7 @@ game::GhostRun sample_run(int level, std::size_t frames) {
 
 class GhostFiles : public testing::Test {
  protected:
-  void SetUp() override {
-    dir = scratch_.path / "ghosts";
-  }
+  void SetUp() override { dir = scratch_.path / "ghosts"; }
   void write(int level, const std::vector<std::uint8_t>& bytes) {
     std::filesystem::create_directories(dir);
     std::ofstream out(game::ghost_file(dir, level), std::ios::binary);

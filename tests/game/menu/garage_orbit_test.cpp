@@ -16,7 +16,7 @@ namespace keys = game::pref_keys;
 TEST(ClampAngle, CorrectsOneTurnEachWayThenClamps) {
   struct Case {
     float angle, min, max, want;
-  } cases[] = {{-400, -20, 80, -20}, {-400, -50, 80, -40}, {370, 0, 400, 10}, {725, 0, 800, 365},
+  } cases[] = {{-400, -20, 80, -20}, {-400, -50, 80, -40}, {370, 0, 400, 10},      {725, 0, 800, 365},
                {30, -20, 80, 30},    {90, -20, 80, 80},    {-360, -400, 400, -360}};
   for (const Case& c : cases) EXPECT_FLOAT_EQ(game::garageOrbit::ClampAngle(c.angle, c.min, c.max), c.want) << c.angle;
 }

@@ -115,6 +115,8 @@ TEST_P(LayoutPicture, ButtonsDrawnWholeAndClearOfTheBanners) {
 
 INSTANTIATE_TEST_SUITE_P(WindowShapes, LayoutPicture,
                          ::testing::Values(Shape{{1024, 768}, "4x3"}, Shape{{2560, 1080}, "21x9"}),
-                         [](const auto& info) { return std::string(info.param.name[0] == '4' ? "FourByThree" : "TwentyOneByNine"); });
+                         [](const auto& info) {
+                           return std::string(info.param.name[0] == '4' ? "FourByThree" : "TwentyOneByNine");
+                         });
 
 }  // namespace

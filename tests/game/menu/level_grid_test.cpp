@@ -35,7 +35,9 @@ class LevelGrid : public MenuFixture {
     for (std::size_t k = 0; k < 3; ++k) shown += button(level).child(3)->child(k)->child(0)->active_self() ? 1 : 0;
     return shown;
   }
-  float scroll() { return menu().level_panel->parent()->get_component<engine::ScrollView>()->vertical_normalized_position(); }
+  float scroll() {
+    return menu().level_panel->parent()->get_component<engine::ScrollView>()->vertical_normalized_position();
+  }
 };
 
 TEST_F(LevelGrid, NewPlayerSeesOnlyLevelOneOpenAndTheListAtTheTop) {

@@ -156,19 +156,33 @@ TEST_F(Flow, EveryPanelHoldsAtEveryWindowShapeWithNoButtonUnderABanner) {
     returning_player(100);
     open_menu();
     seconds(3.0f);  // the test banners load
-    const char* walk[] = {"HelpButton", "MessageOk", "PlayButton", "LevelSelect/BackButton", "GarageButton", "Next",
-                          "BuyButton", "LockOk", "Prev", "CustomizeButton", "SpoilerTab", "SensorTab",
-                          "ModificationPanel/BackButton", "GaragePanel/BackButton", "FreeCoinsButton",
-                          "FreeCoinsPanel/BackButton", "SettingsButton"};
+    const char* walk[] = {"HelpButton",
+                          "MessageOk",
+                          "PlayButton",
+                          "LevelSelect/BackButton",
+                          "GarageButton",
+                          "Next",
+                          "BuyButton",
+                          "LockOk",
+                          "Prev",
+                          "CustomizeButton",
+                          "SpoilerTab",
+                          "SensorTab",
+                          "ModificationPanel/BackButton",
+                          "GaragePanel/BackButton",
+                          "FreeCoinsButton",
+                          "FreeCoinsPanel/BackButton",
+                          "SettingsButton"};
     for (const char* step : walk) {
       tap_ok(step);
       seconds(0.5f);
       EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;
       EXPECT_EQ(screen_check::cut_off(eng()), std::vector<std::string>{}) << "after " << step;
       if (std::string(step) == "PlayButton") {
-        const engine::UiBox grid = engine::find_element(eng(), "LevelScroll")->get_component<engine::UiRect>()->box_px();
-        EXPECT_FALSE(screen_check::overlap(grid, engine::find_element(eng(), "LevelSelect/BackButton")
-                                                     ->get_component<engine::UiRect>()->box_px()));
+        const engine::UiBox grid =
+            engine::find_element(eng(), "LevelScroll")->get_component<engine::UiRect>()->box_px();
+        EXPECT_FALSE(screen_check::overlap(
+            grid, engine::find_element(eng(), "LevelSelect/BackButton")->get_component<engine::UiRect>()->box_px()));
         ASSERT_FALSE(screen_check::banner_boxes(eng()).empty()) << "the level select shows its banner";
         for (const engine::UiBox& banner : screen_check::banner_boxes(eng())) {
           EXPECT_FALSE(screen_check::overlap(grid, banner)) << "a row under a banner";

@@ -5,8 +5,8 @@
 #include "game/ads/ShareApp.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
-#include "tests/support/screen_check.h"
 #include "services/ads/test_ad_backend.h"
+#include "tests/support/screen_check.h"
 
 namespace menu_test {
 namespace {

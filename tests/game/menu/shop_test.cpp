@@ -22,7 +22,9 @@ class Shop : public MenuFixture {
     engine::set_current_culture(engine::Culture::en_us());
   }
   game::Customs& customs() { return *menu().object().get_component<game::Customs>(); }
-  engine::SceneObject& model() { return *menu()._vehicles->child(static_cast<std::size_t>(game::SaveData::Vehicle_index)); }
+  engine::SceneObject& model() {
+    return *menu()._vehicles->child(static_cast<std::size_t>(game::SaveData::Vehicle_index));
+  }
   kit::VehicleController& car() { return *model().get_component<kit::VehicleController>(); }
   void open_page(const std::string& tab) {
     tap_ok("GarageButton");
@@ -78,8 +80,8 @@ TEST_F(Shop, BrowsingOntoAnOwnedCarSelectsIt) {
 }
 
 TEST_F(Shop, PricesThePlayerCannotPayLookIt) {
-  for (const auto& [text, price] : {std::pair<const char*, long long>{"12,500", 12500}, {"12.500", 12500},
-                                    {"800", 800}, {"FREE", -1}, {"", -1}}) {
+  for (const auto& [text, price] :
+       {std::pair<const char*, long long>{"12,500", 12500}, {"12.500", 12500}, {"800", 800}, {"FREE", -1}, {"", -1}}) {
     EXPECT_EQ(game::shown_price(text), price) << text;
   }
   returning_player(5200);

@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include "app/autopilot.h"
-#include "tests/support/autopilot_fixture.h"
 #include "app/runtime.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/ui_find.h"
 #include "game/ads/_ads_manager.h"
 #include "game/progress/SaveData.h"
+#include "tests/support/autopilot_fixture.h"
 
 namespace {
 

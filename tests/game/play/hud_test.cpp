@@ -49,7 +49,8 @@ TEST_F(Hud, EveryTallyCoinTextFitsItsPlaceOnOneLineAtTheIntLimits) {
   start_level(1);
   gm()._level_complete_panel->set_active(true);
   for (int coins : {INT_MIN, INT_MAX}) {
-    for (engine::Text* text : {gm().LevelCoinsText.get(), gm().starCoinsText.get(), gm().TotalText.get(), gm().TotalCointText.get()}) {
+    for (engine::Text* text :
+         {gm().LevelCoinsText.get(), gm().starCoinsText.get(), gm().TotalText.get(), gm().TotalCointText.get()}) {
       text->text = engine::current_culture().format_grouped(coins);
       test_support::expect_one_line_inside(eng(), *text);
     }

@@ -126,7 +126,8 @@ TEST_F(LevelFlow, FailVolumeFailsOnceAndOffersRetryHomeAndSkipOnly) {
   EXPECT_FALSE(shown("HUD"));
   seconds(2.5f);
   EXPECT_TRUE(shown("FailPanel"));
-  EXPECT_EQ(screen_check::buttons_shown_under(eng(), "FailPanel"), (std::vector<std::string>{"HomeButton", "RestartButton"}))
+  EXPECT_EQ(screen_check::buttons_shown_under(eng(), "FailPanel"),
+            (std::vector<std::string>{"HomeButton", "RestartButton"}))
       << "retry and home; no NEXT, and no skip while no video is ready";
   EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"), "You drove into a no-go zone.");
   EXPECT_EQ(coins(), 200);
@@ -181,7 +182,8 @@ TEST_F(LevelFlow, RaceWonAtTheFinishAndLostWhenTheOpponentWasFirst) {
     EXPECT_EQ(SaveData::is_game_failed, opponent_first);
     if (opponent_first) {
       seconds(3.0f);
-      EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"), "The suspect got there first.");
+      EXPECT_EQ(screen_check::shown_text_starting(eng(), "FailPanel/Card", "FailReason"),
+                "The suspect got there first.");
     }
   }
 }

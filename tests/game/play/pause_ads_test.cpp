@@ -2,12 +2,12 @@
 // double, the rate-us prompt, and the app losing focus: what the player sees and what is paid.
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "game/ads/_ads_manager.h"
-#include "engine/audio/audio_system.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/menu/MainMenu.h"
 #include "game/play/GameManager.h"

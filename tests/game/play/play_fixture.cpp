@@ -143,9 +143,7 @@ void PlayFixture::hit(float relative_speed) {
 
 bool PlayFixture::shown(const std::string& name) { return engine::is_visible(eng(), name); }
 
-std::string PlayFixture::text(const std::string& name) {
-  return engine::text_of(eng(), name).value_or("<none>");
-}
+std::string PlayFixture::text(const std::string& name) { return engine::text_of(eng(), name).value_or("<none>"); }
 
 bool PlayFixture::tap(const std::string& name) {
   if (auto* ui = eng().get<engine::Ui>()) ui->layout();

@@ -18,8 +18,11 @@ TEST(RaceRoute, WhatIsLeftRunsFromTheNearestPointAlongTheRoute) {
     glm::vec3 at;
     float left_m;
   };
-  for (const Case& c : {Case{{0, 0, 0}, 150.0f}, {{3, 2, 40}, 110.0f}, {{0, 0, -20}, 150.0f},
-                        {{20, 0, 104}, 30.0f}, {{60, 0, 100}, 0.0f}}) {
+  for (const Case& c : {Case{{0, 0, 0}, 150.0f},
+                        {{3, 2, 40}, 110.0f},
+                        {{0, 0, -20}, 150.0f},
+                        {{20, 0, 104}, 30.0f},
+                        {{60, 0, 100}, 0.0f}}) {
     EXPECT_NEAR(game::route_left_m(route, c.at), c.left_m, 1e-3f) << c.at.x << "," << c.at.z;
   }
   EXPECT_FLOAT_EQ(game::route_left_m({}, {5, 0, 5}), 0.0f);
@@ -31,8 +34,15 @@ TEST(DamageRules, CollisionPointsRoundHalfToEvenAndClamp) {
     float speed;
     int points;
   };
-  for (const Case c : {Case{2.5f, 2}, {3.5f, 4}, {0.4f, 0}, {30.0f, 21}, {21.0f, 21}, {0.5f, 0}, {1.5f, 2},
-                       {-3.0f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
+  for (const Case c : {Case{2.5f, 2},
+                       {3.5f, 4},
+                       {0.4f, 0},
+                       {30.0f, 21},
+                       {21.0f, 21},
+                       {0.5f, 0},
+                       {1.5f, 2},
+                       {-3.0f, 0},
+                       {std::numeric_limits<float>::quiet_NaN(), 0},
                        {std::numeric_limits<float>::infinity(), 21}}) {
     EXPECT_EQ(game::collision_points(c.speed), c.points) << "speed " << c.speed;
   }
@@ -47,13 +57,11 @@ TEST(DamageRules, ReadoutThresholds) {
     bool wrecked;
   };
   const glm::vec4 green{0, 1, 0, 1}, yellow{1, 0.92156863f, 0.015686275f, 1}, red{1, 0, 0, 1};
-  for (const Case& c : {Case{0, 3, {true, true, true}, green, false},
-                        Case{25, 3, {false, true, true}, green, false},
-                        Case{50, 2, {false, false, true}, green, false},
-                        Case{75, 1, {false, false, false}, yellow, false},
-                        Case{84, 0, {false, false, false}, red, false},
-                        Case{100, 0, {false, false, false}, red, false},
-                        Case{105, 0, {false, false, false}, red, true}}) {
+  for (const Case& c :
+       {Case{0, 3, {true, true, true}, green, false}, Case{25, 3, {false, true, true}, green, false},
+        Case{50, 2, {false, false, true}, green, false}, Case{75, 1, {false, false, false}, yellow, false},
+        Case{84, 0, {false, false, false}, red, false}, Case{100, 0, {false, false, false}, red, false},
+        Case{105, 0, {false, false, false}, red, true}}) {
     const game::DamageReadout r = game::damage_readout(c.damage);
     EXPECT_EQ(r.stars, c.stars) << c.damage;
     EXPECT_EQ(r.star_icons, c.icons) << c.damage;

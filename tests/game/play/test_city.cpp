@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/vehicle_feel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -13,7 +14,6 @@
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/animator.h"
-#include "content/prefabs/vehicle_feel.h"
 #include "game/garage/CustomsAppliedToCar.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/gyro.h"
@@ -119,8 +119,8 @@ game::ObjectTemplate city_template(std::vector<LevelLayout> levels) {
 
 game::ObjectTemplate car_template(int index) {
   return [index](engine::Scene& scene) -> engine::SceneObject& {
-    kit::VehicleController& car = kit::build_vehicle(scene, kit::VehicleSettings{}, "Car" + std::to_string(index),
-                                                     glm::vec3(0.0f), 0.0f);
+    kit::VehicleController& car =
+        kit::build_vehicle(scene, kit::VehicleSettings{}, "Car" + std::to_string(index), glm::vec3(0.0f), 0.0f);
     engine::SceneObject& root = car.object();
     root.tag = "Player";
     root.add_component<kit::PlayerVehicleInput>();

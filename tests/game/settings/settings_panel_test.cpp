@@ -22,9 +22,7 @@ class SettingsScreen : public menu_test::MenuFixture {
     kit::set_control_scheme(kit::ControlScheme::touch_buttons);
     MenuFixture::TearDown();
   }
-  game::SettingsPanel& panel() {
-    return *eng().active_scene().find("Settings")->get_component<game::SettingsPanel>();
-  }
+  game::SettingsPanel& panel() { return *eng().active_scene().find("Settings")->get_component<game::SettingsPanel>(); }
   game::GameSettings stored() { return game::load_game_settings(prefs()); }
   void open_settings() {
     tap_ok("SettingsButton");
@@ -124,7 +122,7 @@ TEST_F(SettingsScreen, TheMenuSoundSwitchStillSilencesEverything) {
   const engine::AudioClip& music = *sources[0]->clip;
   int peak = 0;
   for (std::int16_t v : music.samples) peak = std::max(peak, std::abs(static_cast<int>(v)));
-  EXPECT_LT(peak, 30000);  // no clipping
+  EXPECT_LT(peak, 30000);                                                   // no clipping
   EXPECT_LT(std::abs(music.samples.front() - music.samples.back()), 1500);  // a seamless loop
   open_settings();
   engine::find_element(eng(), "MusicVolume")->get_component<engine::Slider>()->set_value(1.0f);

@@ -52,7 +52,8 @@ void expect_same(const GameSettings& a, const GameSettings& b) {
   EXPECT_EQ(a.control_scheme_chosen, b.control_scheme_chosen);
   for (int d = 0; d < game::kSteerDeviceCount; ++d) {
     const auto device = static_cast<game::SteerDevice>(d);
-    EXPECT_EQ(game::steer_response(a.steering, device).sensitivity, game::steer_response(b.steering, device).sensitivity);
+    EXPECT_EQ(game::steer_response(a.steering, device).sensitivity,
+              game::steer_response(b.steering, device).sensitivity);
     EXPECT_EQ(game::steer_response(a.steering, device).dead_zone, game::steer_response(b.steering, device).dead_zone);
   }
   EXPECT_EQ(a.camera, b.camera);
@@ -184,8 +185,8 @@ TEST_F(SettingsApplication, PlayerInputAndCameraFollowTheSettings) {
   EXPECT_EQ(c.throttle, 1.0f);
   EXPECT_EQ(c.steer, 0.0f);
   in.set_pad_axis(engine::PadAxis::left_x, 0.5f);
-  c = kit::map_player_controls(in, nullptr, kit::ControlScheme::touch_buttons, {}, tilt, 1.0f / 60.0f,
-                               input.bindings, input.steering);
+  c = kit::map_player_controls(in, nullptr, kit::ControlScheme::touch_buttons, {}, tilt, 1.0f / 60.0f, input.bindings,
+                               input.steering);
   EXPECT_FLOAT_EQ(c.steer, 0.75f);
 
   engine::SceneObject& rig = eng.active_scene().create_object("Rig");
