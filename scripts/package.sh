@@ -20,7 +20,7 @@ fail() { echo "package: $*" >&2; exit 1; }
 version=$(dpkg-parsechangelog -l "$root/debian/changelog" -S Version)
 src="$out/src/parvello-$version"
 # The same folder every time, so ccache recognises the compiles of the previous run.
-rm -rf "$out/src" "$out/root"
+rm -rf "$out/src" "$out/installed"
 mkdir -p "$src"
 (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf - --no-recursion) \
   | tar -xf - -C "$src"
@@ -38,11 +38,11 @@ lintian --fail-on error --tag-display-limit 0 "$out/src/parvello_${version}_${ar
   || fail "lintian found errors"
 
 # Install into a scratch root and play there, as a player on a machine without a display would.
-dpkg -x "$deb" "$out/root"
-game="$out/root/usr/games/parvello"
+dpkg -x "$deb" "$out/installed"
+game="$out/installed/usr/games/parvello"
 [[ -x "$game" ]] || fail "the package holds no /usr/games/parvello"
 ! readelf -S "$game" | grep -q '\.symtab' || fail "the binary is not stripped"
-home="$out/root/home"
+home="$out/installed/home"
 mkdir -p "$home"
 played=$(cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u PARVELLO_DATA HOME="$home" ALSOFT_DRIVERS=null \
   timeout 300 "$game" 2>&1) || fail "the installed game failed: $played"
