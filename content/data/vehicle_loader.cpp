@@ -79,6 +79,16 @@ Handling parse_handling(const JsonView& h) {
   return out;
 }
 
+// The body and wheel sizes every car has; the city's cars may be longer (a bus) than the garage's.
+void parse_dimensions(const JsonView& v, VehicleData& out, float max_size_m, double max_wheel_base_m) {
+  out.body_size_m = v.vec3("body_size_m", 0.5f, max_size_m);
+  out.cabin_height_m = static_cast<float>(v.number("cabin_height_m", 0.0, 2.0));
+  out.wheel_base_m = static_cast<float>(v.number("wheel_base_m", 1.0, max_wheel_base_m));
+  out.track_m = static_cast<float>(v.number("track_m", 0.8, 3.0));
+  out.wheel_radius_m = static_cast<float>(v.number("wheel_radius_m", 0.15, 0.8));
+  out.wheel_width_m = static_cast<float>(v.number("wheel_width_m", 0.1, 0.6));
+}
+
 VehicleData parse_vehicle(const JsonView& v, const std::array<BodyShape, kBodyStyleCount>& styles, bool civilian) {
   v.only_keys({"name", "style", "price_coins", "body_colour", "stripe_colour", "body_size_m", "cabin_height_m",
                "wheel_base_m", "track_m", "wheel_radius_m", "wheel_width_m", "shape", "handling"});
@@ -94,23 +104,13 @@ VehicleData parse_vehicle(const JsonView& v, const std::array<BodyShape, kBodySt
   if (civilian) {
     // A city car is scenery: it has a look and a size, and drives (in traffic) on the kit's defaults.
     out.body_colour = v.colour("body_colour");
-    out.body_size_m = v.vec3("body_size_m", 0.5f, 14.0f);
-    out.cabin_height_m = static_cast<float>(v.number("cabin_height_m", 0.0, 2.0));
-    out.wheel_base_m = static_cast<float>(v.number("wheel_base_m", 1.0, 10.0));
-    out.track_m = static_cast<float>(v.number("track_m", 0.8, 3.0));
-    out.wheel_radius_m = static_cast<float>(v.number("wheel_radius_m", 0.15, 0.8));
-    out.wheel_width_m = static_cast<float>(v.number("wheel_width_m", 0.1, 0.6));
+    parse_dimensions(v, out, 14.0f, 10.0);
     return out;
   }
   out.price_coins = v.integer("price_coins", 0, 100000000);
   out.body_colour = v.colour("body_colour");
   out.stripe_colour = v.colour("stripe_colour");
-  out.body_size_m = v.vec3("body_size_m", 0.5f, 12.0f);
-  out.cabin_height_m = static_cast<float>(v.number("cabin_height_m", 0.0, 2.0));
-  out.wheel_base_m = static_cast<float>(v.number("wheel_base_m", 1.0, 8.0));
-  out.track_m = static_cast<float>(v.number("track_m", 0.8, 3.0));
-  out.wheel_radius_m = static_cast<float>(v.number("wheel_radius_m", 0.15, 0.8));
-  out.wheel_width_m = static_cast<float>(v.number("wheel_width_m", 0.1, 0.6));
+  parse_dimensions(v, out, 12.0f, 8.0);
   if (auto h = v.object("handling")) out.handling = parse_handling(*h);
   if (out.wheel_base_m >= out.body_size_m.z) {
     v.fail_at("wheel_base_m",
