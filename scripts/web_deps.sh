@@ -30,8 +30,12 @@ apt_private() {
 
 fetch_sources() {
   mkdir -p "$CACHE/apt/state/lists/partial" "$CACHE/apt/cache/archives/partial" "$CACHE/src"
-  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-  echo "deb-src [signed-by=$keyring] http://deb.debian.org/debian $SUITE main" > "$CACHE/apt/sources.list"
+  local keyring=/usr/share/keyrings/debian-archive-keyring.gpg mirror
+  # The sources come from the mirror the machine's own packages come from, so they match them.
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE) $(CREATED_BY) $(COMPONENT)' 2>/dev/null |
+    awk -v s="$SUITE" '$2 == s && $3 == "Packages" && $4 == "main" { print $1; exit }')
+  [[ -n "$mirror" ]] || { log "no Debian mirror for $SUITE main in the machine's apt sources"; exit 1; }
+  echo "deb-src [signed-by=$keyring] $mirror $SUITE main" > "$CACHE/apt/sources.list"
   local need=()
   for s in "${SOURCES[@]}"; do
     compgen -G "$CACHE/src/$s-*/" >/dev/null || need+=("$s")
