@@ -29,6 +29,11 @@ apt_private() {
 }
 
 fetch_sources() {
+  local need=()
+  for s in "${SOURCES[@]}"; do
+    compgen -G "$CACHE/src/$s-*/" >/dev/null || need+=("$s")
+  done
+  [[ ${#need[@]} -eq 0 ]] && return 0
   mkdir -p "$CACHE/apt/state/lists/partial" "$CACHE/apt/cache/archives/partial" "$CACHE/src"
   local keyring=/usr/share/keyrings/debian-archive-keyring.gpg mirror
   # The sources come from the mirror the machine's own packages come from, so they match them.
@@ -36,11 +41,6 @@ fetch_sources() {
     awk -v s="$SUITE" '$2 == s && $3 == "Packages" && $4 == "main" { print $1; exit }')
   [[ -n "$mirror" ]] || { log "no Debian mirror for $SUITE main in the machine's apt sources"; exit 1; }
   echo "deb-src [signed-by=$keyring] $mirror $SUITE main" > "$CACHE/apt/sources.list"
-  local need=()
-  for s in "${SOURCES[@]}"; do
-    compgen -G "$CACHE/src/$s-*/" >/dev/null || need+=("$s")
-  done
-  [[ ${#need[@]} -eq 0 ]] && return 0
   log "fetching Debian sources: ${need[*]}"
   apt_private update >&2
   (cd "$CACHE/src" && apt_private source "${need[@]}" >&2)
