@@ -211,12 +211,16 @@ class WithAds : public PlayFixture {
     }
     FAIL() << "the test ads never filled";
   }
+  // Level N driving, past its briefing and intro, with both test ads loaded.
+  void drive_with_ads_loaded(int level) {
+    start_level(level);
+    close_briefing_and_wait_intro();
+    wait_for_ads();
+  }
 };
 
 TEST_F(WithAds, PauseWithAnInterstitialStopsTheGameWhenItCloses) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   back();
   EXPECT_TRUE(shown("PausePanel"));
   frames(2);
@@ -272,9 +276,7 @@ TEST_F(WithAds, LevelScreensHoldAtEveryWindowShape) {
 }
 
 TEST_F(WithAds, BackDuringAFullScreenAdActsOnTheAdOnly) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   back();
   frames(2);
   ASSERT_TRUE(ads().showing_full_screen());
@@ -291,9 +293,7 @@ TEST_F(WithAds, BackDuringAFullScreenAdActsOnTheAdOnly) {
 }
 
 TEST_F(WithAds, AnInterstitialThatFailsToShowRunsThePauseAtOnce) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   ads().fail_next_shows(1);
   back();
   frames(3);
@@ -303,9 +303,7 @@ TEST_F(WithAds, AnInterstitialThatFailsToShowRunsThePauseAtOnce) {
 }
 
 TEST_F(WithAds, ResumeBeforeThePauseAdClosesKeepsTheGameRunning) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   back();
   frames(2);
   gm()._buttons("resume");
@@ -318,9 +316,7 @@ TEST_F(WithAds, ResumeBeforeThePauseAdClosesKeepsTheGameRunning) {
 }
 
 TEST_F(WithAds, FailThenInterstitialThenPanelThenSkipWithAVideo) {
-  start_level(3);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(3);
   place_car(kFailVolumeAt);
   seconds(2.2f);
   ASSERT_TRUE(ads().showing_full_screen()) << "the fail interstitial";
@@ -343,9 +339,7 @@ TEST_F(WithAds, FailThenInterstitialThenPanelThenSkipWithAVideo) {
 }
 
 TEST_F(WithAds, DoubleTheLevelBonusOnceWithAVideo) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   place_in_current_spot();
   seconds(6.5f);
   ASSERT_TRUE(ads().showing_full_screen()) << "the completion interstitial";
@@ -368,9 +362,7 @@ TEST_F(WithAds, DoubleTheLevelBonusOnceWithAVideo) {
 }
 
 TEST_F(WithAds, CompletionWithOnlyTheVideoNetworkReadyShowsItsVideo) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   game::_ads_manager::Instance()->interstitial.reset();
   place_in_current_spot();
   seconds(6.5f);
@@ -393,9 +385,7 @@ TEST_F(WithAds, ARewardArrivingAfterTheLevelWasLeftPaysNothing) {
 }
 
 TEST_F(WithAds, AnAdThatGoesAwayWithoutItsCloseDoesNotStickTheLevel) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   back();
   frames(2);
   ASSERT_TRUE(ads().showing_full_screen());
@@ -443,9 +433,7 @@ TEST_F(WithAds, ResultBannersFollowTheLevelNumber) {
 }
 
 TEST_F(WithAds, AnInterstitialClosingTwiceOpensTheResultOnce) {
-  start_level(1);
-  close_briefing_and_wait_intro();
-  wait_for_ads();
+  drive_with_ads_loaded(1);
   place_in_current_spot();
   seconds(6.5f);
   ASSERT_TRUE(ads().showing_full_screen());
