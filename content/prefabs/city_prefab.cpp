@@ -384,9 +384,11 @@ engine::SceneObject& build_arrow(engine::Scene& scene) {
   engine::Mesh mesh = engine::make_extruded(
       {{-0.25f, -0.6f}, {0.25f, -0.6f}, {0.25f, 0.1f}, {0.55f, 0.1f}, {0.0f, 0.75f}, {-0.55f, 0.1f}, {-0.25f, 0.1f}},
       0.12f, {0.2f, 1.0f, 0.3f, 1.0f});
-  // The outline is drawn in x/y; lay it flat so it points along +z.
+  // The outline is drawn in x/y; lay it flat so it points along +z. The arrow's root sits where the
+  // game mounts it on the car, at about roof height; the shape floats a metre above that, so it is
+  // never seen inside the cabin through the glass.
   engine::SceneObject& shape =
-      add_part(arrow, "Shape", std::move(mesh), glow("Arrow", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f});
+      add_part(arrow, "Shape", std::move(mesh), glow("Arrow", glm::vec3(1.0f)), {0.0f, 1.0f, 0.0f});
   shape.transform().set_local_euler_degrees({90.0f, 0.0f, 0.0f});
   shape.get_component<engine::MeshRenderer>()->cast_shadows = false;
   return arrow;
