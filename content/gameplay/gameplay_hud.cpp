@@ -359,17 +359,20 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
 
   // The race countdown, big in the middle of the screen: dark copies around the number outline it
   // over any car or sky.
-  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 20.0f});
+  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, -110.0f});
   auto& countdown = count.object().add_component<CountDown>();
-  constexpr float kOutline = 6.0f;
-  for (int i = 0; i < 8; ++i) {
-    const float a = static_cast<float>(i) * 0.785398f;
+  constexpr int kOutlineCopies = 12;
+  constexpr float kOutline = 9.0f;
+  constexpr float kCountFont = 380.0f;
+  for (int i = 0; i < kOutlineCopies; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kOutlineCopies;
     countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
-                                           {640.0f, 320.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
-                                           230.0f, kBackdrop));
+                                           {900.0f, 440.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
+                                           kCountFont, kBackdrop));
   }
-  countdown.label = &hud_label(count.object(), "Number", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 0.0f}, "3", 230.0f);
-  countdown.number_colour = kWhite;
+  countdown.label =
+      &hud_label(count.object(), "Number", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, 0.0f}, "3", kCountFont, kGold);
+  countdown.number_colour = kGold;
   countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
   if (auto* sound = scene.engine().get<engine::AudioSystem>()) {

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 
 namespace game {
 
@@ -25,7 +26,11 @@ float CountDown::scale() const {
 
 void CountDown::on_update() {
   shown_s_ += engine().time().delta;
-  object().transform().local_scale = glm::vec3(scale(), scale(), 1.0f);
+  apply_scale();
+}
+
+void CountDown::apply_scale() {
+  if (auto* rect = object().get_component<engine::UiRect>()) rect->scale = glm::vec2(scale());
 }
 
 void CountDown::show(const char* text, const engine::AudioClip* clip, bool go) {
@@ -35,7 +40,7 @@ void CountDown::show(const char* text, const engine::AudioClip* clip, bool go) {
   }
   for (engine::Text* o : outline) o->text = text;
   shown_s_ = 0.0f;
-  object().transform().local_scale = glm::vec3(scale(), scale(), 1.0f);
+  apply_scale();
   if (!audio || !clip) return;
   audio->play_one_shot(clip);
   // The siren and the music stay down from the first beep to the end of "GO!".

@@ -38,6 +38,7 @@ class CountDown : public engine::Component {
  private:
   engine::Sequence Run();
   void show(const char* text, const engine::AudioClip* clip, bool go);
+  void apply_scale();
   float shown_s_ = 0.0f;
 };
 
