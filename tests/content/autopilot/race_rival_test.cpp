@@ -108,7 +108,8 @@ TEST_P(RaceLevel, TheRivalDrivesToTheFinishAndAPlayerWhoWaitsLoses) {
                 GetParam(), route_m, data.ai->speed_kmh, clock_s, allowed_s);
   std::cout << line;
   EXPECT_TRUE(gm().isSecondPos) << "the rival never reached the finish; it stands "
-                                << glm::distance(rival.transform().position(), chain().cps.back()->transform().position())
+                                << glm::distance(rival.transform().position(),
+                                                 chain().cps.back()->transform().position())
                                 << " m from it";
   EXPECT_LT(glm::distance(player.transform().position(), player_start), 1.0f) << "the player was to stay at the start";
   EXPECT_FALSE(game::SaveData::is_game_completed);
