@@ -61,6 +61,7 @@ struct FeelSettings {
   glm::vec2 engine_volume{0.3f, 0.75f};  // with no load and at full load
   glm::vec2 squeal_skid{0.6f, 0.9f};     // wheel slip where the squeal starts and where it is loudest
   float squeal_volume = 0.6f;
+  float beep_volume = 0.4f;                // the volume beep; never above the engine at full load
   glm::vec3 impact_ms{0.8f, 5.0f, 14.0f};  // silent below, crash clip from, full volume at
   float camera_gap_m = 1.2f;               // beyond half the car's length
   float shake_s = 0.35f;

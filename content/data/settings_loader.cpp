@@ -51,11 +51,16 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
   }
   if (auto s = f.object("sound")) {
-    s->only_keys({"engine_pitch", "engine_volume", "squeal_skid", "squeal_volume", "impact_ms"});
+    s->only_keys({"engine_pitch", "engine_volume", "squeal_skid", "squeal_volume", "beep_volume", "impact_ms"});
     out.engine_pitch = ordered(*s, "engine_pitch", 0.1f, 8.0f);
     out.engine_volume = ordered(*s, "engine_volume", 0.0f, 1.0f);
     out.squeal_skid = ordered(*s, "squeal_skid", 0.0f, 1.0f);
     out.squeal_volume = static_cast<float>(s->number("squeal_volume", 0, 1));
+    out.beep_volume = static_cast<float>(s->number("beep_volume", 0, 1));
+    if (out.beep_volume > out.engine_volume.y) {
+      s->fail_at("beep_volume", "expected at most the engine at full load (engine_volume's second value)");
+      out.beep_volume = out.engine_volume.y;
+    }
     out.impact_ms = s->vec3("impact_ms", 0.0f, 100.0f);
     if (!(out.impact_ms.x <= out.impact_ms.y && out.impact_ms.y <= out.impact_ms.z)) {
       s->fail_at("impact_ms", "expected [silent below, crash from, full at] in rising order");

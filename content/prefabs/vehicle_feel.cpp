@@ -1,10 +1,12 @@
 #include "content/prefabs/vehicle_feel.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/vehicle/HitFeedback.h"
 #include "game/vehicle/SkidMarks.h"
+#include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_audio.h"
 #include "kit/vehicle_camera.h"
@@ -22,6 +24,9 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   }
 
   add_car_sounds(car, feel);
+  if (auto* rules = car.get_component<game::VehicleBody>(); rules && rules->sensorAduio) {
+    rules->sensorAduio->volume = feel.beep_volume;
+  }
   auto& hits = car.add_component<game::HitFeedback>();
   hits.sparks_from_ms = feel.sparks_from_ms;
   auto& marks = car.add_component<game::SkidMarks>();
