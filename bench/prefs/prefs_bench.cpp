@@ -151,12 +151,7 @@ void SetAndCommitOneIntPerFrame(benchmark::State& state) {
   }
   spread.report(state);
 }
-BENCHMARK(SetAndCommitOneIntPerFrame)
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(500)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(SetAndCommitOneIntPerFrame)->Arg(0)->Arg(1)->Iterations(500)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void OpenAndRead200Keys(benchmark::State& state) {
   BenchDir dir;
