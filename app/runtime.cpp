@@ -1,6 +1,7 @@
 #include "app/runtime.h"
 
 #include "app/data_location.h"
+#include "app/stop_signal.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
@@ -41,9 +42,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
   if (!options_.headless) {
     engine::WindowSettings ws;
     ws.settings_dir = dirs.config;
-    std::string why;
-    window_ = engine::Window::open(ws, &why);
-    if (!window_) engine::log_warning("no window (" + why + "): running headless");
+    window_ = engine::Window::open(ws, &window_error_);
+    // A run that needs the window says why there is none itself.
+    if (!window_ && options_.screenshot.empty())
+      engine::log_warning("no window (" + window_error_ + "): running headless");
+  } else {
+    window_error_ = "--headless opens none";
   }
   if (window_) {
     window_->renderer().install(eng);
@@ -124,6 +128,7 @@ bool Runtime::start() {
 
 void Runtime::step(float real_delta_seconds) {
   engine::Engine& eng = *engine_;
+  if (stop_signal() != 0) eng.request_quit();
   if (window_) window_->pump_events(eng, input_);
   if (had_focus_ && !eng.has_focus()) prefs_->on_focus_lost();
   had_focus_ = eng.has_focus();
