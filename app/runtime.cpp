@@ -7,6 +7,7 @@
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/culture.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_loop.h"
@@ -15,6 +16,7 @@
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/culture_digits.h"
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
@@ -64,6 +66,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  if (const engine::Culture& culture = engine::current_culture();
+      !(engine::culture_the_font_can_write(culture, ui_->font()) == culture)) {
+    engine::log_info("numbers and dates in 0-9: the font has no glyphs for " + std::string(culture.name()) +
+                     "'s own digits");
+    engine::set_current_culture(culture.with_latin_digits());
+  }
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
