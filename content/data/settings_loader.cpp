@@ -1,6 +1,7 @@
 #include "content/data/settings_loader.h"
 
 #include "content/data/json_view.h"
+#include "services/url/link_rules.h"
 
 namespace content {
 
@@ -26,10 +27,13 @@ glm::vec4 rgba(const JsonView& owner, std::string_view key) {
   return out;
 }
 
-std::string url(const JsonView& owner, std::string_view key) {
+// A link the opener would refuse is left out (the button it belongs to does nothing), not the file.
+std::string url(const JsonView& owner, std::string_view key, Problems& dropped) {
   std::string s = owner.text(key);
-  if (!s.empty() && s.rfind("https://", 0) != 0 && s.rfind("market://", 0) != 0) {
-    owner.fail_at(key, "expected a link starting with https:// or market://");
+  if (s.empty()) return s;
+  if (auto problem = services::link_problem(s, services::LinkKind::data_link)) {
+    dropped.push_back({owner.file(), owner.pointer() + "/" + std::string(key), *problem});
+    return {};
   }
   return s;
 }
@@ -110,17 +114,17 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
   if (auto l = top.object("links")) {
     l->only_keys(
         {"this_game", "maker_page", "promo_game_a", "promo_game_b", "android_share", "ios_share", "share_package"});
-    s.links.this_game = url(*l, "this_game");
-    s.links.maker_page = url(*l, "maker_page");
-    s.links.promo_game_a = url(*l, "promo_game_a");
-    s.links.promo_game_b = url(*l, "promo_game_b");
-    s.links.android_share = url(*l, "android_share");
-    s.links.ios_share = url(*l, "ios_share");
+    s.links.this_game = url(*l, "this_game", result.dropped);
+    s.links.maker_page = url(*l, "maker_page", result.dropped);
+    s.links.promo_game_a = url(*l, "promo_game_a", result.dropped);
+    s.links.promo_game_b = url(*l, "promo_game_b", result.dropped);
+    s.links.android_share = url(*l, "android_share", result.dropped);
+    s.links.ios_share = url(*l, "ios_share", result.dropped);
     s.links.share_package = l->text("share_package");
   }
   for (const JsonView& p : top.array("cross_promo", true, 1)) {
     p.only_keys({"picture", "url"});
-    s.cross_promo.push_back({p.text("picture"), url(p, "url")});
+    s.cross_promo.push_back({p.text("picture"), url(p, "url", result.dropped)});
   }
   if (auto w = top.object("waits_s")) {
     w->only_keys({"intro_logo", "intro_loading", "cross_promo_rotation"});
