@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "engine/prefs/store_owner.h"
+
 namespace engine {
 
 std::unique_ptr<FileLock> FileLock::try_lock(const std::filesystem::path& path, Outcome* outcome) {
@@ -26,8 +28,8 @@ std::unique_ptr<FileLock> FileLock::try_lock(const std::filesystem::path& path, 
   do {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0) {
-    *outcome = errno == EWOULDBLOCK ? Outcome::held_elsewhere : Outcome::unavailable;
+  if (rc != 0 || store_owned_elsewhere(path)) {
+    *outcome = rc == 0 || errno == EWOULDBLOCK ? Outcome::held_elsewhere : Outcome::unavailable;
     ::close(fd);
     return nullptr;
   }
