@@ -5,6 +5,7 @@
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
+#include "content/ui/theme.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
@@ -60,6 +61,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  ui_->set_min_touch_size(content::touch::kMinTarget);
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
