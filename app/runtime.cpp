@@ -6,6 +6,7 @@
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
+#include "content/ui/theme.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/culture.h"
 #include "engine/core/log.h"
@@ -72,6 +73,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
                      "'s own digits");
     engine::set_current_culture(culture.with_latin_digits());
   }
+  ui_->set_min_touch_size(content::touch::kMinTarget);
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
