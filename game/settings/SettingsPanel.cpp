@@ -55,6 +55,7 @@ bool wants_scheme_choice(const GameSettings& settings) {
 }
 
 void SettingsPanel::on_start() {
+  input_ = engine().get<engine::Input>();
   if (SettingsApplier* a = applier.get()) settings_ = a->settings();
   else settings_ = load_game_settings(SaveData::store());
   if (chooser) chooser->set_active(wants_scheme_choice(settings_));
@@ -201,7 +202,7 @@ void SettingsPanel::CloseRemap() {
 }
 
 void SettingsPanel::BeginRemap(kit::DriveAction action, bool pad) {
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input) return;
   capture_.begin(*input);
   waiting_ = Waiting{action, pad};
@@ -217,7 +218,7 @@ void SettingsPanel::RestoreStandardBindings() {
 
 void SettingsPanel::on_update() {
   if (!waiting_) return;
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input) return;
   std::optional<CapturedInput> got = capture_.poll(*input);
   if (!capture_.waiting() && !got) {  // cancelled

@@ -15,6 +15,7 @@
 #include "game/settings/remap.h"
 
 namespace engine {
+class Input;
 class SceneObject;
 class Slider;
 class Text;
@@ -90,6 +91,8 @@ class SettingsPanel : public engine::Component {
   void on_update() override;
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   void commit();
   void refresh();
   bool& switch_value(SettingSwitch which);
