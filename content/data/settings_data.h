@@ -72,7 +72,13 @@ struct FeelSettings {
   float shake_s = 0.35f;
   float shake_deg = 2.5f;
   float sparks_from_ms = 2.5f;  // impact speed that throws sparks
+  int sparks_per_hit = 40;      // at the hardest hit
   float skid_marks_fade_s = 10.0f;
+  float dent_m_per_point = 0.005f;  // how far a damage point presses the body in at the hit
+  float dent_radius_m = 0.55f;      // the body gives within this distance of the hit
+  float dent_max_m = 0.22f;         // the deepest a panel ever goes
+  float lamp_breaks_from_points = 8.0f;  // one hit on a lamp corner worth this much breaks it
+  float smoke_from_points = 75.0f;       // damage from which the bonnet smokes
 };
 
 // The mix of the game's buses and what its synthesised sounds are made of.

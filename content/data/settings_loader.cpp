@@ -83,9 +83,17 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.shake_deg = static_cast<float>(c->number("shake_deg", 0, 30));
   }
   if (auto h = f.object("hits")) {
-    h->only_keys({"sparks_from_ms", "skid_marks_fade_s"});
+    h->only_keys({"sparks_from_ms", "sparks_per_hit", "skid_marks_fade_s", "dent_m_per_point", "dent_radius_m",
+                  "dent_max_m", "lamp_breaks_from_points", "smoke_from_points"});
     out.sparks_from_ms = static_cast<float>(h->number("sparks_from_ms", 0, 100));
+    out.sparks_per_hit = static_cast<int>(h->number_or("sparks_per_hit", 0, 200, out.sparks_per_hit));
     out.skid_marks_fade_s = static_cast<float>(h->number("skid_marks_fade_s", 0.5, 600));
+    out.dent_m_per_point = static_cast<float>(h->number_or("dent_m_per_point", 0, 0.1, out.dent_m_per_point));
+    out.dent_radius_m = static_cast<float>(h->number_or("dent_radius_m", 0.05, 3, out.dent_radius_m));
+    out.dent_max_m = static_cast<float>(h->number_or("dent_max_m", 0, 1, out.dent_max_m));
+    out.lamp_breaks_from_points =
+        static_cast<float>(h->number_or("lamp_breaks_from_points", 0, 100, out.lamp_breaks_from_points));
+    out.smoke_from_points = static_cast<float>(h->number_or("smoke_from_points", 0, 101, out.smoke_from_points));
   }
 }
 

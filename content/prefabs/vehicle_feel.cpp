@@ -29,6 +29,12 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   }
   auto& hits = car.add_component<game::HitFeedback>();
   hits.sparks_from_ms = feel.sparks_from_ms;
+  hits.sparks_per_hit = feel.sparks_per_hit;
+  hits.dent_m_per_point = feel.dent_m_per_point;
+  hits.dent_radius_m = feel.dent_radius_m;
+  hits.dent_max_m = feel.dent_max_m;
+  hits.lamp_breaks_from_points = feel.lamp_breaks_from_points;
+  hits.smoke_from_points = feel.smoke_from_points;
   auto& marks = car.add_component<game::SkidMarks>();
   marks.from_skid = feel.squeal_skid.x;
   marks.fade_s = feel.skid_marks_fade_s;
