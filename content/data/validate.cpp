@@ -7,6 +7,7 @@
 #include "content/data/city_loader.h"
 #include "content/data/json_view.h"
 #include "content/data/level_loader.h"
+#include "content/data/quality_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
 
@@ -134,6 +135,7 @@ Problems validate_problems(const std::string& data_dir) {
   append(out, vehicles.problems);
   append(out, city.problems);
   append(out, settings.problems);
+  append(out, load_quality(data_dir).problems);
   append(out, services_problems(data_dir));
 
   const VehicleCatalogue* cat = vehicles.ok() ? &*vehicles.value : nullptr;
