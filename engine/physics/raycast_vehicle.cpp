@@ -24,11 +24,11 @@ class WheelRaycaster : public btVehicleRaycaster {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
       Callback(const btVector3& a, const btVector3& b, const btRigidBody* self)
           : ClosestRayResultCallback(a, b), self(self) {}
+      // Called for every object near each ray, four rays a car a step: it reads only the object
+      // itself (triggers carry no contact response), never the state behind its user pointer.
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self) return false;
-        auto* s = static_cast<const ObjectState*>(o->getUserPointer());
-        return s && !s->trigger;
+        return o != self && o->hasContactResponse() && o->getUserPointer() != nullptr;
       }
       const btRigidBody* self;
     } cb(from, to, chassis_);
