@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
 #include "game/progress/pref_keys.h"
@@ -101,6 +102,9 @@ void GraphicsQuality::frame(float work_s) {
   if (auto_.frame(work_s)) {
     apply();
     remember();
+    char fps[16];
+    std::snprintf(fps, sizeof fps, "%g", static_cast<double>(auto_.target_fps()));
+    engine::log_info("graphics: AUTO now at " + step().label + " for " + fps + " fps");
   }
 }
 
