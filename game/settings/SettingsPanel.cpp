@@ -54,6 +54,7 @@ bool wants_scheme_choice(const GameSettings& settings) {
 }
 
 void SettingsPanel::on_start() {
+  input_ = engine().get<engine::Input>();
   if (SettingsApplier* a = applier.get()) settings_ = a->settings();
   else settings_ = load_game_settings(SaveData::store());
   if (chooser) chooser->set_active(wants_scheme_choice(settings_));
@@ -202,7 +203,7 @@ void SettingsPanel::CloseRemap() {
 }
 
 void SettingsPanel::BeginRemap(kit::DriveAction action, bool pad) {
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input) return;
   capture_.begin(*input);
   waiting_ = Waiting{action, pad};
@@ -220,7 +221,7 @@ void SettingsPanel::on_update() {
   // AUTO may move on while the screen is open.
   set_text(quality_text, quality_label());
   if (!waiting_) return;
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input) return;
   std::optional<CapturedInput> got = capture_.poll(*input);
   if (!capture_.waiting() && !got) {  // cancelled

@@ -16,6 +16,7 @@
 #include "game/settings/remap.h"
 
 namespace engine {
+class Input;
 class SceneObject;
 class Slider;
 class Text;
@@ -91,6 +92,8 @@ class SettingsPanel : public engine::Component {
   void on_update() override;
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   void commit();
   void refresh();
   std::string quality_label() const;
