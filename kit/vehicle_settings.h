@@ -62,7 +62,7 @@ struct VehicleSettings {
   // Seconds for a fully pressed pedal to reach full drive (0: at once); reverse ramps more
   // gently, so backing into a bay starts at a crawl.
   float throttle_ramp_s = 0.35f;
-  float reverse_ramp_s = 0.7f;
+  float reverse_ramp_s = 1.2f;
   float rolling_resistance_n = 150.0f;
 
   // An empty string when every field is usable, else what is wrong.

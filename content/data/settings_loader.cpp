@@ -3,6 +3,7 @@
 #include <array>
 
 #include "content/data/json_view.h"
+#include "services/url/link_rules.h"
 
 namespace content {
 
@@ -28,10 +29,13 @@ glm::vec4 rgba(const JsonView& owner, std::string_view key) {
   return out;
 }
 
-std::string url(const JsonView& owner, std::string_view key) {
+// A link the opener would refuse is left out (the button it belongs to does nothing), not the file.
+std::string url(const JsonView& owner, std::string_view key, Problems& dropped) {
   std::string s = owner.text(key);
-  if (!s.empty() && s.rfind("https://", 0) != 0 && s.rfind("market://", 0) != 0) {
-    owner.fail_at(key, "expected a link starting with https:// or market://");
+  if (s.empty()) return s;
+  if (auto problem = services::link_problem(s, services::LinkKind::data_link)) {
+    dropped.push_back({owner.file(), owner.pointer() + "/" + std::string(key), *problem});
+    return {};
   }
   return s;
 }
@@ -53,8 +57,8 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
   }
   if (auto s = f.object("sound")) {
-    s->only_keys({"engine_pitch", "engine_volume", "engine_decel_volume", "squeal_skid", "squeal_volume", "impact_ms",
-                  "impact_range_db", "debris_from_ms"});
+    s->only_keys({"engine_pitch", "engine_volume", "engine_decel_volume", "squeal_skid", "squeal_volume", "beep_volume",
+                  "impact_ms", "impact_range_db", "debris_from_ms"});
     out.engine_pitch = ordered(*s, "engine_pitch", 0.1f, 8.0f);
     out.engine_volume = ordered(*s, "engine_volume", 0.0f, 1.0f);
     out.engine_decel_volume = static_cast<float>(s->number_or("engine_decel_volume", 0, 1, out.engine_decel_volume));
@@ -62,6 +66,11 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.debris_from_ms = static_cast<float>(s->number_or("debris_from_ms", 0, 100, out.debris_from_ms));
     out.squeal_skid = ordered(*s, "squeal_skid", 0.0f, 1.0f);
     out.squeal_volume = static_cast<float>(s->number("squeal_volume", 0, 1));
+    out.beep_volume = static_cast<float>(s->number("beep_volume", 0, 1));
+    if (out.beep_volume > out.engine_volume.y) {
+      s->fail_at("beep_volume", "expected at most the engine at full load (engine_volume's second value)");
+      out.beep_volume = out.engine_volume.y;
+    }
     out.impact_ms = s->vec3("impact_ms", 0.0f, 100.0f);
     if (!(out.impact_ms.x <= out.impact_ms.y && out.impact_ms.y <= out.impact_ms.z)) {
       s->fail_at("impact_ms", "expected [silent below, crash from, full at] in rising order");
@@ -74,9 +83,17 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.shake_deg = static_cast<float>(c->number("shake_deg", 0, 30));
   }
   if (auto h = f.object("hits")) {
-    h->only_keys({"sparks_from_ms", "skid_marks_fade_s"});
+    h->only_keys({"sparks_from_ms", "sparks_per_hit", "skid_marks_fade_s", "dent_m_per_point", "dent_radius_m",
+                  "dent_max_m", "lamp_breaks_from_points", "smoke_from_points"});
     out.sparks_from_ms = static_cast<float>(h->number("sparks_from_ms", 0, 100));
+    out.sparks_per_hit = static_cast<int>(h->number_or("sparks_per_hit", 0, 200, out.sparks_per_hit));
     out.skid_marks_fade_s = static_cast<float>(h->number("skid_marks_fade_s", 0.5, 600));
+    out.dent_m_per_point = static_cast<float>(h->number_or("dent_m_per_point", 0, 0.1, out.dent_m_per_point));
+    out.dent_radius_m = static_cast<float>(h->number_or("dent_radius_m", 0.05, 3, out.dent_radius_m));
+    out.dent_max_m = static_cast<float>(h->number_or("dent_max_m", 0, 1, out.dent_max_m));
+    out.lamp_breaks_from_points =
+        static_cast<float>(h->number_or("lamp_breaks_from_points", 0, 100, out.lamp_breaks_from_points));
+    out.smoke_from_points = static_cast<float>(h->number_or("smoke_from_points", 0, 101, out.smoke_from_points));
   }
 }
 
@@ -151,17 +168,17 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
   if (auto l = top.object("links")) {
     l->only_keys(
         {"this_game", "maker_page", "promo_game_a", "promo_game_b", "android_share", "ios_share", "share_package"});
-    s.links.this_game = url(*l, "this_game");
-    s.links.maker_page = url(*l, "maker_page");
-    s.links.promo_game_a = url(*l, "promo_game_a");
-    s.links.promo_game_b = url(*l, "promo_game_b");
-    s.links.android_share = url(*l, "android_share");
-    s.links.ios_share = url(*l, "ios_share");
+    s.links.this_game = url(*l, "this_game", result.dropped);
+    s.links.maker_page = url(*l, "maker_page", result.dropped);
+    s.links.promo_game_a = url(*l, "promo_game_a", result.dropped);
+    s.links.promo_game_b = url(*l, "promo_game_b", result.dropped);
+    s.links.android_share = url(*l, "android_share", result.dropped);
+    s.links.ios_share = url(*l, "ios_share", result.dropped);
     s.links.share_package = l->text("share_package");
   }
   for (const JsonView& p : top.array("cross_promo", true, 1)) {
     p.only_keys({"picture", "url"});
-    s.cross_promo.push_back({p.text("picture"), url(p, "url")});
+    s.cross_promo.push_back({p.text("picture"), url(p, "url", result.dropped)});
   }
   if (auto w = top.object("waits_s")) {
     w->only_keys({"intro_logo", "intro_loading", "cross_promo_rotation"});

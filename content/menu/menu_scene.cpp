@@ -435,6 +435,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   if (!settings.ok() || !vehicles.ok()) {
     engine::log_error("menu: the settings or the vehicle list could not be read; using the built-in defaults");
   }
+  log_dropped(settings.dropped);
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
   apply_sound_settings(scene.engine(), s.audio);

@@ -1,10 +1,12 @@
 #include "content/prefabs/vehicle_feel.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/vehicle/HitFeedback.h"
 #include "game/vehicle/SkidMarks.h"
+#include "game/vehicle/VehicleBody.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_audio.h"
 #include "kit/vehicle_camera.h"
@@ -22,8 +24,17 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   }
 
   add_car_sounds(car, feel);
+  if (auto* rules = car.get_component<game::VehicleBody>(); rules && rules->sensorAduio) {
+    rules->sensorAduio->volume = feel.beep_volume;
+  }
   auto& hits = car.add_component<game::HitFeedback>();
   hits.sparks_from_ms = feel.sparks_from_ms;
+  hits.sparks_per_hit = feel.sparks_per_hit;
+  hits.dent_m_per_point = feel.dent_m_per_point;
+  hits.dent_radius_m = feel.dent_radius_m;
+  hits.dent_max_m = feel.dent_max_m;
+  hits.lamp_breaks_from_points = feel.lamp_breaks_from_points;
+  hits.smoke_from_points = feel.smoke_from_points;
   auto& marks = car.add_component<game::SkidMarks>();
   marks.from_skid = feel.squeal_skid.x;
   marks.fade_s = feel.skid_marks_fade_s;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -48,7 +50,11 @@ void AudioSystem::set_bus_volume(AudioBus bus, float volume) {
 const AudioClip* AudioSystem::clip(std::string_view name) {
   auto it = clips_.find(std::string(name));
   if (it != clips_.end()) return it->second.get();
-  std::optional<AudioClip> loaded = load_wav(data_dir_ + "/audio/" + std::string(name) + ".wav");
+  const std::string file = data_dir_ + "/audio/" + std::string(name) + ".wav";
+  std::optional<AudioClip> loaded = load_wav(file);
+  if (std::error_code ec; !loaded && std::filesystem::exists(file, ec)) {
+    log_warning("audio: " + file + " is not a clip the game can play; using its own sound");
+  }
   if (!loaded) {
     loaded = synthesize_clip(name, tuning_);
     if (loaded) synthesised_.emplace_back(name);

@@ -2,7 +2,8 @@
 // backend (which keeps every voice it was asked to play): the engine by revs and load, the hit
 // sounds by impact speed, the mix (the engine under the siren, hits over everything, nothing
 // clipping, ducking), silence in a pause and with the sound switched off, the race countdown,
-// the tally's star chimes, the button clicks; sparks, the camera shake, damage marks, skid marks.
+// the tally's star chimes, the button clicks; sparks, the camera shake, dents, broken lamps, smoke,
+// skid marks.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "game/progress/SaveData.h"
 #include "game/settings/settings_apply.h"
 #include "game/vehicle/HitFeedback.h"
+#include "game/vehicle/HitSmoke.h"
 #include "game/vehicle/HitSparks.h"
 #include "game/vehicle/SkidMarks.h"
 #include "game/vehicle/VehicleBody.h"
@@ -308,7 +310,7 @@ TEST_F(Feel, EachStarOfTheTallyChimesHigherAndButtonsClick) {
   EXPECT_LT(pitches[1], pitches[2]);
 }
 
-TEST_F(Feel, AHardHitThrowsSparksShakesTheCameraAndDamageLeavesMarks) {
+TEST_F(Feel, AHardHitThrowsSparksAndShakesTheCamera) {
   start_level(1);
   close_briefing_and_wait_intro();
   auto& feedback = *gm()._vehicles->get_component<game::HitFeedback>();
@@ -325,20 +327,52 @@ TEST_F(Feel, AHardHitThrowsSparksShakesTheCameraAndDamageLeavesMarks) {
   chase().shake_enabled = false;  // the player's setting
   hit(8.0f);
   EXPECT_EQ(chase().shake_left(), 0.0f);
+}
 
-  // Damage 1 + 8 + 8 = 17 so far: no marks until it passes 25, more past 50.
-  frames(1);
-  EXPECT_EQ(feedback.marks(), 0);
-  hit(10.0f);
-  frames(1);
-  EXPECT_EQ(feedback.shown_level(), 1);
-  const int first = feedback.marks();
-  EXPECT_GT(first, 0);
-  hit(21.0f);
-  hit(10.0f);
-  frames(1);
-  EXPECT_EQ(feedback.shown_level(), 2);
-  EXPECT_GT(feedback.marks(), first);
+TEST_F(Feel, NoseHitsDentTheVisibleNoseBreakALampAndABadlyDamagedCarSmokes) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  auto& feedback = *gm()._vehicles->get_component<game::HitFeedback>();
+  const float nose = car().settings.body_size.z * 0.5f;
+  const glm::vec3 front{0.0f, 0.7f, nose}, rear{0.0f, 0.7f, -nose};
+  // Head-on into a wall: the contact on the front bumper, its normal pushing the car back.
+  auto nose_hit = [&](float speed) {
+    const engine::Transform& t = gm()._vehicles->transform();
+    engine::CollisionInfo info;
+    info.relative_velocity = t.forward() * speed;
+    engine::ContactPoint point;
+    point.point_ws = t.transform_point({0.0f, 0.6f, nose});
+    point.normal_ws = -t.forward();
+    info.contacts.push_back(point);
+    for (const auto& c : gm()._vehicles->components()) {
+      if (c->active_and_enabled()) c->on_collision_begin(info);
+    }
+    frames(1);
+  };
+  nose_hit(14.0f);
+  EXPECT_GE(feedback.sparks()->alive(), 30) << "a hard hit throws a shower of sparks";
+  const float one = feedback.dent_depth_at(front, 0.35f);
+  EXPECT_GT(one, 0.04f);
+  nose_hit(14.0f);
+  nose_hit(14.0f);
+  EXPECT_FLOAT_EQ(game::VehicleBody::carDamage, 42.0f);
+  EXPECT_GT(feedback.dent_depth_at(front, 0.35f), 2.0f * one) << "each hit presses the nose further in";
+  EXPECT_EQ(feedback.dent_depth_at(rear, 0.6f), 0.0f) << "the tail is untouched";
+  const auto& broken = feedback.broken_lamps();
+  ASSERT_NE(broken[0], broken[1]) << "one head lamp breaks";
+  EXPECT_FALSE(broken[2] || broken[3]);
+  engine::SceneObject* heads = gm()._vehicles->find_child("Shell")->find_child("HeadLights");
+  EXPECT_FALSE(heads->find_child(broken[0] ? "BeamL" : "BeamR")->active_self()) << "the broken lamp's beam is out";
+  EXPECT_TRUE(heads->find_child(broken[0] ? "BeamR" : "BeamL")->active_self());
+  seconds(1.0f);
+  EXPECT_EQ(feedback.smoke()->alive(), 0) << "no smoke at 42 damage";
+
+  nose_hit(14.0f);
+  nose_hit(14.0f);
+  nose_hit(7.0f);  // 77
+  seconds(0.5f);
+  EXPECT_GT(feedback.smoke()->alive(), 0) << "past 75 damage the bonnet smokes";
+  EXPECT_LE(feedback.dent_depth_at(front, 0.35f), feedback.dent_max_m + 1e-4f);
 }
 
 TEST_F(Feel, SlidingWheelsLaySkidMarksThatFade) {
