@@ -34,11 +34,17 @@ void CountDown::apply_scale() {
 }
 
 void CountDown::show(const char* text, const engine::AudioClip* clip, bool go) {
+  if (label && number_font_ <= 0.0f) number_font_ = label->font_size;
+  const float font = number_font_ * (go ? go_size : 1.0f);
   if (label) {
     label->text = text;
     label->color = go ? go_colour : number_colour;
+    label->font_size = font;
   }
-  for (engine::Text* o : outline) o->text = text;
+  for (engine::Text* o : outline) {
+    o->text = text;
+    o->font_size = font;
+  }
   shown_s_ = 0.0f;
   apply_scale();
   if (!audio || !clip) return;
