@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ui/hud_icons.h"
 #include "content/ui/theme.h"
 #include "content/ui/widgets.h"
 #include "engine/audio/audio_source.h"
@@ -49,6 +50,23 @@ engine::Button& round_button(engine::SceneObject& parent, const std::string& nam
     if (auto* t = caption->get_component<engine::Text>()) t->font_size = font::kRow;
   }
   return b;
+}
+
+// A round HUD button's face in the icons' one style: the glyph above a small caption (the siren's
+// lamp sits where the glyph does), or the glyph alone in the middle.
+void put_icon(engine::Button& b, HudIcon icon, bool captioned) {
+  const float size = captioned ? 34.0f : 40.0f;
+  engine::Image& glyph = engine::make_image(b.object(), "Icon", {0.5f, 0.5f}, {size, size},
+                                            {0.0f, captioned ? -14.0f : 0.0f}, kWhite);
+  glyph.sprite = &hud_icon(icon);
+  glyph.preserve_aspect = true;
+  glyph.raycast_target = false;
+  if (engine::SceneObject* caption = b.object().find_child("Text")) {
+    auto* text = caption->get_component<engine::Text>();
+    if (!captioned) text->text = "";
+    caption->get_component<engine::UiRect>()->anim_offset = {0.0f, 18.0f};
+    text->font_size = font::kSmall;
+  }
 }
 
 // A centred card over a shaded screen; returns the card.
@@ -98,11 +116,10 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm,
-                 "Pause")
-      .object()
-      .get_component<engine::Image>()
-      ->shape = engine::ImageShape::circle;
+  engine::Button& pause = command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                                         {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  pause.object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
+  put_icon(pause, HudIcon::pause, false);
 
   // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
   // over bright buildings too.
@@ -151,12 +168,12 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
     caption->get_component<engine::Text>()->font_size = font::kSmall;
   }
   gm.SirenImage = &lamp;
-  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange).on_click.add([manager] {
-    manager->HeadLights();
-  });
-  round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue).on_click.add([manager] {
-    manager->Change_control();
-  });
+  engine::Button& lights = round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange);
+  lights.on_click.add([manager] { manager->HeadLights(); });
+  put_icon(lights, HudIcon::headlights, true);
+  engine::Button& controls = round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue);
+  controls.on_click.add([manager] { manager->Change_control(); });
+  put_icon(controls, HudIcon::controls, true);
 
   // The park gauge: child 0 holds the fill.
   engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
@@ -286,8 +303,9 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II",
-                 kGrey, gm, "Pause");
+  put_icon(command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                          {24.0f, 24.0f}, "II", kGrey, gm, "Pause"),
+           HudIcon::pause, false);
 
   auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
                   glm::vec2 pos) -> engine::SceneObject& {
