@@ -60,8 +60,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   gm.arrowTemplate = content.arrow;
   gm._camera = &camera.transform();
   gm.directionalLight = &light;
-  gm.skyBox = sky.get();
-  gm.skyMaterial = sky;
+  gm.skyBox = sky;
   gm.lighting = content.settings.lighting;
   gm.rateUrl = content.settings.rateUrl;
   if (auto* sound = eng.get<engine::AudioSystem>()) {

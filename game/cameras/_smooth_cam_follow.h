@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform_ref.h"
 
 namespace engine {
 class Transform;
@@ -22,8 +23,8 @@ float delta_angle_deg(float from, float to);
 
 class _smooth_cam_follow : public engine::Component {
  public:
-  engine::Transform* m_Target = nullptr;
-  engine::RigidBody* targetRigidbody = nullptr;
+  engine::TransformRef m_Target;
+  engine::Ref<engine::RigidBody> targetRigidbody;
   float m_MoveSpeed = 3.0f;
   float m_TurnSpeed = 1.0f;
   float m_RollSpeed = 0.2f;

@@ -144,7 +144,7 @@ void GameManager::spawn_vehicle(int index) {
     index = 0;
   }
   engine::SceneObject& car = Cars[index](object().scene());
-  if (const engine::Transform* spawn = cityLevelCP->spawnPos) {
+  if (const engine::Transform* spawn = cityLevelCP->spawnPos.get()) {
     car.transform().set_position(spawn->position() + glm::vec3(0.0f, 1.0f, 0.0f));
     car.transform().set_rotation(spawn->rotation());
   }
