@@ -2,7 +2,7 @@
 // A camera rig that chases a target: its position follows the target's, its rotation turns toward
 // the target's heading (or direction of travel), turning less while the target spins fast, with an
 // optional roll after the target's tilt. Runs every physics step. In the "GamePlay" scene it follows
-// the player's car, and only while `en` is on and the level is undecided.
+// the car the scene hands it (follow_car), and only while `en` is on and the level is undecided.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
@@ -39,12 +39,14 @@ class _smooth_cam_follow : public engine::Component {
   glm::vec3 m_RollUp{0.0f, 1.0f, 0.0f};
   bool en = false;
 
+  // The target from now on: its transform, and its body for the direction of travel.
+  void follow_car(engine::SceneObject& car);
+
   void on_start() override;
   void on_fixed_update() override;
 
  private:
   bool in_gameplay_ = false;
-  void take_player_car();
   void follow(float dt);
 };
 

@@ -150,6 +150,7 @@ void GameManager::spawn_vehicle(int index) {
   }
   _vehicles = &car;
   vehicle_index_ = index;
+  car_spawned.emit(car);
 }
 
 void GameManager::apply_lighting(bool day) {

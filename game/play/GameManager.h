@@ -26,6 +26,7 @@
 #include "game/play/level_payout.h"
 #include "game/play/lighting.h"
 #include "game/play/object_template.h"
+#include "services/signal.h"
 
 namespace engine {
 class Input;
@@ -63,6 +64,9 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Image> SirenImage;
   static engine::Ref<GameManager> _instance;
   engine::TransformRef _camera;
+  // Raised once the player's car stands at the spawn point; the scene builder connects the parts of
+  // the scene that follow the car (the follow camera, the hit feedback's shake, the driving aids).
+  services::Signal<engine::SceneObject&> car_spawned;
   ObjectTemplate CityTemplate;            // the city template
   engine::Ref<engine::SceneObject> City;  // the city instance, set at set-up
   std::vector<ObjectTemplate> Cars;
