@@ -77,7 +77,8 @@ glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& 
   for (int side = 0; side < kSides; ++side) {
     const float turn = kSides_deg[side] / kDegPerRad;
     const glm::vec3 back = -(heading * std::cos(turn) + glm::vec3(heading.z, 0.0f, -heading.x) * std::sin(turn));
-    for (int i = 0; i <= kRiseSteps; ++i) {
+    // Round the side only every other step of the arc: a few casts more while the roof is overhead.
+    for (int i = 0; i <= kRiseSteps; i += side == 0 ? 1 : 2) {
       const int step = side * (kRiseSteps + 1) + i;
       const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
       const glm::vec3 dir = back * std::cos(pitch) + up * std::sin(pitch);
