@@ -43,12 +43,14 @@ TEST_P(CheckpointBeep, StopsOnceTheCheckpointIsPassedAndStaysBelowTheEngine) {
     game::CityLevelCP* chain = game::CityLevelCP::instance.get();
     if (!chain || moment != app::AutopilotMoment::driving) return;
     const auto& all = voices().voices();
+    float engine_now = 0.0f;  // the engine's layers (hum, load, overrun) sound together
     for (const auto& [id, voice] : all) {
       if (!voice.live) continue;
       // The looping voice is the volume beep; the checkpoint's chime is a one-shot of the same clip.
       if (voice.clip == "beep" && voice.params.loop) loudest_beep = std::max(loudest_beep, voice.params.gain);
-      if (voice.clip == "engine_hum") loudest_engine = std::max(loudest_engine, voice.params.gain);
+      if (voice.clip.rfind("engine_", 0) == 0) engine_now += voice.params.gain;
     }
+    loudest_engine = std::max(loudest_engine, engine_now);
     // A checkpoint passed just now: look again 2 s on.
     if (chain->index != last_index) {
       checks.push_back({clock_s + 2.0f, last_index + 1});
