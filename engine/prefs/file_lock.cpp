@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/prefs/store_owner.h"
+
 namespace engine {
 
 std::unique_ptr<FileLock> FileLock::try_lock(const std::filesystem::path& path, Outcome* outcome, std::string* error) {
@@ -27,12 +29,14 @@ std::unique_ptr<FileLock> FileLock::try_lock(const std::filesystem::path& path, 
   do {
     rc = ::flock(fd, LOCK_EX | LOCK_NB);
   } while (rc != 0 && errno == EINTR);
-  if (rc != 0 && errno == EWOULDBLOCK) {
+  const int lock_errno = errno;
+  // Another copy holds the lock, or (in the browser, where tabs share no file locks) owns the store.
+  if ((rc != 0 && lock_errno == EWOULDBLOCK) || (rc == 0 && store_owned_elsewhere(path))) {
     *outcome = Outcome::held_elsewhere;
     ::close(fd);
     return nullptr;
   }
-  if (rc != 0 && error) *error = std::strerror(errno);
+  if (rc != 0 && error) *error = std::strerror(lock_errno);
   *outcome = rc == 0 ? Outcome::acquired : Outcome::unguarded;
   return std::unique_ptr<FileLock>(new FileLock(fd));
 }

@@ -242,6 +242,13 @@ std::vector<PrefEntry> PrefsStore::entries() const {
   return list;
 }
 
+PrefsSaving PrefsStore::save_status() const {
+  if (save_status_ != PrefsSaving::to_disk) return save_status_;
+  if (const auto failed = storage_copy_failure())
+    return failed->full ? PrefsSaving::disk_full : PrefsSaving::cannot_write;
+  return PrefsSaving::to_disk;
+}
+
 void PrefsStore::mark_dirty(std::string_view key) {
   if (!saves_to_disk()) return;
   if (dirty_.empty()) unsaved_seconds_ = 0.0;

@@ -31,6 +31,9 @@
 //   means a second copy.
 // - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
 //   lock without deleting the store too); a read-only store takes no lock and never writes.
+// - In the browser the file lives in memory and each save is copied to the page's storage; a copy
+//   the browser refuses (its storage cleared, full or closed) never stops the game: the store goes
+//   on writing, reports the save as not kept, and the next save copies everything again.
 // - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
 // The store is used from one thread (the main thread); only its saves run on the save thread, which
 // alone touches the connection and the lock while a save is queued (the owner waits for it first).
@@ -126,7 +129,9 @@ class PrefsStore {
   // False for an in-memory store and after falling back to memory. A failure on the save thread
   // shows here from the next call that collects its outcome (tick, flush, wait_until_saved).
   bool saves_to_disk() const { return save_status_ == PrefsSaving::to_disk; }
-  PrefsSaving save_status() const { return save_status_; }
+  // Where the platform copies the folder elsewhere (the browser's IndexedDB), a copy that failed
+  // reads as not saved until a later save's copy is kept.
+  PrefsSaving save_status() const;
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
