@@ -263,9 +263,9 @@ async def test_loading_screen(browser, args, failures):
                        f"a throttled download shows the loading screen at once and its bar fills "
                        f"({len(between)} steps between 0 and 100: {between[:6]}...)")
         await throttle(page, 0)
-        menu = await page.wait_for(MENU, 120)
+        scene = await page.wait_for(SCENE, 120)
         gone = await page.evaluate("!document.getElementById('loading')")
-        failures.check(bool(menu) and gone, "the loading screen hands over to the game, which reaches the menu")
+        failures.check(bool(scene) and gone, f"the loading screen hands over to the game ({scene})")
     finally:
         await throttle(page, 0)
         await page.open("about:blank")
@@ -313,8 +313,8 @@ async def test_loading_failures(browser, args, failures):
             if blocked:
                 await page.send("Network.setBlockedURLs", urls=[])
                 await page.click(retry["x"], retry["y"])
-                menu = await page.wait_for(MENU, 120)
-                failures.check(bool(menu), "after a failed download, the retry button starts the game")
+                scene = await page.wait_for(SCENE, 120)
+                failures.check(bool(scene), f"after a failed download, the retry button starts the game ({scene})")
     finally:
         await page.send("Network.setBlockedURLs", urls=[])
         await page.open("about:blank")
@@ -338,9 +338,7 @@ def another_build(app, folder):
 async def test_installable_offline(browser, args, failures):
     """After the first visit the game is installable and starts with no network; a new build on the
     server is fetched once, in the background, and is what the start after that runs."""
-    served = origin.Origin(args.dist)
-    page = await browser.page()
-    await page.emulate(devtools.DESKTOP)
+    served, page = await seeded_origin(browser, args.dist)
     work = tempfile.mkdtemp(prefix="parvello-build-")
     try:
         menu = shipped_url(served.base, "--skip-splash")
