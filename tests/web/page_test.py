@@ -245,10 +245,11 @@ async def test_loading_screen(browser, args, failures):
         seen, shot = [], False
         for _ in range(600):
             try:
-                state = await page.evaluate(SCREENS)
+                state = await page.evaluate(f"location.origin === {json.dumps(served.base)} && {SCREENS}")
             except RuntimeError:
                 state = None
-            if state:
+            # Once the page is parsed (before, neither screen exists yet).
+            if state and (state[1] is not None or seen):
                 seen.append(state)
                 if state[0] and 30 <= state[1] <= 70 and not shot and args.shots:
                     await page.screenshot(os.path.join(args.shots, "loading_throttled.png"))
@@ -264,7 +265,7 @@ async def test_loading_screen(browser, args, failures):
                        f"({len(between)} steps between 0 and 100: {between[:6]}...)")
         await throttle(page, 0)
         scene = await page.wait_for(SCENE, 120)
-        gone = await page.evaluate("!document.getElementById('loading')")
+        gone = await page.wait_for("!document.getElementById('loading')", 10)
         failures.check(bool(scene) and gone, f"the loading screen hands over to the game ({scene})")
     finally:
         await throttle(page, 0)
