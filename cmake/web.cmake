@@ -55,8 +55,11 @@ function(parvello_web_app target)
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -lidbfs.js "SHELL:--pre-js ${PARVELLO_ROOT}/app/web/shell.js"
+    "SHELL:--pre-js ${PARVELLO_ROOT}/app/web/page_shape.js"
     "SHELL:--preload-file ${PARVELLO_DATA_DIR}@/data"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PARVELLO_ROOT}/app/web/shell.js)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PARVELLO_ROOT}/app/web/shell.js
+    ${PARVELLO_ROOT}/app/web/page_shape.js ${PARVELLO_ROOT}/engine/platform/web/page_hooks.js
+    ${PARVELLO_ROOT}/engine/prefs/web/storage_copy.js)
 endfunction()

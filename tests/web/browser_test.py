@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 import origin  # noqa: E402
 import page_test  # noqa: E402
+import phone_life_test  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 AUTOPILOT_LEVELS = [1, 12, 30]
@@ -272,11 +273,11 @@ async def test_resize_relayouts(browser, base, failures):
     await page.emulate(devtools.DESKTOP)
     await page.open(page_url(base, "--skip-splash"))
     before = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('PlayButton')", 60)
-    await page.emulate({"width": 600, "height": 800, "deviceScaleFactor": 1, "mobile": False})
-    after = await page.wait_for("Module.canvas.width === 600 && Module.canvas.height === 800 && "
+    await page.emulate({"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+    after = await page.wait_for("Module.canvas.width === 800 && Module.canvas.height === 600 && "
                                 "Module.parvelloProbe.box('PlayButton')", 30)
-    inside = 0 <= after["x"] - after["width"] / 2 and after["x"] + after["width"] / 2 <= 600 and after["y"] <= 800
-    failures.check(after != before and inside, f"a 600x800 page lays the menu out again: PLAY at {after}")
+    inside = 0 <= after["x"] - after["width"] / 2 and after["x"] + after["width"] / 2 <= 800 and after["y"] <= 600
+    failures.check(after != before and inside, f"an 800x600 page lays the menu out again: PLAY at {after}")
     await page.close()
 
 
@@ -302,6 +303,10 @@ async def run_tests(args, base):
         await test_ui_colours(browser, base, failures)
         await test_resize_relayouts(browser, base, failures)
         await test_storage_refused(browser, base, failures)
+        await phone_life_test.test_portrait(browser, base, args.shots, failures)
+        await phone_life_test.test_context_lost(browser, base, args.shots, failures)
+        await phone_life_test.test_storage_cleared(browser, base, args.shots, failures)
+        await phone_life_test.test_touch_targets(browser, base, args.shots, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
         await page_test.run(browser, args, failures)
