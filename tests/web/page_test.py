@@ -100,10 +100,13 @@ async def test_served(browser, args, failures):
         wasm = next(n for n in names if n.endswith(".wasm"))
         with open(os.path.join(args.dist, wasm), "rb") as f:
             raw = f.read()
-        brotli = os.path.exists(os.path.join(args.dist, wasm + ".br"))
+        brotli = os.path.exists(os.path.join(args.dist, wasm + ".br")) and shutil.which("brotli")
         headers, body = fetch(f"{base}/{wasm}", "gzip, deflate, br" if brotli else "gzip, deflate")
         coding = headers.get("Content-Encoding")
-        same = gzip.decompress(body) == raw if coding == "gzip" else coding == "br" and len(body) < len(raw)
+        if coding == "gzip":
+            same = gzip.decompress(body) == raw
+        else:
+            same = coding == "br" and subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True).stdout == raw
         failures.check(coding == ("br" if brotli else "gzip") and same and
                        headers.get("Content-Type") == "application/wasm" and
                        "immutable" in headers.get("Cache-Control", "") and len(body) < len(raw) * 0.6,
