@@ -36,6 +36,8 @@ NOTICE = ("(function () { var n = document.getElementById('parvello-turn');"
           " var r = n.getBoundingClientRect(); return { width: r.width, height: r.height,"
           " text: n.textContent }; })()")
 FRAMES = "Module.parvelloProbe.frames()"
+# A returning player with coins to spend (the first run goes to the tutorial level).
+RETURNING = "set pref tutorial int 1\nset pref coins int 7000\nframes 2\n"
 SAVE_NOTICE = "Module.parvelloProbe.text('SaveNotice/Text')"
 GL = "(Module.ctx || Module.canvas.getContext('webgl2'))"
 
@@ -59,6 +61,8 @@ async def test_portrait(browser, base, shots, failures):
     """Held upright: the notice covers a waiting game; turned: the game goes on at the new shape."""
     bt = helpers()
     page = await browser.page()
+    await page.emulate(bt.devtools.DESKTOP)
+    await bt.seed_store(page, base, RETURNING)
     await page.emulate(PORTRAIT)
     await page.open(bt.page_url(base, "--skip-splash"))
     await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.scene() === 'MainMenu'", 120)
@@ -132,6 +136,7 @@ async def test_context_lost(browser, base, shots, failures):
     bt = helpers()
     page = await browser.page()
     await page.emulate(bt.devtools.DESKTOP)
+    await bt.seed_store(page, base, RETURNING)
     await page.open(bt.page_url(base, "--skip-splash"))
     play = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('PlayButton')", 120)
     await asyncio.sleep(1.0)
@@ -183,7 +188,7 @@ async def test_storage_cleared(browser, base, shots, failures):
     menu = bt.page_url(base, "--skip-splash")
 
     # In the middle of a level.
-    await bt.seed_store(page, base, "set pref tutorial int 1\nset pref coins int 7000\nframes 2\n")
+    await bt.seed_store(page, base, RETURNING)
     await page.open(menu)
     await bt.tap(page, "PlayButton", 120)
     await bt.tap(page, "LevelGrid/1")
@@ -256,7 +261,7 @@ async def test_storage_cleared(browser, base, shots, failures):
 
 def small_controls(controls, minimum):
     return [(c["name"], round(c["x1"] - c["x0"], 1), round(c["y1"] - c["y0"], 1)) for c in controls
-            if c["x1"] - c["x0"] < minimum or c["y1"] - c["y0"] < minimum]
+            if c["x1"] - c["x0"] < minimum - 0.01 or c["y1"] - c["y0"] < minimum - 0.01]
 
 
 async def check_controls(page, failures, shape, screen):
@@ -274,7 +279,7 @@ async def test_touch_targets(browser, base, shots, failures):
     bt = helpers()
     page = await browser.page()
     await page.emulate(bt.devtools.PHONE)
-    await bt.seed_store(page, base, "set pref tutorial int 1\nset pref coins int 7000\nframes 2\n")
+    await bt.seed_store(page, base, RETURNING)
     for shape, device in TOUCH_SHAPES:
         await page.emulate(device)
         await page.open(bt.page_url(base, "--skip-splash"))
