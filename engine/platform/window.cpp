@@ -51,7 +51,8 @@ struct Window::State {
   bool fullscreen = false;
   bool page_hidden = false;
   glm::ivec2 windowed_size{0};
-  std::optional<glm::ivec2> windowed_position;
+  std::optional<glm::ivec2> windowed_position;  // the content's top-left, as SDL reports it
+  FrameBorders borders;                         // the window manager's frame, as last seen windowed
   Uint64 last_counter = 0;
   std::filesystem::path screenshot_file;
   bool screenshot_pending = false;
@@ -61,6 +62,15 @@ struct Window::State {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
     return {w, h};
+  }
+  // The size, place and frame of the window while it is not full screen.
+  void remember_windowed() {
+    int w = 0, h = 0, x = 0, y = 0, top = 0, left = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    windowed_size = {w, h};
+    windowed_position = glm::ivec2(x, y);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) borders = {top, left};
   }
   glm::vec2 points_to_pixels() const {
     int w = 0, h = 0;
@@ -187,15 +197,11 @@ Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Window::~Window() {
   State& s = *state_;
-  if (!s.fullscreen) {
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
-    SDL_GetWindowPosition(s.window, &x, &y);
-    s.windowed_size = {w, h};
-    s.windowed_position = glm::ivec2(x, y);
-  }
+  if (!s.fullscreen) s.remember_windowed();
   if (const auto file = placement_file(s.settings); !file.empty()) {
-    write_window_placement(file, {s.windowed_size, s.windowed_position, s.fullscreen});
+    std::optional<glm::ivec2> frame;
+    if (s.windowed_position) frame = frame_top_left(*s.windowed_position, s.borders);
+    write_window_placement(file, {s.windowed_size, frame, s.fullscreen});
   }
   if (s.pad) SDL_GameControllerClose(s.pad);
   s.renderer.reset();
@@ -369,13 +375,7 @@ bool Window::last_screenshot_ok() const { return state_->screenshot_ok; }
 void Window::set_fullscreen(bool on) {
   State& s = *state_;
   if (on == s.fullscreen) return;
-  if (on) {
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
-    SDL_GetWindowPosition(s.window, &x, &y);
-    s.windowed_size = {w, h};
-    s.windowed_position = glm::ivec2(x, y);
-  }
+  if (on) s.remember_windowed();
   if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) s.fullscreen = on;
 }
 

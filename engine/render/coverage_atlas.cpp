@@ -23,7 +23,8 @@ void CoverageAtlas::update(const std::vector<const Image2D*>& images) {
   for (std::size_t i = 0; same && i < images.size(); ++i) {
     const Image2D* img = images[i];
     same = std::any_of(places_.begin(), places_.end(), [img](const Place& p) {
-      return p.image == img && p.width == img->width && p.height == img->height && p.version == img->version;
+      return p.image == img && p.id == img->id.value() && p.width == img->width && p.height == img->height &&
+             p.version == img->version;
     });
   }
   if (!same || atlas_.width == 0) lay_out(images);
@@ -39,7 +40,7 @@ void CoverageAtlas::lay_out(std::vector<const Image2D*> images) {
   std::size_t first_small = 0;
   if (!images.empty()) {
     const Image2D* big = images.front();
-    places_.push_back({big, big->width, big->height, big->version, {0, 0}});
+    places_.push_back({big, big->id.value(), big->width, big->height, big->version, {0, 0}});
     width = std::max(width, big->width);
     top = big->height;
     first_small = 1;
@@ -56,7 +57,7 @@ void CoverageAtlas::lay_out(std::vector<const Image2D*> images) {
       x = 0;
       shelf = 0;
     }
-    places_.push_back({img, img->width, img->height, img->version, {x + 1, top + 1}});
+    places_.push_back({img, img->id.value(), img->width, img->height, img->version, {x + 1, top + 1}});
     x += w;
     shelf = std::max(shelf, h);
   }
@@ -83,7 +84,7 @@ void CoverageAtlas::lay_out(std::vector<const Image2D*> images) {
 
 glm::vec2 CoverageAtlas::map(const Image2D* image, glm::vec2 uv) const {
   for (const Place& p : places_) {
-    if (p.image != image) continue;
+    if (p.image != image || !image || p.id != image->id.value()) continue;
     const glm::vec2 texels = glm::vec2(p.origin) + glm::clamp(uv, 0.0f, 1.0f) * glm::vec2(p.width, p.height);
     return texels / glm::vec2(atlas_.width, atlas_.height);
   }

@@ -28,6 +28,7 @@ class CoverageAtlas {
  private:
   struct Place {
     const Image2D* image;
+    std::uint64_t id;  // what tells a new image at a freed image's address from the old one
     int width, height;
     std::uint32_t version;
     glm::ivec2 origin;  // of the image's first texel (inside its border)

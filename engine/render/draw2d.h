@@ -1,8 +1,10 @@
 #pragma once
 // The 2D draw list the UI hands to the renderer each frame: textured, coloured quads in window
 // pixels (origin top-left), drawn in order over the 3D scene. Textures are CPU images owned by the
-// UI (the font atlas, generated sprites); the renderer uploads an image again when its version
-// changes. Headless runs build the list too (for tests) and simply do not draw it.
+// UI (the font atlas, generated sprites); the renderer keys its uploads on the image's id and
+// uploads again when its version changes. Headless runs build the list too (for tests) and simply do
+// not draw it.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,12 +13,40 @@
 
 namespace engine {
 
+// An id no other image of the run has had: an image made at a freed image's address (or copied from
+// another) never takes over that image's upload. A copy or move gives both sides fresh ids, since
+// either may now hold pixels its old upload does not show.
+class ImageId {
+ public:
+  ImageId() : value_(next()) {}
+  ImageId(const ImageId&) : value_(next()) {}
+  ImageId(ImageId&& other) noexcept : value_(next()) { other.value_ = next(); }
+  ImageId& operator=(const ImageId&) {
+    value_ = next();
+    return *this;
+  }
+  ImageId& operator=(ImageId&& other) noexcept {
+    value_ = next();
+    other.value_ = next();
+    return *this;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static std::uint64_t next() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+  }
+  std::uint64_t value_;
+};
+
 struct Image2D {
   int width = 0;
   int height = 0;
   int channels = 4;  // 1 (alpha only, e.g. the font atlas) or 4 (RGBA)
   std::vector<std::uint8_t> pixels;
   std::uint32_t version = 1;  // bump after changing pixels
+  ImageId id;
 };
 
 struct Quad2D {

@@ -113,9 +113,9 @@ class FramePlanner {
  private:
   void rebuild_static(const Renderer& renderer);
   void group_dynamic(const Renderer& renderer);
-  void plan_shadow(CameraView& view, const RenderSettings& settings, bool first_shadowed);
-  void cull(CameraView& view);
-  void cull_instances(const CameraView& view);
+  void plan_shadow(CameraView& view, const RenderSettings& settings, int map_size, bool first_shadowed);
+  void cull(CameraView& view, float draw_distance_m);
+  void cull_instances(const CameraView& view, float draw_distance_m);
   bool merged_colours_changed() const;
   std::shared_ptr<Material> colour_material(const Material& like);
   const Bounds& mesh_bounds(const InstanceGroup& group);

@@ -133,9 +133,9 @@ GpuMesh& GlResources::mesh(const std::shared_ptr<const Mesh>& source) {
   return g;
 }
 
-GpuTexture& GlResources::upload(std::unordered_map<const Image2D*, GpuTexture>& cache, const Image2D& image,
+GpuTexture& GlResources::upload(std::unordered_map<std::uint64_t, GpuTexture>& cache, const Image2D& image,
                                 bool repeat_mips) {
-  GpuTexture& t = cache[&image];
+  GpuTexture& t = cache[image.id.value()];
   t.last_used = frame_;
   if (t.id != 0 && t.version == image.version) return t;
   if (t.id == 0) glGenTextures(1, &t.id);
@@ -179,13 +179,7 @@ GpuTexture& GlResources::upload(std::unordered_map<const Image2D*, GpuTexture>& 
 
 GLuint GlResources::texture_3d(const std::shared_ptr<const Image2D>& image) {
   if (!image) return white_;
-  auto src = texture_3d_sources_.find(image.get());
-  if (src != texture_3d_sources_.end() && src->second.expired()) {
-    // Same address, new image: the old upload is stale.
-    auto old = textures_3d_.find(image.get());
-    if (old != textures_3d_.end()) old->second.version = 0;
-  }
-  texture_3d_sources_[image.get()] = image;
+  texture_3d_sources_[image->id.value()] = image;
   return upload(textures_3d_, *image, true).id;
 }
 

@@ -15,6 +15,8 @@
 // the camera nor the shadow map can show is not drawn.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -84,6 +86,24 @@ class Renderer : public System {
   // smoothed by its upscale instead.
   void set_antialias(bool on) { antialias_ = on; }
   bool antialias() const { return antialias_; }
+  // Sun shadow filter: 4 bilinear comparisons a pixel (soft edges) or 1 (cheapest), and the largest
+  // shadow map side in texels whatever the scene asks for (0: the scene's own size).
+  void set_shadow_taps(int taps) { shadow_taps_ = taps > 1 ? 4 : 1; }
+  int shadow_taps() const { return shadow_taps_; }
+  void set_shadow_map_limit(int texels) { shadow_map_limit_ = texels > 0 ? texels : 0; }
+  int shadow_map_limit() const { return shadow_map_limit_; }
+  // The shadow map's side this frame: the scene's size capped by the limit.
+  int shadow_map_size_in_use() const;
+  // Night-only glows (light pools, lit windows): off leaves them undrawn at any hour.
+  void set_night_glows(bool on) { night_glows_ = on; }
+  bool night_glows() const { return night_glows_; }
+  // Static batches and instances farther than this from the camera are not drawn; 0: no limit.
+  void set_draw_distance(float metres) { draw_distance_m_ = metres > 0.0f ? metres : 0.0f; }
+  float draw_distance() const { return draw_distance_m_; }
+  // What the graphics driver calls itself (GL_RENDERER); empty when headless.
+  const std::string& device_name() const { return device_name_; }
+  // The GLES backend names itself; a headless test may name the device it pretends to be.
+  void set_device_name(std::string name) { device_name_ = std::move(name); }
 
   // Registry, kept by the components themselves.
   void add(MeshRenderer& r);
@@ -109,6 +129,11 @@ class Renderer : public System {
   float scene_scale_cap_ = 1.0f;
   bool shadows_enabled_ = true;
   bool antialias_ = true;
+  int shadow_taps_ = 4;
+  int shadow_map_limit_ = 0;
+  bool night_glows_ = true;
+  float draw_distance_m_ = 0.0f;
+  std::string device_name_;
   FramePlanner planner_;
 
  private:

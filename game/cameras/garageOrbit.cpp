@@ -26,6 +26,7 @@ float garageOrbit::ClampAngle(float angle, float min, float max) {
 }
 
 void garageOrbit::on_start() {
+  input_ = engine().get<engine::Input>();
   engine().time().target_frame_rate = 60;
   if (saveEn) {
     auto* prefs = &SaveData::store();
@@ -44,7 +45,7 @@ void garageOrbit::on_start() {
 
 // Finger motion this frame, y up (a finger moving up the screen tilts the view up).
 bool garageOrbit::drag_delta(glm::vec2& delta_px) const {
-  const auto* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input) return false;
   const auto& touches = input->touches();
   if (orbitEn && touches.size() == 1 && touches[0].phase == engine::TouchPhase::moved) {

@@ -10,6 +10,10 @@
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 
+namespace engine {
+class Input;
+}
+
 namespace game {
 
 class garageOrbit : public engine::Component {
@@ -42,6 +46,8 @@ class garageOrbit : public engine::Component {
   void on_disable() override;
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   bool drag_delta(glm::vec2& delta_px) const;
   bool started_ = false;
 };

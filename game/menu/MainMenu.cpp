@@ -39,6 +39,7 @@ void MainMenu::on_create() {
 }
 
 void MainMenu::on_start() {
+  input_ = engine().get<engine::Input>();
   SaveData::RESET();
   if (SaveData::tutorial() == 0 && !isTutorial) {
     isTutorial = true;
@@ -83,7 +84,7 @@ void MainMenu::on_update() {
     const glm::vec3 target = garage_open ? glm::vec3(-0.75f, 0.25f, -1.0f) : glm::vec3(0.0f, 0.0f, -1.0f);
     garageOrbit->offset += (target - garageOrbit->offset) * t;
   }
-  if (const auto* input = engine().get<engine::Input>(); input && input->back_pressed()) back_key();
+  if (input_ && input_->back_pressed()) back_key();
 }
 
 // The device back key (Escape, the gamepad's B) closes an open dialog first, and otherwise does what
@@ -197,7 +198,7 @@ void MainMenu::rateReward() {
   rateUs();
   auto* prefs = &SaveData::store();
   if (prefs->get_int(pref_keys::rewardRate) != 0) return;
-  // The once-only key goes first; the coin write flushes both, so a kill never pays twice.
+  // The once-only key goes first; the coin write commits both, so a kill never pays twice.
   prefs->set_int(pref_keys::rewardRate, 1);
   show(rateRewardCoin, false);
   SaveData::set_Coins(add_reward(SaveData::Coins(), 500));

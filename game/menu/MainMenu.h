@@ -19,6 +19,7 @@
 #include "engine/core/scene_object.h"
 
 namespace engine {
+class Input;
 class Text;
 class AudioSource;
 struct AudioClip;
@@ -119,6 +120,8 @@ class MainMenu : public engine::Component {
   void play_once(const engine::AudioClip* clip);
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   void LoadScene();
   void open_url(const std::string& url);
   // Shows model, card, arrows and the buy or select button for Vehicle_index and reruns the shop.

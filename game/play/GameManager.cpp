@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/input/input.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/renderer.h"
@@ -50,6 +51,7 @@ int GameManager::level_count() const {
 int GameManager::level_number() const { return level_; }
 
 void GameManager::on_start() {
+  input_ = engine().get<engine::Input>();
   SaveData::RESET();
   _instance = this;
   totalStars = 3;

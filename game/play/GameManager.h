@@ -27,6 +27,7 @@
 #include "game/play/object_template.h"
 
 namespace engine {
+class Input;
 class SceneObject;
 class Transform;
 class Text;
@@ -163,6 +164,8 @@ class GameManager : public engine::Component {
   void Siren();
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   engine::Sequence AdWatch(bool* flag);
   void set_up_level();
   void spawn_vehicle(int index);

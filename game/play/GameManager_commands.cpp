@@ -36,7 +36,7 @@ void show(const engine::Ref<engine::SceneObject>& o, bool on) {
 }  // namespace
 
 void GameManager::Pause_Function() {
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   const bool back = input && input->back_pressed();
   // The rate prompt comes after the level is decided; back closes it like its "later" button.
   if (back && active(rateUsPanel)) {

@@ -9,13 +9,15 @@
 
 namespace game {
 
+void HudKeys::on_start() { input_ = engine().get<engine::Input>(); }
+
 void HudKeys::on_update() {
   if (driving_controls) {
     bool driving = false;
     for (const engine::SceneObject* o : driving_overlays) driving = driving || (o && o->active_in_hierarchy());
     if (driving_controls->active_self() != driving) driving_controls->set_active(driving);
   }
-  const engine::Input* input = engine().get<engine::Input>();
+  const engine::Input* input = input_;
   if (!input || !manager) return;
   if (input->key_pressed(engine::Key::enter)) {
     for (const Primary& p : primaries) {

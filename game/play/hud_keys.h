@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 
 namespace engine {
+class Input;
 class Button;
 class SceneObject;
 }  // namespace engine
@@ -33,7 +34,12 @@ class HudKeys : public engine::Component {
   std::vector<engine::SceneObject*> driving_overlays;
   engine::SceneObject* driving_controls = nullptr;  // the on-screen controls' root
 
+  void on_start() override;
   void on_update() override;
+
+ private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 // them. Widget names are listed in content/settings/settings_panel.h.
 #include <array>
 #include <optional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -15,6 +16,7 @@
 #include "game/settings/remap.h"
 
 namespace engine {
+class Input;
 class SceneObject;
 class Slider;
 class Text;
@@ -90,8 +92,11 @@ class SettingsPanel : public engine::Component {
   void on_update() override;
 
  private:
+  // Input is a system of the run: it outlives every scene, so it is looked up once.
+  const engine::Input* input_ = nullptr;
   void commit();
   void refresh();
+  std::string quality_label() const;
   bool& switch_value(SettingSwitch which);
 
   GameSettings settings_;
@@ -112,7 +117,5 @@ bool wants_scheme_choice(const GameSettings& settings);
 
 const char* camera_preset_label(CameraPreset preset);         // "CHASE", "NEAR", "TOP-DOWN"
 const char* control_scheme_label(kit::ControlScheme scheme);  // "BUTTONS", "TILT", ...
-// The quality steps the panel offers, as render scales.
-inline constexpr std::array<float, 3> kQualitySteps = {1.0f, 0.75f, 0.5f};
 
 }  // namespace game

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 
 #include "engine/render/coverage_atlas.h"
 
@@ -60,6 +62,35 @@ TEST(CoverageAtlas, IsLaidOutAgainOnlyWhenAnImageChanges) {
   atlas.update({&disc, &font});
   EXPECT_GT(atlas.image().version, first);
   EXPECT_EQ(sample(atlas, &disc, {0.01f, 0.01f}), 200);
+}
+
+// A sprite freed and rebuilt in the same storage (same address, size and version) is a new image:
+// the atlas must copy its texels again, not show the old sprite's.
+TEST(CoverageAtlas, ANewImageAtAFreedImagesAddressIsLaidOutAgain) {
+  auto slot = std::make_unique<std::optional<Image2D>>(gradient(6, 6, 10));
+  Image2D font = gradient(300, 40, 0);
+  CoverageAtlas atlas;
+  atlas.update({&font, &**slot});
+  ASSERT_EQ(sample(atlas, &**slot, {0.01f, 0.01f}), 10);
+  const Image2D* before = &**slot;
+  slot->reset();
+  slot->emplace(gradient(6, 6, 90));
+  ASSERT_EQ(&**slot, before);
+  atlas.update({&font, &**slot});
+  EXPECT_EQ(sample(atlas, &**slot, {0.01f, 0.01f}), 90);
+}
+
+// Copies and moves never share an id, so neither side can take over the other's upload.
+TEST(ImageId, EveryImageCopyOrMoveHasAnIdOfItsOwn) {
+  Image2D a = gradient(2, 2, 0);
+  Image2D b = a;
+  EXPECT_NE(a.id.value(), b.id.value());
+  const std::uint64_t a_before = a.id.value();
+  Image2D c = std::move(a);
+  EXPECT_NE(c.id.value(), a_before);
+  EXPECT_NE(a.id.value(), a_before);
+  b = c;
+  EXPECT_NE(b.id.value(), c.id.value());
 }
 
 }  // namespace

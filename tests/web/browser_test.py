@@ -11,19 +11,18 @@ game starts and says so once; the UI keeps its colours and follows a resized pag
 """
 import argparse
 import asyncio
-import functools
-import http.server
 import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+import origin  # noqa: E402
+import page_test  # noqa: E402
 import phone_life_test  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -37,20 +36,13 @@ STORAGE_IDLE = "Module.parvelloStorage && Module.parvelloStorage.copies > 0 && !
 
 
 def serve(folder):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    """The dist folder and the developer page on an origin of their own (origin.py)."""
+    return origin.Origin(folder)
 
 
 def page_url(base, *args):
-    from urllib.parse import urlencode
-    return f"{base}/index.html?" + urlencode([("arg", a) for a in args])
+    """The developer page (origin.py): every option reaches the game."""
+    return origin.url(base, "dev.html", *args)
 
 
 def native_outcome(native, level):
@@ -317,6 +309,7 @@ async def run_tests(args, base):
         await phone_life_test.test_touch_targets(browser, base, args.shots, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
+        await page_test.run(browser, args, failures)
     finally:
         browser.close()
     # The closing line in the form test runners print, so a CI log shows the count.
@@ -333,12 +326,11 @@ def main():
     args = parser.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    server = serve(args.dist)
-    base = f"http://127.0.0.1:{server.server_address[1]}"
+    served = serve(args.dist)
     try:
-        return asyncio.run(run_tests(args, base))
+        return asyncio.run(run_tests(args, served.base))
     finally:
-        server.shutdown()
+        served.stop()
 
 
 if __name__ == "__main__":

@@ -49,12 +49,13 @@ class GlResources {
   void forget();
 
  private:
-  GpuTexture& upload(std::unordered_map<const Image2D*, GpuTexture>& cache, const Image2D& image, bool repeat_mips);
+  GpuTexture& upload(std::unordered_map<std::uint64_t, GpuTexture>& cache, const Image2D& image, bool repeat_mips);
 
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
-  std::unordered_map<const Image2D*, GpuTexture> textures_3d_;
-  std::unordered_map<const Image2D*, std::weak_ptr<const Image2D>> texture_3d_sources_;
-  std::unordered_map<const Image2D*, GpuTexture> textures_2d_;
+  // Keyed on Image2D::id, never on an address a later image may reuse.
+  std::unordered_map<std::uint64_t, GpuTexture> textures_3d_;
+  std::unordered_map<std::uint64_t, std::weak_ptr<const Image2D>> texture_3d_sources_;
+  std::unordered_map<std::uint64_t, GpuTexture> textures_2d_;
   GLuint white_ = 0;
   std::uint64_t frame_ = 0;
 };
