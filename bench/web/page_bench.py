@@ -102,12 +102,16 @@ def main():
     parser.add_argument("--dist", required=True)
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--no-phones", action="store_true", help="the desktop shape only")
+    parser.add_argument("--plain-page", action="store_true",
+                        help="pass the options to index.html itself (a build from before the developer page)")
     args = parser.parse_args()
-    server = browser_test.serve(args.dist)
+    if args.plain_page:
+        browser_test.page_url = lambda base, *options: browser_test.origin.url(base, "index.html", *options)
+    served = browser_test.origin.Origin(args.dist) if args.plain_page else browser_test.serve(args.dist)
     try:
-        asyncio.run(bench(f"http://127.0.0.1:{server.server_address[1]}", args.runs, not args.no_phones))
+        asyncio.run(bench(served.base, args.runs, not args.no_phones))
     finally:
-        server.shutdown()
+        served.stop()
 
 
 if __name__ == "__main__":
