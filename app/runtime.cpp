@@ -3,12 +3,15 @@
 #include <chrono>
 
 #include "app/data_location.h"
+#include "app/stop_signal.h"
 #include "content/data/quality_loader.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
+#include "content/ui/theme.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/culture.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_loop.h"
@@ -17,6 +20,7 @@
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/culture_digits.h"
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
@@ -45,9 +49,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
   if (!options_.headless) {
     engine::WindowSettings ws;
     ws.settings_dir = dirs.config;
-    std::string why;
-    window_ = engine::Window::open(ws, &why);
-    if (!window_) engine::log_warning("no window (" + why + "): running headless");
+    window_ = engine::Window::open(ws, &window_error_);
+    // A run that needs the window says why there is none itself.
+    if (!window_ && options_.screenshot.empty())
+      engine::log_warning("no window (" + window_error_ + "): running headless");
+  } else {
+    window_error_ = "--headless opens none";
   }
   if (window_) {
     window_->renderer().install(eng);
@@ -74,6 +81,13 @@ Runtime::Runtime(const Options& options) : options_(options) {
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  if (const engine::Culture& culture = engine::current_culture();
+      !(engine::culture_the_font_can_write(culture, ui_->font()) == culture)) {
+    engine::log_info("numbers and dates in 0-9: the font has no glyphs for " + std::string(culture.name()) +
+                     "'s own digits");
+    engine::set_current_culture(culture.with_latin_digits());
+  }
+  ui_->set_min_touch_size(content::touch::kMinTarget);
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
@@ -140,6 +154,7 @@ bool Runtime::start() {
 void Runtime::step(float real_delta_seconds) {
   engine::Engine& eng = *engine_;
   const auto started = std::chrono::steady_clock::now();
+  if (stop_signal() != 0) eng.request_quit();
   if (window_) window_->pump_events(eng, input_);
   if (had_focus_ && !eng.has_focus()) prefs_->on_focus_lost();
   had_focus_ = eng.has_focus();

@@ -52,6 +52,8 @@ class Runtime {
   game::GraphicsQuality* graphics() { return graphics_.get(); }
   const Options& options() const { return options_; }
   bool headless() const { return window_ == nullptr; }
+  // Why there is no window (empty while there is one).
+  const std::string& window_error() const { return window_error_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   const std::filesystem::path& game_data() const { return game_data_; }
   float fixed_frame_seconds() const { return 1.0f / 60.0f; }
@@ -74,6 +76,7 @@ class Runtime {
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
+  std::string window_error_;
   std::unique_ptr<game::RumbleOutput> rumble_;
   std::unique_ptr<engine::Renderer> null_renderer_;
   std::unique_ptr<game::GraphicsQuality> graphics_;

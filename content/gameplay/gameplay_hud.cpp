@@ -1,5 +1,6 @@
 #include "content/gameplay/gameplay_hud.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/ui/theme.h"
@@ -356,10 +357,20 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
-  engine::Text& count =
-      hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
+  // The race countdown, big in the middle of the screen: dark copies around the number outline it
+  // over any car or sky.
+  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 20.0f});
   auto& countdown = count.object().add_component<CountDown>();
-  countdown.label = &count;
+  constexpr float kOutline = 6.0f;
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 0.785398f;
+    countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
+                                           {640.0f, 320.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
+                                           230.0f, kBackdrop));
+  }
+  countdown.label = &hud_label(count.object(), "Number", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 0.0f}, "3", 230.0f);
+  countdown.number_colour = kWhite;
+  countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
   if (auto* sound = scene.engine().get<engine::AudioSystem>()) {
     countdown.beepClip = sound->clip("countdown");

@@ -53,7 +53,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   follow.add_component<_smooth_cam_follow>().en = content.settings.smooth_follow;
 
   engine::SceneObject& controller = scene.create_object("GameManager");
-  controller.add_component<engine::AudioSource>();
+  controller.add_component<engine::AudioSource>().bus = engine::AudioBus::ui;  // chimes, countdown, clicks
   auto& gm = controller.add_component<GameManager>();
   gm.CityTemplate = content.city;
   gm.Cars = content.cars;

@@ -89,6 +89,12 @@ class Culture {
   std::string format_date_time(const DateTime& moment) const;
   std::optional<DateTime> parse_date_time(std::string_view text) const;
 
+  // The same culture writing 0-9 in place of its own digits (my-MM's, bn-BD's); the built-in
+  // cultures already do.
+  Culture with_latin_digits() const;
+  // Numbers as this culture writes them: every digit, separator and sign its numbers use.
+  std::string number_sample() const;
+
   bool operator==(const Culture&) const = default;
 
  private:

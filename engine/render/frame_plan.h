@@ -103,6 +103,9 @@ class FramePlanner {
   const std::vector<Run2D>& runs_2d() const { return runs_2d_; }
   const SunLight& sun() const { return sun_; }
   bool static_rebuilt() const { return static_rebuilt_; }
+  // The next plan merges the static renderers again (the merged meshes' arrays went to a GPU that
+  // is gone).
+  void forget_static() { static_epoch_ = 0; }
 
   // Counts the draws and triangles of the plan as the GLES renderer issues them.
   void count(FrameStats& stats, const DrawList2D* overlay) const;

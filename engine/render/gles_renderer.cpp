@@ -149,14 +149,26 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   }
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
   if (const GLubyte* name = glGetString(GL_RENDERER)) r->device_name_ = reinterpret_cast<const char*>(name);
-  Gpu& g = *r->gpu_;
+  if (!r->build_device(error)) return nullptr;
+  return r;
+}
+
+bool GlesRenderer::recreate_device(std::string* error) {
+  gpu_->resources.forget();
+  gpu_ = std::make_unique<Gpu>();
+  planner_.forget_static();
+  return build_device(error);
+}
+
+bool GlesRenderer::build_device(std::string* error) {
+  Gpu& g = *gpu_;
   std::string why;
   // Only the overlay program is built here (the first frame is usually a 2D splash); the 3D
   // programs are built when a frame first needs them, which keeps the first frame early.
   g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
   if (!g.overlay_program) {
     if (error) *error = "shader build failed: " + why;
-    return nullptr;
+    return false;
   }
   g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
   g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
@@ -177,8 +189,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, clip)));
   glBindVertexArray(0);
-
-  return r;
+  return true;
 }
 
 MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights, std::string* error) {
@@ -326,9 +337,9 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   Gpu& g = *gpu_;
   g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
-  const bool scaled = render_scale_ < 0.999f;
-  const glm::ivec2 scene_size =
-      scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
+  const float scale = scene_scale();
+  const bool scaled = scale < 0.999f;
+  const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * scale), glm::ivec2(1)) : window;
   planner_.plan(*this, scene_size, overlay);
   stats_ = FrameStats{};
   planner_.count(stats_, overlay);

@@ -73,6 +73,13 @@ class Renderer : public System {
   // the 2D overlay always draws at full size.
   float render_scale() const { return render_scale_; }
   void set_render_scale(float scale);
+  // The platform's cap on the 3D scene's pixels, on top of the quality's scale: a phone's browser
+  // at 3 device pixels per point draws the scene at fewer (the window sets it from
+  // WindowSettings::max_scene_pixels_per_point). 0.25..1; 1: no cap.
+  void set_scene_scale_cap(float cap);
+  float scene_scale_cap() const { return scene_scale_cap_; }
+  // What the scene renders at: the quality's scale times the platform's cap.
+  float scene_scale() const { return render_scale_ * scene_scale_cap_; }
   void set_shadows_enabled(bool on) { shadows_enabled_ = on; }
   bool shadows_enabled() const { return shadows_enabled_; }
   // Smoothed edges (a post-process pass) when the scene renders at full size; a scaled scene is
@@ -123,6 +130,7 @@ class Renderer : public System {
   FrameStats stats_;
   glm::ivec2 target_size_{1280, 720};
   float render_scale_ = 1.0f;
+  float scene_scale_cap_ = 1.0f;
   bool shadows_enabled_ = true;
   bool antialias_ = true;
   int shadow_taps_ = 4;

@@ -156,6 +156,15 @@ float Font::kerning(std::uint32_t left, std::uint32_t right, bool bold, float si
   return it->second * size / kBakeSize;
 }
 
+bool Font::draws(std::string_view utf8) const {
+  for (std::size_t i = 0; i < utf8.size();) {
+    const std::uint32_t code = next_code_point(utf8, i);
+    const bool zero_width = std::find(std::begin(kZeroWidth), std::end(kZeroWidth), code) != std::end(kZeroWidth);
+    if (!zero_width && regular_.find(code) == regular_.end()) return false;
+  }
+  return true;
+}
+
 float Font::measure(std::string_view utf8, bool bold, float size) const {
   float w = 0.0f;
   std::uint32_t previous = 0;

@@ -41,6 +41,8 @@ class Font {
   const Image2D& atlas() const { return atlas_; }
 
   const Glyph& glyph(std::uint32_t code_point, bool bold) const;
+  // Whether every code point of the text has a glyph of its own (none draws as '?').
+  bool draws(std::string_view utf8) const;
   // Per pixel size of text: ascent and line height.
   float ascent(float size) const { return ascent_ * size / kBakeSize; }
   float line_height(float size) const { return line_height_ * size / kBakeSize; }

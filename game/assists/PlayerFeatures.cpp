@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -77,6 +78,10 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
   if (gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
   rumble_ = &car.add_component<CollisionRumble>();
   sensor_ = &car.add_component<ParkingSensor>();
+  // Both of the car's beeps at the one level the volume beep was given.
+  if (VehicleBody* body = car.get_component<VehicleBody>(); body && body->sensorAduio) {
+    sensor_->settings.volume = body->sensorAduio->volume;
+  }
   if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
   if (gm && gm->_level_pause_panel) {
     pause_panel_ = gm->_level_pause_panel;

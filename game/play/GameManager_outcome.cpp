@@ -94,7 +94,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
   const int best = prefs.get_int(pref_keys::levelStar(level_), 0);
   const LevelPayout payout = level_payout(level_, SaveData::level(), level_count(), totalStars, best);
   _level_complete_bonus = payout.level_bonus;
-  // One flush for all three (set_Coins flushes), so a kill never keeps the record without the
+  // One commit for all three (set_Coins commits), so a kill never keeps the record without the
   // first-time bonus it paid.
   if (payout.raise_level) prefs.set_int(pref_keys::LevelsUnlocked, level_);
   if (payout.new_best) prefs.set_int(pref_keys::levelStar(level_), totalStars);

@@ -12,7 +12,11 @@ namespace game {
 void apply_engine_settings(engine::Engine& engine, const GameSettings& s) {
   if (auto* audio = engine.get<engine::AudioSystem>()) {
     audio->set_bus_volume(engine::AudioBus::music, s.music_volume);
-    audio->set_bus_volume(engine::AudioBus::effects, s.effects_volume);
+    // The effects slider is everything but the music.
+    for (engine::AudioBus bus : {engine::AudioBus::effects, engine::AudioBus::engine, engine::AudioBus::siren,
+                                 engine::AudioBus::ui}) {
+      audio->set_bus_volume(bus, s.effects_volume);
+    }
   }
   if (auto* quality = engine.get<GraphicsQuality>()) {
     quality->set_choice(s.graphics, s.shadows);

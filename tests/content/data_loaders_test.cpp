@@ -1,7 +1,10 @@
 // The shipped data: every file loads, and what it holds is what the game relies on.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "content/data/city_loader.h"
 #include "content/data/level_loader.h"
@@ -116,6 +119,25 @@ TEST(ShippedData, CityAndSettingsLoad) {
   ASSERT_TRUE(settings.ok()) << joined(settings.problems);
   EXPECT_EQ(settings.value->customs.FrontCamberPrice.size(), 15u);
   EXPECT_EQ(settings.value->links.share_package, "com.whatsapp");
+}
+
+// A link the opener would refuse costs only that link: the prices, waits and colours still load.
+TEST(Settings, ABadLinkIsLeftOutAndTheRestOfTheFileLoads) {
+  content_test::DataCopy data("bad-link");
+  std::ifstream in(data.path("settings.json"));
+  nlohmann::json j = nlohmann::json::parse(in);
+  j["links"]["this_game"] = "https://";
+  j["cross_promo"][0]["url"] = "javascript:alert(1)";
+  std::ofstream(data.path("settings.json")) << j.dump(1);
+  auto settings = load_settings(data.dir());
+  ASSERT_TRUE(settings.ok()) << joined(settings.problems);
+  EXPECT_EQ(settings.value->links.this_game, "");
+  EXPECT_EQ(settings.value->links.maker_page, j["links"]["maker_page"].get<std::string>());
+  EXPECT_EQ(settings.value->cross_promo[0].url, "");
+  EXPECT_EQ(settings.value->customs.FrontCamberPrice.size(), 15u);
+  EXPECT_EQ(joined(settings.dropped),
+            "settings.json: /links/this_game: expected a host after ://\n"
+            "settings.json: /cross_promo/0/url: expected a link starting with https:// or market://\n");
 }
 
 TEST(SpotFit, EveryVehicleFitsAStandardBayAndATooSmallBayNamesTheCar) {

@@ -6,6 +6,7 @@
 
 #include "engine/core/culture.h"
 #include "engine/core/icu_culture.h"
+#include "engine/ui/culture_digits.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_faces.h"
 #include "engine/ui/ui_build.h"
@@ -102,6 +103,33 @@ TEST(UiFont, ADamagedFontFileFallsBackToTheBuiltInFont) {
     EXPECT_TRUE(font.builtin()) << c.name;
     EXPECT_GT(font.measure("LEVEL 12", false, 30.0f), 0.0f) << c.name;
   }
+}
+
+// A culture keeps its own digits where the font draws them and writes 0-9 where it cannot.
+TEST(UiFont, CulturesWhoseDigitsTheFontLacksWriteLatinDigits) {
+  engine::set_culture_backend(&engine::icu_culture_backend());
+  const engine::Font font;
+  const engine::Font pixel_font{std::nullopt};
+  struct Case {
+    const char* locale;
+    const char* coins;         // 1234567 with the font found
+    const char* coins_pixels;  // with the built-in pixel font (Latin only)
+  };
+  const Case cases[] = {
+      {"my_MM", "1,234,567", "1,234,567"},
+      {"bn_BD", "12,34,567", "12,34,567"},
+      {"ar_EG", "\u0661\u066c\u0662\u0663\u0664\u066c\u0665\u0666\u0667", "1,234,567"},
+      {"en_US", "1,234,567", "1,234,567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const engine::Culture culture = engine::Culture::from_locale_name(c.locale);
+    const engine::Culture drawn = engine::culture_the_font_can_write(culture, font);
+    EXPECT_EQ(drawn.format_grouped(1234567), c.coins);
+    EXPECT_TRUE(font.draws(drawn.format_grouped(1234567)));
+    EXPECT_EQ(engine::culture_the_font_can_write(culture, pixel_font).format_grouped(1234567), c.coins_pixels);
+  }
+  engine::set_culture_backend(nullptr);
 }
 
 TEST(UiFont, WithoutAFontTextsDrawInTheBuiltInFontUnderANotice) {
