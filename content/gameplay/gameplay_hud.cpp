@@ -67,7 +67,7 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
 
 // Three star slots; `grow` makes each star grow in as it is shown (the result tally's stars).
 engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                              float size, std::vector<engine::SceneObject*>& icons, bool grow = false) {
+                              float size, std::vector<engine::Ref<engine::SceneObject>>& icons, bool grow = false) {
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
@@ -221,7 +221,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
   gm.StarsOnComplete.clear();
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
-  for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
+  for (const auto& star : gm.StarsOnComplete) star->set_active(false);
 
   engine::Ref<engine::Text> unused;
   tally_row(card, "Level", 190.0f, "LEVEL", gm.LevelLabelText, gm.LevelCoinsText);
