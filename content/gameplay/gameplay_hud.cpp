@@ -27,24 +27,18 @@ namespace {
 
 using namespace colour;
 
-engine::Text& hud_label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                        glm::vec2 pos, const std::string& text, float font, glm::vec4 colour = kWhite,
-                        bool bold = true) {
-  return label(parent, name, anchor, size, pos, text, font, bold, colour);
-}
-
-engine::Button& command_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                               glm::vec2 pos, const std::string& text, glm::vec4 colour, GameManager& gm,
+engine::Button& command_button(engine::SceneObject& parent, const ButtonDef& def, GameManager& gm,
                                const std::string& command) {
-  engine::Button& b = big_button(parent, name, anchor, size, pos, text, colour);
+  engine::Button& b = big_button(parent, def);
   GameManager* manager = &gm;
   b.on_click.add([manager, command] { manager->_buttons(command); });
   return b;
 }
 
-engine::Button& round_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                             const std::string& text, glm::vec4 colour) {
-  engine::Button& b = big_button(parent, name, anchor, glm::vec2(shape::kRoundButton), pos, text, colour);
+// Round HUD buttons share one size, taken when `def` leaves its size unset.
+engine::Button& round_button(engine::SceneObject& parent, ButtonDef def) {
+  if (def.size == glm::vec2(0.0f)) def.size = glm::vec2(shape::kRoundButton);
+  engine::Button& b = big_button(parent, def);
   if (auto* image = b.object().get_component<engine::Image>()) image->shape = engine::ImageShape::circle;
   if (engine::SceneObject* caption = b.object().find_child("Text")) {
     if (auto* t = caption->get_component<engine::Text>()) t->font_size = font::kRow;
@@ -56,8 +50,8 @@ engine::Button& round_button(engine::SceneObject& parent, const std::string& nam
 // lamp sits where the glyph does), or the glyph alone in the middle.
 void put_icon(engine::Button& b, HudIcon icon, bool captioned) {
   const float size = captioned ? 34.0f : 40.0f;
-  engine::Image& glyph = engine::make_image(b.object(), "Icon", {0.5f, 0.5f}, {size, size},
-                                            {0.0f, captioned ? -14.0f : 0.0f}, kWhite);
+  engine::Image& glyph =
+      engine::make_image(b.object(), "Icon", {0.5f, 0.5f}, {size, size}, {0.0f, captioned ? -14.0f : 0.0f}, kWhite);
   glyph.sprite = &hud_icon(icon);
   glyph.preserve_aspect = true;
   glyph.raycast_target = false;
@@ -89,9 +83,20 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
-    hud_label(row.object(), "Slot" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605", size * 0.9f, kDim);
-    engine::Text& star = hud_label(row.object(), "Star" + std::to_string(i), {0.5f, 0.5f}, {size, size}, at, "\u2605",
-                                   size * 0.9f, kGold);
+    label(row.object(), {.name = "Slot" + std::to_string(i),
+                         .size = {size, size},
+                         .position = at,
+                         .text = "\u2605",
+                         .font_size = size * 0.9f,
+                         .bold = true,
+                         .colour = kDim});
+    engine::Text& star = label(row.object(), {.name = "Star" + std::to_string(i),
+                                              .size = {size, size},
+                                              .position = at,
+                                              .text = "\u2605",
+                                              .font_size = size * 0.9f,
+                                              .bold = true,
+                                              .colour = kGold});
     if (grow) grow_in_when_shown(star.object());
     icons.push_back(&star.object());
   }
@@ -116,8 +121,14 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  engine::Button& pause = command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
-                                         {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  engine::Button& pause = command_button(h,
+                                         {.name = "PauseButton",
+                                          .anchor = {0.0f, 0.0f},
+                                          .size = glm::vec2(shape::kRoundButton),
+                                          .position = {24.0f, 24.0f},
+                                          .text = "II",
+                                          .colour = kGrey},
+                                         gm, "Pause");
   pause.object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
   put_icon(pause, HudIcon::pause, false);
 
@@ -126,8 +137,14 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   engine::Image& status = engine::make_image(h, "StatusCard", {0.0f, 0.0f}, {250.0f, 104.0f}, {120.0f, 20.0f}, kPanel,
                                              engine::ImageShape::rounded_rect);
   status.corner_radius = 20.0f;
-  hud_label(status.object(), "DamageLabel", {0.0f, 0.0f}, {120.0f, 22.0f}, {16.0f, 8.0f}, "DAMAGE", font::kSmall,
-            {1, 1, 1, 0.85f})
+  label(status.object(), {.name = "DamageLabel",
+                          .anchor = {0.0f, 0.0f},
+                          .size = {120.0f, 22.0f},
+                          .position = {16.0f, 8.0f},
+                          .text = "DAMAGE",
+                          .font_size = font::kSmall,
+                          .bold = true,
+                          .colour = {1, 1, 1, 0.85f}})
       .h_align = engine::HAlign::left;
   engine::Image& bar_back =
       engine::make_image(status.object(), "DamageBar", {0.0f, 0.0f}, {218.0f, 22.0f}, {16.0f, 32.0f},
@@ -147,17 +164,24 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
                                                    engine::ImageShape::rounded_rect);
   caption_back.corner_radius = 28.0f;
   engine::Text& caption =
-      hud_label(caption_back.object(), "LevelCaption", {0.5f, 0.5f}, {236.0f, 50.0f}, {0.0f, 0.0f}, "LEVEL", 30.0f);
+      label(caption_back.object(),
+            {.name = "LevelCaption", .size = {236.0f, 50.0f}, .text = "LEVEL", .font_size = 30.0f, .bold = true});
   gm._current_level_info = &caption.object();
   engine::Image& left_back = engine::make_image(h, "ParkingLeftBack", {0.5f, 0.0f}, {250.0f, 38.0f}, {0.0f, 82.0f},
                                                 kPanel, engine::ImageShape::rounded_rect);
   left_back.corner_radius = 19.0f;
-  gm.ParkingLeft = &hud_label(left_back.object(), "ParkingLeft", {0.5f, 0.5f}, {240.0f, 34.0f}, {0.0f, 0.0f},
-                              "PARKING LEFT: 1", 22.0f, kGold);
+  gm.ParkingLeft = &label(left_back.object(), {.name = "ParkingLeft",
+                                               .size = {240.0f, 34.0f},
+                                               .text = "PARKING LEFT: 1",
+                                               .font_size = 22.0f,
+                                               .bold = true,
+                                               .colour = kGold});
 
   // Siren, headlights and control scheme, top right. The siren's face stays dark; its lamp icon
   // shows whether the siren is on, so the label reads in both states.
-  engine::Button& siren = round_button(h, "SirenButton", {1.0f, 0.0f}, {-24.0f, 24.0f}, "SIREN", kGrey);
+  engine::Button& siren = round_button(
+      h,
+      {.name = "SirenButton", .anchor = {1.0f, 0.0f}, .position = {-24.0f, 24.0f}, .text = "SIREN", .colour = kGrey});
   GameManager* manager = &gm;
   siren.on_click.add([manager] { manager->Siren(); });
   engine::Image& lamp = engine::make_image(siren.object(), "SirenIcon", {0.5f, 0.5f}, {30.0f, 30.0f}, {0.0f, -16.0f},
@@ -168,10 +192,18 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
     caption->get_component<engine::Text>()->font_size = font::kSmall;
   }
   gm.SirenImage = &lamp;
-  engine::Button& lights = round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange);
+  engine::Button& lights = round_button(h, {.name = "LightsButton",
+                                            .anchor = {1.0f, 0.0f},
+                                            .position = {-120.0f, 24.0f},
+                                            .text = "LIGHTS",
+                                            .colour = kOrange});
   lights.on_click.add([manager] { manager->HeadLights(); });
   put_icon(lights, HudIcon::headlights, true);
-  engine::Button& controls = round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue);
+  engine::Button& controls = round_button(h, {.name = "ControlsButton",
+                                              .anchor = {1.0f, 0.0f},
+                                              .position = {-216.0f, 24.0f},
+                                              .text = "CTRL",
+                                              .colour = kBlue});
   controls.on_click.add([manager] { manager->Change_control(); });
   put_icon(controls, HudIcon::controls, true);
 
@@ -184,16 +216,28 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   fill.fill_amount = 0.0f;
   engine::make_image(gauge.object(), "Back", {0.5f, 0.5f}, {96.0f, 96.0f}, {0.0f, 0.0f}, kPanel,
                      engine::ImageShape::circle);
-  hud_label(gauge.object(), "GaugeLabel", {0.5f, 0.5f}, {96.0f, 40.0f}, {0.0f, 0.0f}, "PARK", 24.0f);
+  label(gauge.object(),
+        {.name = "GaugeLabel", .size = {96.0f, 40.0f}, .text = "PARK", .font_size = 24.0f, .bold = true});
   gm.FinishSlider = &gauge.object();
 }
 
 void build_briefing(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "MissionPanel", {620.0f, 360.0f});
   gm.mission_panel = card.parent();
-  hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 60.0f}, {0.0f, 24.0f}, "MISSION", font::kTitle, kGold);
-  engine::Text& text =
-      hud_label(card, "MissionText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0.0f, 96.0f}, "", font::kBody, kWhite, false);
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {560.0f, 60.0f},
+               .position = {0.0f, 24.0f},
+               .text = "MISSION",
+               .font_size = font::kTitle,
+               .bold = true,
+               .colour = kGold});
+  engine::Text& text = label(card, {.name = "MissionText",
+                                    .anchor = {0.5f, 0.0f},
+                                    .size = {540.0f, 150.0f},
+                                    .position = {0.0f, 96.0f},
+                                    .text = "",
+                                    .font_size = font::kBody});
   gm.missionText = &text;
   engine::Button& start =
       engine::make_button(card, "StartButton", {0.5f, 1.0f}, {260.0f, 72.0f}, {0.0f, -28.0f}, "START", kGreen);
@@ -208,21 +252,72 @@ void build_briefing(engine::SceneObject& root, GameManager& gm) {
 void build_pause(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "PausePanel", {460.0f, 430.0f});
   gm._level_pause_panel = card.parent();
-  hud_label(card, "Title", {0.5f, 0.0f}, {400.0f, 60.0f}, {0.0f, 24.0f}, "PAUSED", font::kTitle);
-  command_button(card, "ResumeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 110.0f}, "RESUME", kGreen, gm, "resume");
-  command_button(card, "RestartButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 204.0f}, "RESTART", kOrange, gm,
-                 "restart");
-  command_button(card, "HomeButton", {0.5f, 0.0f}, {320.0f, 76.0f}, {0.0f, 298.0f}, "HOME", kGrey, gm, "home");
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {400.0f, 60.0f},
+               .position = {0.0f, 24.0f},
+               .text = "PAUSED",
+               .font_size = font::kTitle,
+               .bold = true});
+  command_button(card,
+                 {.name = "ResumeButton",
+                  .anchor = {0.5f, 0.0f},
+                  .size = {320.0f, 76.0f},
+                  .position = {0.0f, 110.0f},
+                  .text = "RESUME",
+                  .colour = kGreen},
+                 gm, "resume");
+  command_button(card,
+                 {.name = "RestartButton",
+                  .anchor = {0.5f, 0.0f},
+                  .size = {320.0f, 76.0f},
+                  .position = {0.0f, 204.0f},
+                  .text = "RESTART",
+                  .colour = kOrange},
+                 gm, "restart");
+  command_button(card,
+                 {.name = "HomeButton",
+                  .anchor = {0.5f, 0.0f},
+                  .size = {320.0f, 76.0f},
+                  .position = {0.0f, 298.0f},
+                  .text = "HOME",
+                  .colour = kGrey},
+                 gm, "home");
   // Below the card; game::PlayerFeatures opens the level's settings screen from it.
-  big_button(*card.parent(), "PauseSettingsButton", {0.5f, 1.0f}, {320.0f, 70.0f}, {0.0f, -40.0f}, "SETTINGS", kGrey);
+  big_button(*card.parent(), {.name = "PauseSettingsButton",
+                              .anchor = {0.5f, 1.0f},
+                              .size = {320.0f, 70.0f},
+                              .position = {0.0f, -40.0f},
+                              .text = "SETTINGS",
+                              .colour = kGrey});
 }
 
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
                engine::Ref<engine::Text>& left, engine::Ref<engine::Text>& right) {
-  hud_label(card, name + "Caption", {0.0f, 0.0f}, {200.0f, 40.0f}, {50.0f, y}, caption, 26.0f, kSoftWhite).h_align =
-      engine::HAlign::left;
-  left = &hud_label(card, name + "Label", {0.0f, 0.0f}, {120.0f, 40.0f}, {250.0f, y}, "0", 28.0f);
-  right = &coin_amount(hud_label(card, name + "Coins", {1.0f, 0.0f}, {200.0f, 40.0f}, {-50.0f, y}, "0", 30.0f, kGold));
+  label(card, {.name = name + "Caption",
+               .anchor = {0.0f, 0.0f},
+               .size = {200.0f, 40.0f},
+               .position = {50.0f, y},
+               .text = caption,
+               .font_size = 26.0f,
+               .bold = true,
+               .colour = kSoftWhite})
+      .h_align = engine::HAlign::left;
+  left = &label(card, {.name = name + "Label",
+                       .anchor = {0.0f, 0.0f},
+                       .size = {120.0f, 40.0f},
+                       .position = {250.0f, y},
+                       .text = "0",
+                       .font_size = 28.0f,
+                       .bold = true});
+  right = &coin_amount(label(card, {.name = name + "Coins",
+                                    .anchor = {1.0f, 0.0f},
+                                    .size = {200.0f, 40.0f},
+                                    .position = {-50.0f, y},
+                                    .text = "0",
+                                    .font_size = 30.0f,
+                                    .bold = true,
+                                    .colour = kGold}));
   right->h_align = engine::HAlign::right;
 }
 
@@ -235,7 +330,14 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   bounce.default_state = "Bounce";
   bounce.set_enabled(false);
 
-  hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {640.0f, 64.0f},
+               .position = {0.0f, 20.0f},
+               .text = "LEVEL COMPLETE",
+               .font_size = font::kTitle,
+               .bold = true,
+               .colour = kGold});
   gm.StarsOnComplete.clear();
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
   for (const auto& star : gm.StarsOnComplete) star->set_active(false);
@@ -245,53 +347,151 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   tally_row(card, "Star", 240.0f, "STARS", gm.starLabelText, gm.starCoinsText);
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
   unused->object().set_active(false);
-  hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 352.0f}, "COINS", 22.0f, kSoftWhite);
-  gm.TotalCointText =
-      &coin_amount(hud_label(card, "Balance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 352.0f}, "0", 26.0f, kGold));
+  label(card, {.name = "BalanceCaption",
+               .anchor = {0.5f, 0.0f},
+               .size = {300.0f, 32.0f},
+               .position = {-60.0f, 352.0f},
+               .text = "COINS",
+               .font_size = 22.0f,
+               .bold = true,
+               .colour = kSoftWhite});
+  gm.TotalCointText = &coin_amount(label(card, {.name = "Balance",
+                                                .anchor = {0.5f, 0.0f},
+                                                .size = {200.0f, 32.0f},
+                                                .position = {70.0f, 352.0f},
+                                                .text = "0",
+                                                .font_size = 26.0f,
+                                                .bold = true,
+                                                .colour = kGold}));
 
   engine::UiRect& ad = engine::make_rect(card, "AdButton", {0.5f, 0.0f}, {420.0f, 70.0f}, {0.0f, 400.0f});
   gm.adButton = &ad.object();
-  engine::Button& video = command_button(ad.object(), "DoubleButton", {0.5f, 0.5f}, {420.0f, 70.0f}, {0.0f, 0.0f},
-                                         "WATCH VIDEO: x2 COINS", kBlue, gm, "skip");
+  engine::Button& video = command_button(
+      ad.object(), {.name = "DoubleButton", .size = {420.0f, 70.0f}, .text = "WATCH VIDEO: x2 COINS", .colour = kBlue},
+      gm, "skip");
   gm.skip_btn_complete = &video.object();
   video.object().set_active(false);
 
-  command_button(card, "HomeButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {-200.0f, -28.0f}, "HOME", kGrey, gm, "home");
-  command_button(card, "RestartButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {0.0f, -28.0f}, "RETRY", kOrange, gm, "restart");
-  command_button(card, "NextButton", {0.5f, 1.0f}, {170.0f, 72.0f}, {200.0f, -28.0f}, "NEXT", kGreen, gm, "next");
+  command_button(card,
+                 {.name = "HomeButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {170.0f, 72.0f},
+                  .position = {-200.0f, -28.0f},
+                  .text = "HOME",
+                  .colour = kGrey},
+                 gm, "home");
+  command_button(card,
+                 {.name = "RestartButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {170.0f, 72.0f},
+                  .position = {0.0f, -28.0f},
+                  .text = "RETRY",
+                  .colour = kOrange},
+                 gm, "restart");
+  command_button(card,
+                 {.name = "NextButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {170.0f, 72.0f},
+                  .position = {200.0f, -28.0f},
+                  .text = "NEXT",
+                  .colour = kGreen},
+                 gm, "next");
 }
 
 void build_fail(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "FailPanel", {620.0f, 460.0f});
   gm._level_fail_panel = card.parent();
-  hud_label(card, "Title", {0.5f, 0.0f}, {560.0f, 64.0f}, {0.0f, 28.0f}, "LEVEL FAILED", font::kTitle, kRed);
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {560.0f, 64.0f},
+               .position = {0.0f, 28.0f},
+               .text = "LEVEL FAILED",
+               .font_size = font::kTitle,
+               .bold = true,
+               .colour = kRed});
   // Why it failed: the failure shows one of these (GameManager::FailReason order).
   const char* reasons[] = {"You wrecked the car.", "You drove into a no-go zone.", "The suspect got there first."};
   for (std::size_t i = 0; i < gm.failReasons.size(); ++i) {
-    engine::Text& reason = hud_label(card, "FailReason" + std::to_string(i), {0.5f, 0.0f}, {560.0f, 44.0f},
-                                     {0.0f, 96.0f}, reasons[i], font::kBody, kWhite);
+    engine::Text& reason = label(card, {.name = "FailReason" + std::to_string(i),
+                                        .anchor = {0.5f, 0.0f},
+                                        .size = {560.0f, 44.0f},
+                                        .position = {0.0f, 96.0f},
+                                        .text = reasons[i],
+                                        .font_size = font::kBody,
+                                        .bold = true});
     reason.object().set_active(false);
     gm.failReasons[i] = &reason.object();
   }
-  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f},
-            "Try again, or watch a video to skip this level.", 24.0f, kSoftWhite, false);
-  engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 220.0f},
-                                        "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
+  label(card, {.name = "Hint",
+               .anchor = {0.5f, 0.0f},
+               .size = {540.0f, 60.0f},
+               .position = {0.0f, 140.0f},
+               .text = "Try again, or watch a video to skip this level.",
+               .font_size = 24.0f,
+               .colour = kSoftWhite});
+  engine::Button& skip = command_button(card,
+                                        {.name = "SkipButton",
+                                         .anchor = {0.5f, 0.0f},
+                                         .size = {420.0f, 72.0f},
+                                         .position = {0.0f, 220.0f},
+                                         .text = "WATCH VIDEO: SKIP LEVEL",
+                                         .colour = kBlue},
+                                        gm, "skip");
   gm.skip_btn_fail = &skip.object();
   skip.object().set_active(false);
-  command_button(card, "HomeButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "HOME", kGrey, gm, "home");
-  command_button(card, "RestartButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RETRY", kOrange, gm,
-                 "restart");
+  command_button(card,
+                 {.name = "HomeButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {220.0f, 72.0f},
+                  .position = {-125.0f, -30.0f},
+                  .text = "HOME",
+                  .colour = kGrey},
+                 gm, "home");
+  command_button(card,
+                 {.name = "RestartButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {220.0f, 72.0f},
+                  .position = {125.0f, -30.0f},
+                  .text = "RETRY",
+                  .colour = kOrange},
+                 gm, "restart");
 }
 
 void build_rate(engine::SceneObject& root, GameManager& gm) {
   engine::SceneObject& card = modal(root, "RateUsPanel", {560.0f, 340.0f});
   gm.rateUsPanel = card.parent();
-  hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 28.0f}, "ENJOYING THE GAME?", 38.0f, kGold);
-  hud_label(card, "Stars", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 96.0f}, "\u2605\u2605\u2605\u2605\u2605", 48.0f,
-            kGold);
-  command_button(card, "RateButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {125.0f, -30.0f}, "RATE US", kGreen, gm, "rate");
-  command_button(card, "LaterButton", {0.5f, 1.0f}, {220.0f, 72.0f}, {-125.0f, -30.0f}, "LATER", kGrey, gm, "later");
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {500.0f, 60.0f},
+               .position = {0.0f, 28.0f},
+               .text = "ENJOYING THE GAME?",
+               .font_size = 38.0f,
+               .bold = true,
+               .colour = kGold});
+  label(card, {.name = "Stars",
+               .anchor = {0.5f, 0.0f},
+               .size = {500.0f, 60.0f},
+               .position = {0.0f, 96.0f},
+               .text = "\u2605\u2605\u2605\u2605\u2605",
+               .font_size = 48.0f,
+               .bold = true,
+               .colour = kGold});
+  command_button(card,
+                 {.name = "RateButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {220.0f, 72.0f},
+                  .position = {125.0f, -30.0f},
+                  .text = "RATE US",
+                  .colour = kGreen},
+                 gm, "rate");
+  command_button(card,
+                 {.name = "LaterButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {220.0f, 72.0f},
+                  .position = {-125.0f, -30.0f},
+                  .text = "LATER",
+                  .colour = kGrey},
+                 gm, "later");
 }
 
 void build_tutorial(engine::SceneObject& root, GameManager& gm) {
@@ -303,8 +503,14 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  put_icon(command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
-                          {24.0f, 24.0f}, "II", kGrey, gm, "Pause"),
+  put_icon(command_button(driving.object(),
+                          {.name = "PauseButton",
+                           .anchor = {0.0f, 0.0f},
+                           .size = glm::vec2(shape::kRoundButton),
+                           .position = {24.0f, 24.0f},
+                           .text = "II",
+                           .colour = kGrey},
+                          gm, "Pause"),
            HudIcon::pause, false);
 
   auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
@@ -312,7 +518,12 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
     engine::Image& back = engine::make_image(hints.object(), name, anchor, {460.0f, 120.0f}, pos, kPanel,
                                              engine::ImageShape::rounded_rect);
     back.corner_radius = 22.0f;
-    hud_label(back.object(), "Text", {0.5f, 0.0f}, {430.0f, 60.0f}, {0.0f, 8.0f}, text, 24.0f, kWhite, false);
+    label(back.object(), {.name = "Text",
+                          .anchor = {0.5f, 0.0f},
+                          .size = {430.0f, 60.0f},
+                          .position = {0.0f, 8.0f},
+                          .text = text,
+                          .font_size = 24.0f});
     back.object().set_active(false);
     return back.object();
   };
@@ -351,13 +562,46 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   flourish.add_state(bounce_state());
   flourish.add_state(settle_state());
   steps.completePanel = complete;
-  hud_label(card, "Title", {0.5f, 0.0f}, {500.0f, 60.0f}, {0.0f, 24.0f}, "WELL DONE!", font::kTitle, kGold);
-  steps.coins =
-      &coin_amount(hud_label(card, "TutorialCoins", {0.5f, 0.0f}, {300.0f, 60.0f}, {0.0f, 110.0f}, "0", 44.0f, kGold));
-  hud_label(card, "BalanceCaption", {0.5f, 0.0f}, {300.0f, 32.0f}, {-60.0f, 190.0f}, "COINS", 22.0f, kSoftWhite);
-  steps.totalCoins = &coin_amount(
-      hud_label(card, "TutorialBalance", {0.5f, 0.0f}, {200.0f, 32.0f}, {70.0f, 190.0f}, "0", 26.0f, kGold));
-  command_button(card, "NextButton", {0.5f, 1.0f}, {240.0f, 72.0f}, {0.0f, -28.0f}, "CONTINUE", kGreen, gm, "next");
+  label(card, {.name = "Title",
+               .anchor = {0.5f, 0.0f},
+               .size = {500.0f, 60.0f},
+               .position = {0.0f, 24.0f},
+               .text = "WELL DONE!",
+               .font_size = font::kTitle,
+               .bold = true,
+               .colour = kGold});
+  steps.coins = &coin_amount(label(card, {.name = "TutorialCoins",
+                                          .anchor = {0.5f, 0.0f},
+                                          .size = {300.0f, 60.0f},
+                                          .position = {0.0f, 110.0f},
+                                          .text = "0",
+                                          .font_size = 44.0f,
+                                          .bold = true,
+                                          .colour = kGold}));
+  label(card, {.name = "BalanceCaption",
+               .anchor = {0.5f, 0.0f},
+               .size = {300.0f, 32.0f},
+               .position = {-60.0f, 190.0f},
+               .text = "COINS",
+               .font_size = 22.0f,
+               .bold = true,
+               .colour = kSoftWhite});
+  steps.totalCoins = &coin_amount(label(card, {.name = "TutorialBalance",
+                                               .anchor = {0.5f, 0.0f},
+                                               .size = {200.0f, 32.0f},
+                                               .position = {70.0f, 190.0f},
+                                               .text = "0",
+                                               .font_size = 26.0f,
+                                               .bold = true,
+                                               .colour = kGold}));
+  command_button(card,
+                 {.name = "NextButton",
+                  .anchor = {0.5f, 1.0f},
+                  .size = {240.0f, 72.0f},
+                  .position = {0.0f, -28.0f},
+                  .text = "CONTINUE",
+                  .colour = kGreen},
+                 gm, "next");
   overlay.object().set_active(false);
 }
 
@@ -370,8 +614,13 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   build_hud(root, gm);
   build_tutorial(root, gm);
 
-  engine::Text& big =
-      hud_label(root, "GameOverText", {0.5f, 0.5f}, {1000.0f, 120.0f}, {0.0f, -120.0f}, "", 72.0f, kGold);
+  engine::Text& big = label(root, {.name = "GameOverText",
+                                   .size = {1000.0f, 120.0f},
+                                   .position = {0.0f, -120.0f},
+                                   .text = "",
+                                   .font_size = 72.0f,
+                                   .bold = true,
+                                   .colour = kGold});
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
@@ -384,12 +633,20 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   constexpr float kCountFont = 380.0f;
   for (int i = 0; i < kOutlineCopies; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / kOutlineCopies;
-    countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
-                                           {900.0f, 440.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
-                                           kCountFont, kBackdrop));
+    countdown.outline.push_back(&label(count.object(), {.name = "Outline" + std::to_string(i),
+                                                        .size = {900.0f, 440.0f},
+                                                        .position = kOutline * glm::vec2(std::cos(a), std::sin(a)),
+                                                        .text = "3",
+                                                        .font_size = kCountFont,
+                                                        .bold = true,
+                                                        .colour = kBackdrop}));
   }
-  countdown.label =
-      &hud_label(count.object(), "Number", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, 0.0f}, "3", kCountFont, kGold);
+  countdown.label = &label(count.object(), {.name = "Number",
+                                            .size = {900.0f, 440.0f},
+                                            .text = "3",
+                                            .font_size = kCountFont,
+                                            .bold = true,
+                                            .colour = kGold});
   countdown.number_colour = kGold;
   countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
@@ -408,7 +665,8 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
 
   engine::UiRect& loading = engine::make_panel(root, "LoadingPanel");
   loading.object().add_component<engine::Image>(glm::vec4(0.03f, 0.04f, 0.07f, 1.0f));
-  hud_label(loading.object(), "Text", {0.5f, 0.5f}, {600.0f, 80.0f}, {0.0f, 0.0f}, "LOADING...", 48.0f);
+  label(loading.object(),
+        {.name = "Text", .size = {600.0f, 80.0f}, .text = "LOADING...", .font_size = 48.0f, .bold = true});
   loading.object().set_active(false);
   gm._loading_panel = &loading.object();
 

@@ -35,9 +35,8 @@ void too_dear_look(engine::Text& price, engine::Image* face) {
   look.face = face;
 }
 
-engine::Button& shop_price_button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                                  glm::vec2 position, glm::vec4 c) {
-  engine::Button& b = price_button(parent, name, anchor, size, position, c);
+engine::Button& shop_price_button(SceneObject& parent, const PriceButtonDef& def) {
+  engine::Button& b = price_button(parent, def);
   too_dear_look(*b.object().find("Face/Price")->get_component<engine::Text>(),
                 b.object().get_component<engine::Image>());
   return b;
@@ -139,7 +138,13 @@ void build_garage_stage(MenuBuild& b) {
 namespace {
 
 void spec_bar(SceneObject& card, const std::string& name, float y, float value) {
-  label(card, name + "Label", {0.0f, 0.0f}, {150.0f, 30.0f}, {24.0f, y}, name, 22.0f).h_align = engine::HAlign::left;
+  label(card, {.name = name + "Label",
+               .anchor = {0.0f, 0.0f},
+               .size = {150.0f, 30.0f},
+               .position = {24.0f, y},
+               .text = name,
+               .font_size = 22.0f})
+      .h_align = engine::HAlign::left;
   engine::Image& back = engine::make_image(card, name + "Bar", {0.0f, 0.0f}, {200.0f, 16.0f}, {176.0f, y + 7.0f},
                                            {1, 1, 1, 0.15f}, engine::ImageShape::rounded_rect);
   back.corner_radius = 8.0f;
@@ -155,9 +160,20 @@ void spec_card(SceneObject& parent, const VehicleCatalogue& catalogue, int i) {
   engine::Image& card = engine::make_image(parent, "Card" + std::to_string(i), {0.0f, 0.5f}, {400.0f, 270.0f},
                                            {40.0f, -20.0f}, colour::kPanel, engine::ImageShape::rounded_rect);
   card.corner_radius = 20.0f;
-  label(card.object(), "Name", {0.5f, 0.0f}, {370.0f, 44.0f}, {0, 14.0f}, v.name, 32.0f, true);
-  label(card.object(), "Style", {0.5f, 0.0f}, {370.0f, 28.0f}, {0, 58.0f}, body_style_name(v.style), 20.0f).color = {
-      0.7f, 0.8f, 1.0f, 1.0f};
+  label(card.object(), {.name = "Name",
+                        .anchor = {0.5f, 0.0f},
+                        .size = {370.0f, 44.0f},
+                        .position = {0, 14.0f},
+                        .text = v.name,
+                        .font_size = 32.0f,
+                        .bold = true});
+  label(card.object(), {.name = "Style",
+                        .anchor = {0.5f, 0.0f},
+                        .size = {370.0f, 28.0f},
+                        .position = {0, 58.0f},
+                        .text = body_style_name(v.style),
+                        .font_size = 20.0f})
+      .color = {0.7f, 0.8f, 1.0f, 1.0f};
   const SpecCard bars = content::spec_card(catalogue, i);
   spec_bar(card.object(), "SPEED", 105.0f, bars.speed);
   spec_bar(card.object(), "ACCEL", 145.0f, bars.acceleration);
@@ -174,50 +190,95 @@ void build_garage_panel(MenuBuild& b) {
   fade_in_when_shown(panel);
   panel.set_active(false);
   menu.garage_panel = &panel;
-  label(panel, "Title", {0.5f, 0.0f}, {500.0f, 70.0f}, {0, 60.0f}, "GARAGE", 48.0f, true);
+  label(panel, {.name = "Title",
+                .anchor = {0.5f, 0.0f},
+                .size = {500.0f, 70.0f},
+                .position = {0, 60.0f},
+                .text = "GARAGE",
+                .font_size = 48.0f,
+                .bold = true});
 
   SceneObject& cards = engine::make_panel(panel, "Specifications").object();
   for (std::size_t i = 0; i < b.vehicles.vehicles.size(); ++i) spec_card(cards, b.vehicles, static_cast<int>(i));
   menu.specifications = &cards;
 
-  engine::Button& prev =
-      big_button(panel, "Prev", {0.0f, 0.5f}, {90.0f, 110.0f}, {470.0f, 40.0f}, "\xE2\x86\x90", colour::kBlue);
-  engine::Button& next =
-      big_button(panel, "Next", {1.0f, 0.5f}, {90.0f, 110.0f}, {-40.0f, 40.0f}, "\xE2\x86\x92", colour::kBlue);
+  engine::Button& prev = big_button(panel, {.name = "Prev",
+                                            .anchor = {0.0f, 0.5f},
+                                            .size = {90.0f, 110.0f},
+                                            .position = {470.0f, 40.0f},
+                                            .text = "\xE2\x86\x90",
+                                            .colour = colour::kBlue});
+  engine::Button& next = big_button(panel, {.name = "Next",
+                                            .anchor = {1.0f, 0.5f},
+                                            .size = {90.0f, 110.0f},
+                                            .position = {-40.0f, 40.0f},
+                                            .text = "\xE2\x86\x92",
+                                            .colour = colour::kBlue});
   prev.on_click.add([&menu] { menu._load_vehicle("prev"); });
   next.on_click.add([&menu] { menu._load_vehicle("next"); });
   menu.prev = &prev.object();
   menu.next = &next.object();
 
-  engine::Button& buy =
-      shop_price_button(panel, "BuyButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f}, colour::kGreen);
+  engine::Button& buy = shop_price_button(panel, {.name = "BuyButton",
+                                                  .anchor = {1.0f, 1.0f},
+                                                  .size = {300.0f, 90.0f},
+                                                  .position = {-40.0f, -64.0f},
+                                                  .colour = colour::kGreen});
   buy.on_click.add([&menu] { menu.BUY(); });
   menu.buy_button = &buy.object();
-  engine::Button& select = big_button(panel, "SelectButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-40.0f, -64.0f},
-                                      "\xE2\x9C\x93 DRIVE", colour::kGreen);
+  engine::Button& select = big_button(panel, {.name = "SelectButton",
+                                              .anchor = {1.0f, 1.0f},
+                                              .size = {300.0f, 90.0f},
+                                              .position = {-40.0f, -64.0f},
+                                              .text = "\xE2\x9C\x93 DRIVE",
+                                              .colour = colour::kGreen});
   select.on_click.add([&menu] {
     menu.NextPanel(menu.level_panel_parent.get());
     menu.ShowBanner2(true);
   });
   menu.select_button = &select.object();
-  big_button(panel, "CustomizeButton", {1.0f, 1.0f}, {300.0f, 90.0f}, {-360.0f, -64.0f}, "CUSTOMIZE", colour::kOrange)
+  big_button(panel, {.name = "CustomizeButton",
+                     .anchor = {1.0f, 1.0f},
+                     .size = {300.0f, 90.0f},
+                     .position = {-360.0f, -64.0f},
+                     .text = "CUSTOMIZE",
+                     .colour = colour::kOrange})
       .on_click.add([&menu] {
         menu.NextPanel(menu.modificationPanel.get());
         menu.ShowBanner2(false);
         menu.CustomTutorial();
       });
 
-  menu.buy_tutorial = {&hint(panel, "BuyHint", {1.0f, 1.0f}, {-145.0f, -159.0f}, "\xE2\x86\x93"),
-                       &label(panel, "BuyHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-10.0f, -249.0f},
-                              "Tap to take this car!", 26.0f, true)
-                            .object()};
-  menu.customize_tutorial = {&hint(panel, "CustomizeHint", {1.0f, 1.0f}, {-465.0f, -159.0f}, "\xE2\x86\x93"),
-                             &label(panel, "CustomizeHintText", {1.0f, 1.0f}, {360.0f, 36.0f}, {-330.0f, -249.0f},
-                                    "Now make it yours!", 26.0f, true)
-                                  .object()};
+  menu.buy_tutorial = {
+      &hint(panel,
+            {.name = "BuyHint", .anchor = {1.0f, 1.0f}, .position = {-145.0f, -159.0f}, .arrow = "\xE2\x86\x93"}),
+      &label(panel, {.name = "BuyHintText",
+                     .anchor = {1.0f, 1.0f},
+                     .size = {360.0f, 36.0f},
+                     .position = {-10.0f, -249.0f},
+                     .text = "Tap to take this car!",
+                     .font_size = 26.0f,
+                     .bold = true})
+           .object()};
+  menu.customize_tutorial = {
+      &hint(panel,
+            {.name = "CustomizeHint", .anchor = {1.0f, 1.0f}, .position = {-465.0f, -159.0f}, .arrow = "\xE2\x86\x93"}),
+      &label(panel, {.name = "CustomizeHintText",
+                     .anchor = {1.0f, 1.0f},
+                     .size = {360.0f, 36.0f},
+                     .position = {-330.0f, -249.0f},
+                     .text = "Now make it yours!",
+                     .font_size = 26.0f,
+                     .bold = true})
+           .object()};
   menu.buy_tutorial[1]->set_active(false);
   menu.customize_tutorial[1]->set_active(false);
-  big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+  big_button(panel, {.name = "BackButton",
+                     .anchor = {0.0f, 1.0f},
+                     .size = {170.0f, 70.0f},
+                     .position = {30.0f, -30.0f},
+                     .text = "\xE2\x86\x90 BACK",
+                     .colour = colour::kGrey})
       .on_click.add([&menu] { menu.Back(); });
 }
 
@@ -249,7 +310,13 @@ SceneObject& page(SceneObject& modification, const std::string& name, const std:
   engine::Image& bg = engine::make_image(modification, name, {1.0f, 0.5f}, {520.0f, 460.0f}, {-40.0f, 30.0f},
                                          colour::kPanel, engine::ImageShape::rounded_rect);
   bg.corner_radius = 24.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {480.0f, 56.0f}, {0, 20.0f}, title, 36.0f, true);
+  label(bg.object(), {.name = "Title",
+                      .anchor = {0.5f, 0.0f},
+                      .size = {480.0f, 56.0f},
+                      .position = {0, 20.0f},
+                      .text = title,
+                      .font_size = 36.0f,
+                      .bold = true});
   bg.object().set_active(false);
   return bg.object();
 }
@@ -262,19 +329,38 @@ SceneObject& item_list(SceneObject& parent, const std::string& name, std::size_t
     const int column = static_cast<int>(i % 3);
     const int row = static_cast<int>(i / 3);
     engine::Button& item = big_button(
-        list, prefix + std::to_string(i), {0.0f, 0.0f}, {140.0f, 70.0f},
-        {10.0f + 160.0f * static_cast<float>(column), 10.0f + 80.0f * static_cast<float>(row)}, "", colour::kBlue);
+        list, {.name = prefix + std::to_string(i),
+               .anchor = {0.0f, 0.0f},
+               .size = {140.0f, 70.0f},
+               .position = {10.0f + 160.0f * static_cast<float>(column), 10.0f + 80.0f * static_cast<float>(row)},
+               .text = "",
+               .colour = colour::kBlue});
     if (auto* text = item.object().find_child("Text")) text->destroy();
     SceneObject& holder = engine::make_panel(item.object(), "Marks").object();
-    engine::Text& tag = label(holder, "PriceTag", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "", 22.0f, true);
-    engine::Text& price = label(tag.object(), "Price", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 0}, "0", 22.0f, true);
+    engine::Text& tag = label(holder, {.name = "PriceTag",
+                                       .size = {130.0f, 34.0f},
+                                       .position = {0, 14.0f},
+                                       .text = "",
+                                       .font_size = 22.0f,
+                                       .bold = true});
+    engine::Text& price =
+        label(tag.object(), {.name = "Price", .size = {130.0f, 34.0f}, .text = "0", .font_size = 22.0f, .bold = true});
     price.color = colour::kGold;
     too_dear_look(price, item.object().get_component<engine::Image>());
     tag.text = "";
-    label(holder, "Owned", {0.5f, 0.5f}, {130.0f, 34.0f}, {0, 14.0f}, "\xE2\x9C\x93 OWNED", 20.0f, true).color = {
-        0.6f, 1.0f, 0.6f, 1.0f};
-    label(item.object(), "Name", {0.5f, 0.5f}, {130.0f, 30.0f}, {0, -16.0f}, prefix + " " + std::to_string(i + 1),
-          20.0f, true);
+    label(holder, {.name = "Owned",
+                   .size = {130.0f, 34.0f},
+                   .position = {0, 14.0f},
+                   .text = "\xE2\x9C\x93 OWNED",
+                   .font_size = 20.0f,
+                   .bold = true})
+        .color = {0.6f, 1.0f, 0.6f, 1.0f};
+    label(item.object(), {.name = "Name",
+                          .size = {130.0f, 30.0f},
+                          .position = {0, -16.0f},
+                          .text = prefix + " " + std::to_string(i + 1),
+                          .font_size = 20.0f,
+                          .bold = true});
     const int number = static_cast<int>(i);
     item.on_click.add([choose, number] { choose(number); });
   }
@@ -291,20 +377,44 @@ void build_customs_pages(MenuBuild& b) {
   fade_in_when_shown(modification);
   modification.set_active(false);
   menu.modificationPanel = &modification;
-  label(modification, "Title", {0.0f, 0.0f}, {300.0f, 60.0f}, {40.0f, 100.0f}, "CUSTOMIZE", 40.0f, true);
+  label(modification, {.name = "Title",
+                       .anchor = {0.0f, 0.0f},
+                       .size = {300.0f, 60.0f},
+                       .position = {40.0f, 100.0f},
+                       .text = "CUSTOMIZE",
+                       .font_size = 40.0f,
+                       .bold = true});
   SceneObject* anchors = b.scene.find("GarageStage/Pivot/CameraAnchors");
 
   SceneObject& camber = page(modification, "CamberPage", "CAMBER");
-  label(camber, "FrontLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 90.0f}, "FRONT WHEELS", 24.0f);
+  label(camber, {.name = "FrontLabel",
+                 .anchor = {0.5f, 0.0f},
+                 .size = {420.0f, 30.0f},
+                 .position = {0, 90.0f},
+                 .text = "FRONT WHEELS",
+                 .font_size = 24.0f});
   engine::Slider& front = slider(camber, "FrontCambers", {0, 130.0f}, ranges.camber_deg, true);
-  engine::Button& front_buy =
-      shop_price_button(camber, "FrontCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 180.0f}, colour::kGreen);
-  label(camber, "RearLabel", {0.5f, 0.0f}, {420.0f, 30.0f}, {0, 262.0f}, "REAR WHEELS", 24.0f);
+  engine::Button& front_buy = shop_price_button(camber, {.name = "FrontCamberBuyButton",
+                                                         .anchor = {0.5f, 0.0f},
+                                                         .size = {220.0f, 60.0f},
+                                                         .position = {0, 180.0f},
+                                                         .colour = colour::kGreen});
+  label(camber, {.name = "RearLabel",
+                 .anchor = {0.5f, 0.0f},
+                 .size = {420.0f, 30.0f},
+                 .position = {0, 262.0f},
+                 .text = "REAR WHEELS",
+                 .font_size = 24.0f});
   engine::Slider& rear = slider(camber, "RearCambers", {0, 302.0f}, ranges.camber_deg, true);
-  engine::Button& rear_buy =
-      shop_price_button(camber, "RearCamberBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 352.0f}, colour::kGreen);
-  customs.FC_Tutorial = &hint(camber, "FC_Tutorial", {1.0f, 0.0f}, {0.0f, 100.0f}, "\xE2\x86\x90");
-  customs.RC_Tutorial = &hint(camber, "RC_Tutorial", {1.0f, 0.0f}, {0.0f, 272.0f}, "\xE2\x86\x90");
+  engine::Button& rear_buy = shop_price_button(camber, {.name = "RearCamberBuyButton",
+                                                        .anchor = {0.5f, 0.0f},
+                                                        .size = {220.0f, 60.0f},
+                                                        .position = {0, 352.0f},
+                                                        .colour = colour::kGreen});
+  customs.FC_Tutorial = &hint(
+      camber, {.name = "FC_Tutorial", .anchor = {1.0f, 0.0f}, .position = {0.0f, 100.0f}, .arrow = "\xE2\x86\x90"});
+  customs.RC_Tutorial = &hint(
+      camber, {.name = "RC_Tutorial", .anchor = {1.0f, 0.0f}, .position = {0.0f, 272.0f}, .arrow = "\xE2\x86\x90"});
   front.on_value_changed.add([&customs](float) { customs.SetCamberForFrontWheels(); });
   rear.on_value_changed.add([&customs](float) { customs.SetCamberForRearWheels(); });
   front_buy.on_click.add([&customs] { customs.BuyFrontCamber(); });
@@ -316,9 +426,13 @@ void build_customs_pages(MenuBuild& b) {
 
   SceneObject& height = page(modification, "HeightPage", "RIDE HEIGHT");
   engine::Slider& drop = slider(height, "heightLevel", {0, 170.0f}, ranges.drop_level_m, false);
-  engine::Button& height_buy =
-      shop_price_button(height, "HeightBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
-  customs.Height_Tutorial = &hint(height, "Height_Tutorial", {1.0f, 0.0f}, {0.0f, 140.0f}, "\xE2\x86\x90");
+  engine::Button& height_buy = shop_price_button(height, {.name = "HeightBuyButton",
+                                                          .anchor = {0.5f, 0.0f},
+                                                          .size = {220.0f, 60.0f},
+                                                          .position = {0, 260.0f},
+                                                          .colour = colour::kGreen});
+  customs.Height_Tutorial = &hint(
+      height, {.name = "Height_Tutorial", .anchor = {1.0f, 0.0f}, .position = {0.0f, 140.0f}, .arrow = "\xE2\x86\x90"});
   drop.on_value_changed.add([&customs](float) { customs.SetDropLevel(); });
   height_buy.on_click.add([&customs] { customs.BuyHeight(); });
   customs.heightLevel = &drop;
@@ -330,27 +444,46 @@ void build_customs_pages(MenuBuild& b) {
         customs.SetSpoiler(i);
         menu.ItemSelectTutorial();
       });
-  engine::Button& spoiler_buy =
-      shop_price_button(spoilers, "spoilerBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  engine::Button& spoiler_buy = shop_price_button(spoilers, {.name = "spoilerBuyButton",
+                                                             .anchor = {0.5f, 1.0f},
+                                                             .size = {220.0f, 60.0f},
+                                                             .position = {0, -20.0f},
+                                                             .colour = colour::kGreen});
   spoiler_buy.on_click.add([&customs] { customs.BuySpoiler(); });
   customs.spoilerBuyButton = &spoiler_buy.object();
 
   SceneObject& rims = page(modification, "RimPage", "RIMS");
   customs.rimPanel =
       &item_list(rims, "rimPanel", ranges.rimPrice.size(), "Rim", [&customs](int i) { customs.SetRim(i); });
-  engine::Button& rim_buy =
-      shop_price_button(rims, "rimBuyButton", {0.5f, 1.0f}, {220.0f, 60.0f}, {0, -20.0f}, colour::kGreen);
+  engine::Button& rim_buy = shop_price_button(rims, {.name = "rimBuyButton",
+                                                     .anchor = {0.5f, 1.0f},
+                                                     .size = {220.0f, 60.0f},
+                                                     .position = {0, -20.0f},
+                                                     .colour = colour::kGreen});
   rim_buy.on_click.add([&customs] { customs.BuyRim(); });
   customs.rimBuyButton = &rim_buy.object();
 
   SceneObject& sensor = page(modification, "SensorPage", "PARKING SENSOR");
-  label(sensor, "About", {0.5f, 0.0f}, {460.0f, 90.0f}, {0, 140.0f}, "Beeps faster as you near an obstacle.", 26.0f);
-  engine::Button& sensor_buy =
-      shop_price_button(sensor, "sensorBuyButton", {0.5f, 0.0f}, {220.0f, 60.0f}, {0, 260.0f}, colour::kGreen);
+  label(sensor, {.name = "About",
+                 .anchor = {0.5f, 0.0f},
+                 .size = {460.0f, 90.0f},
+                 .position = {0, 140.0f},
+                 .text = "Beeps faster as you near an obstacle.",
+                 .font_size = 26.0f});
+  engine::Button& sensor_buy = shop_price_button(sensor, {.name = "sensorBuyButton",
+                                                          .anchor = {0.5f, 0.0f},
+                                                          .size = {220.0f, 60.0f},
+                                                          .position = {0, 260.0f},
+                                                          .colour = colour::kGreen});
   sensor_buy.on_click.add([&customs] { customs.BuySensor(); });
   customs.sensorBuyButton = &sensor_buy.object();
-  SceneObject& fitted = label(sensor, "sensorPanel", {0.5f, 0.0f}, {400.0f, 50.0f}, {0, 260.0f},
-                              "\xE2\x9C\x93 SENSOR FITTED", 30.0f, true)
+  SceneObject& fitted = label(sensor, {.name = "sensorPanel",
+                                       .anchor = {0.5f, 0.0f},
+                                       .size = {400.0f, 50.0f},
+                                       .position = {0, 260.0f},
+                                       .text = "\xE2\x9C\x93 SENSOR FITTED",
+                                       .font_size = 30.0f,
+                                       .bold = true})
                             .object();
   customs.sensorPanel = &fitted;
 
@@ -370,7 +503,12 @@ void build_customs_pages(MenuBuild& b) {
   for (const Tab& tab : tabs) {
     SceneObject* page_object = tab.page;
     SceneObject* view = anchors ? anchors->find_child(tab.view) : nullptr;
-    big_button(modification, tab.name, {0.0f, 0.0f}, {240.0f, 72.0f}, {40.0f, y}, tab.text, colour::kBlue)
+    big_button(modification, {.name = tab.name,
+                              .anchor = {0.0f, 0.0f},
+                              .size = {240.0f, 72.0f},
+                              .position = {40.0f, y},
+                              .text = tab.text,
+                              .colour = colour::kBlue})
         .on_click.add([&customs, &menu, page_object, view] {
           customs.SetNextPanel(page_object);
           customs.SetCamPos(view);
@@ -378,26 +516,52 @@ void build_customs_pages(MenuBuild& b) {
         });
     y += 86.0f;
   }
-  menu.subCustom_Tutorial = {
-      &hint(modification, "SubCustomHint", {0.0f, 0.0f}, {290.0f, 160.0f + 2.0f * 86.0f}, "\xE2\x86\x90"),
-      &label(modification, "SubCustomHintText", {0.0f, 0.0f}, {300.0f, 36.0f}, {380.0f, 188.0f + 2.0f * 86.0f},
-             "Pick a spoiler!", 26.0f, true)
-           .object()};
+  menu.subCustom_Tutorial = {&hint(modification, {.name = "SubCustomHint",
+                                                  .anchor = {0.0f, 0.0f},
+                                                  .position = {290.0f, 160.0f + 2.0f * 86.0f},
+                                                  .arrow = "\xE2\x86\x90"}),
+                             &label(modification, {.name = "SubCustomHintText",
+                                                   .anchor = {0.0f, 0.0f},
+                                                   .size = {300.0f, 36.0f},
+                                                   .position = {380.0f, 188.0f + 2.0f * 86.0f},
+                                                   .text = "Pick a spoiler!",
+                                                   .font_size = 26.0f,
+                                                   .bold = true})
+                                  .object()};
   menu.subCustom_Tutorial[1]->set_active(false);
-  menu.itemSelect_Tutorial = {&hint(spoilers, "ItemSelectHint", {0.0f, 0.0f}, {55.0f, 64.0f}, "\xE2\x86\x93"),
-                              &label(spoilers, "ItemSelectHintText", {0.5f, 0.0f}, {300.0f, 36.0f}, {40.0f, 70.0f},
-                                     "Choose a wing", 24.0f, true)
-                                   .object(),
-                              &hint(spoilers, "ItemSelectHint2", {1.0f, 0.0f}, {-55.0f, 64.0f}, "\xE2\x86\x93")};
+  menu.itemSelect_Tutorial = {
+      &hint(spoilers,
+            {.name = "ItemSelectHint", .anchor = {0.0f, 0.0f}, .position = {55.0f, 64.0f}, .arrow = "\xE2\x86\x93"}),
+      &label(spoilers, {.name = "ItemSelectHintText",
+                        .anchor = {0.5f, 0.0f},
+                        .size = {300.0f, 36.0f},
+                        .position = {40.0f, 70.0f},
+                        .text = "Choose a wing",
+                        .font_size = 24.0f,
+                        .bold = true})
+           .object(),
+      &hint(spoilers,
+            {.name = "ItemSelectHint2", .anchor = {1.0f, 0.0f}, .position = {-55.0f, 64.0f}, .arrow = "\xE2\x86\x93"})};
   menu.itemSelect_Tutorial[1]->set_active(false);
   menu.itemBuy_Tutorial = {
-      &hint(spoilers, "ItemBuyHint", {0.5f, 1.0f}, {160.0f, -5.0f}, "\xE2\x86\x90"),
-      &label(spoilers, "ItemBuyHintText", {0.5f, 1.0f}, {400.0f, 36.0f}, {0, -86.0f}, "This one is on us!", 24.0f, true)
+      &hint(spoilers,
+            {.name = "ItemBuyHint", .anchor = {0.5f, 1.0f}, .position = {160.0f, -5.0f}, .arrow = "\xE2\x86\x90"}),
+      &label(spoilers, {.name = "ItemBuyHintText",
+                        .anchor = {0.5f, 1.0f},
+                        .size = {400.0f, 36.0f},
+                        .position = {0, -86.0f},
+                        .text = "This one is on us!",
+                        .font_size = 24.0f,
+                        .bold = true})
            .object()};
   menu.itemBuy_Tutorial[1]->set_active(false);
 
-  big_button(modification, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f}, "\xE2\x86\x90 BACK",
-             colour::kGrey)
+  big_button(modification, {.name = "BackButton",
+                            .anchor = {0.0f, 1.0f},
+                            .size = {170.0f, 70.0f},
+                            .position = {30.0f, -30.0f},
+                            .text = "\xE2\x86\x90 BACK",
+                            .colour = colour::kGrey})
       .on_click.add([&customs, &menu] {
         customs.Reset(true);
         customs.SetCamPos(nullptr);

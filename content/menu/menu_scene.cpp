@@ -74,8 +74,12 @@ SceneObject& menu_panel_root(SceneObject& canvas, const std::string& name, bool 
 }
 
 void back_button(SceneObject& panel, std::function<void()> action) {
-  engine::Button& back = big_button(panel, "BackButton", {0.0f, 1.0f}, {170.0f, 70.0f}, {30.0f, -30.0f},
-                                    "\xE2\x86\x90 BACK", colour::kGrey);
+  engine::Button& back = big_button(panel, {.name = "BackButton",
+                                            .anchor = {0.0f, 1.0f},
+                                            .size = {170.0f, 70.0f},
+                                            .position = {30.0f, -30.0f},
+                                            .text = "\xE2\x86\x90 BACK",
+                                            .colour = colour::kGrey});
   back.on_click.add(std::move(action));
 }
 
@@ -86,16 +90,29 @@ void build_top_bar(MenuBuild& b) {
   engine::Image& pill = engine::make_image(bar, "CoinCounter", {1.0f, 0.0f}, {260.0f, 64.0f}, {-30.0f, 24.0f},
                                            colour::kShade, engine::ImageShape::rounded_rect);
   pill.corner_radius = 32.0f;
-  coin_icon(pill.object(), "CoinIcon", {0.0f, 0.5f}, 48.0f, {10.0f, 0.0f});
-  engine::Text& coins =
-      coin_amount(label(pill.object(), "CoinsText", {1.0f, 0.5f}, {190.0f, 60.0f}, {-14.0f, 0}, "0", 34.0f, true));
+  coin_icon(pill.object(), {.name = "CoinIcon", .anchor = {0.0f, 0.5f}, .size = 48.0f, .position = {10.0f, 0.0f}});
+  engine::Text& coins = coin_amount(label(pill.object(), {.name = "CoinsText",
+                                                          .anchor = {1.0f, 0.5f},
+                                                          .size = {190.0f, 60.0f},
+                                                          .position = {-14.0f, 0},
+                                                          .text = "0",
+                                                          .font_size = 34.0f,
+                                                          .bold = true}));
   coins.h_align = engine::HAlign::right;
   menu.CoinsText = &coins;
 
-  engine::Button& on =
-      big_button(bar, "SoundOn", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: ON", colour::kBlue);
-  engine::Button& off =
-      big_button(bar, "SoundOff", {0.0f, 0.0f}, {210.0f, 64.0f}, {30.0f, 24.0f}, "SOUND: OFF", colour::kGrey);
+  engine::Button& on = big_button(bar, {.name = "SoundOn",
+                                        .anchor = {0.0f, 0.0f},
+                                        .size = {210.0f, 64.0f},
+                                        .position = {30.0f, 24.0f},
+                                        .text = "SOUND: ON",
+                                        .colour = colour::kBlue});
+  engine::Button& off = big_button(bar, {.name = "SoundOff",
+                                         .anchor = {0.0f, 0.0f},
+                                         .size = {210.0f, 64.0f},
+                                         .position = {30.0f, 24.0f},
+                                         .text = "SOUND: OFF",
+                                         .colour = colour::kGrey});
   on.on_click.add([&menu] { menu.music(); });
   off.on_click.add([&menu] { menu.music(); });
   menu.soundOn = &on.object();
@@ -106,29 +123,55 @@ void reward_badge(SceneObject& button, const std::string& name) {
   engine::Image& badge = engine::make_image(button, name, {1.0f, 0.0f}, {86.0f, 36.0f}, {14.0f, -16.0f}, colour::kRed,
                                             engine::ImageShape::rounded_rect);
   badge.raycast_target = false;
-  label(badge.object(), "Text", {0.5f, 0.5f}, {86.0f, 36.0f}, {0, 0}, "+500", 22.0f, true).raycast_target = false;
+  label(badge.object(), {.name = "Text", .size = {86.0f, 36.0f}, .text = "+500", .font_size = 22.0f, .bold = true})
+      .raycast_target = false;
 }
 
 void build_main_panel(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "MenuPanel", true);
   menu.MenuPanel = &panel;
-  engine::Text& title =
-      label(panel, "Title", {0.0f, 0.0f}, {620.0f, 80.0f}, {40.0f, 110.0f}, "POLICE PARKING", 60.0f, true);
+  engine::Text& title = label(panel, {.name = "Title",
+                                      .anchor = {0.0f, 0.0f},
+                                      .size = {620.0f, 80.0f},
+                                      .position = {40.0f, 110.0f},
+                                      .text = "POLICE PARKING",
+                                      .font_size = 60.0f,
+                                      .bold = true});
   title.color = colour::kGold;
-  label(panel, "Subtitle", {0.0f, 0.0f}, {620.0f, 40.0f}, {40.0f, 188.0f}, "Park it like a pro, officer!", 26.0f);
+  label(panel, {.name = "Subtitle",
+                .anchor = {0.0f, 0.0f},
+                .size = {620.0f, 40.0f},
+                .position = {40.0f, 188.0f},
+                .text = "Park it like a pro, officer!",
+                .font_size = 26.0f});
 
-  big_button(panel, "PlayButton", {0.0f, 0.0f}, {420.0f, 110.0f}, {60.0f, 250.0f}, "PLAY", colour::kGreen)
+  big_button(panel, {.name = "PlayButton",
+                     .anchor = {0.0f, 0.0f},
+                     .size = {420.0f, 110.0f},
+                     .position = {60.0f, 250.0f},
+                     .text = "PLAY",
+                     .colour = colour::kGreen})
       .on_click.add([&menu] {
         menu.NextPanel(menu.level_panel_parent.get());
         menu.ShowBanner2(true);
       });
-  big_button(panel, "GarageButton", {0.0f, 0.0f}, {420.0f, 90.0f}, {60.0f, 378.0f}, "GARAGE", colour::kBlue)
+  big_button(panel, {.name = "GarageButton",
+                     .anchor = {0.0f, 0.0f},
+                     .size = {420.0f, 90.0f},
+                     .position = {60.0f, 378.0f},
+                     .text = "GARAGE",
+                     .colour = colour::kBlue})
       .on_click.add([&menu] {
         menu.NextPanel(menu.garage_panel.get());
         menu.ShowBanner2(true);
       });
-  big_button(panel, "FreeCoinsButton", {0.0f, 0.0f}, {420.0f, 80.0f}, {60.0f, 486.0f}, "FREE COINS", colour::kOrange)
+  big_button(panel, {.name = "FreeCoinsButton",
+                     .anchor = {0.0f, 0.0f},
+                     .size = {420.0f, 80.0f},
+                     .position = {60.0f, 486.0f},
+                     .text = "FREE COINS",
+                     .colour = colour::kOrange})
       .on_click.add([&menu] {
         menu.NextPanel(menu.freeCoinsPanel.get());
         menu.ShowBanner2(false);
@@ -137,13 +180,29 @@ void build_main_panel(MenuBuild& b) {
   // Daily reward card on the right.
   engine::Image& daily_card = engine::make_image(panel, "DailyCard", {1.0f, 0.0f}, {320.0f, 200.0f}, {-40.0f, 110.0f},
                                                  colour::kCard, engine::ImageShape::rounded_rect);
-  label(daily_card.object(), "DailyTitle", {0.5f, 0.0f}, {300.0f, 40.0f}, {0, 16.0f}, "DAILY REWARD: 500", 26.0f, true);
+  label(daily_card.object(), {.name = "DailyTitle",
+                              .anchor = {0.5f, 0.0f},
+                              .size = {300.0f, 40.0f},
+                              .position = {0, 16.0f},
+                              .text = "DAILY REWARD: 500",
+                              .font_size = 26.0f,
+                              .bold = true});
   SceneObject& daily = engine::make_panel(daily_card.object(), "DailyReward").object();
   daily.set_active(false);
-  engine::Text& timer = label(daily, "DailyTimer", {0.5f, 0.0f}, {300.0f, 44.0f}, {0, 62.0f}, "", 30.0f, true);
+  engine::Text& timer = label(daily, {.name = "DailyTimer",
+                                      .anchor = {0.5f, 0.0f},
+                                      .size = {300.0f, 44.0f},
+                                      .position = {0, 62.0f},
+                                      .text = "",
+                                      .font_size = 30.0f,
+                                      .bold = true});
   timer.color = colour::kGold;
-  engine::Button& collect =
-      big_button(daily, "DailyRewardButton", {0.5f, 1.0f}, {260.0f, 62.0f}, {0, -20.0f}, "COLLECT", colour::kGreen);
+  engine::Button& collect = big_button(daily, {.name = "DailyRewardButton",
+                                               .anchor = {0.5f, 1.0f},
+                                               .size = {260.0f, 62.0f},
+                                               .position = {0, -20.0f},
+                                               .text = "COLLECT",
+                                               .colour = colour::kGreen});
   auto& reward = daily.add_component<game::oneDayReward>();
   reward.txt_timer = &timer;
   reward.RewardButton = &collect.object();
@@ -152,14 +211,22 @@ void build_main_panel(MenuBuild& b) {
 
   // Small buttons along the bottom.
   const float y = -30.0f;
-  engine::Button& rate =
-      big_button(panel, "RateButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-460.0f, y}, "RATE US", colour::kBlue);
+  engine::Button& rate = big_button(panel, {.name = "RateButton",
+                                            .anchor = {1.0f, 1.0f},
+                                            .size = {190.0f, 70.0f},
+                                            .position = {-460.0f, y},
+                                            .text = "RATE US",
+                                            .colour = colour::kBlue});
   rate.on_click.add([&menu] { menu.rateReward(); });
   reward_badge(rate.object(), "RateRewardCoin");
   menu.rateRewardCoin = rate.object().find_child("RateRewardCoin");
 
-  engine::Button& share =
-      big_button(panel, "ShareButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-250.0f, y}, "SHARE", colour::kGreen);
+  engine::Button& share = big_button(panel, {.name = "ShareButton",
+                                             .anchor = {1.0f, 1.0f},
+                                             .size = {190.0f, 70.0f},
+                                             .position = {-250.0f, y},
+                                             .text = "SHARE",
+                                             .colour = colour::kGreen});
   reward_badge(share.object(), "ShareRewardCoin");
   menu.shareRewardCoin = share.object().find_child("ShareRewardCoin");
   auto& sharer = share.object().add_component<game::ShareApp>();
@@ -168,23 +235,48 @@ void build_main_panel(MenuBuild& b) {
   sharer.packageName = b.settings.links.share_package;
   sharer.links = {b.settings.links.android_share, b.settings.links.ios_share};
 
-  big_button(panel, "HelpButton", {0.0f, 1.0f}, {190.0f, 70.0f}, {60.0f, y}, "HOW TO PLAY", colour::kGrey)
+  big_button(panel, {.name = "HelpButton",
+                     .anchor = {0.0f, 1.0f},
+                     .size = {190.0f, 70.0f},
+                     .position = {60.0f, y},
+                     .text = "HOW TO PLAY",
+                     .colour = colour::kGrey})
       .on_click.add([&menu] {
         menu.ShowInfo(
             "Follow the arrow through the checkpoints and park inside the marked spot until the "
             "gauge fills. Every bump costs a star!");
       });
-  big_button(panel, "MoreButton", {1.0f, 1.0f}, {190.0f, 70.0f}, {-40.0f, y}, "MORE GAMES", colour::kGrey)
+  big_button(panel, {.name = "MoreButton",
+                     .anchor = {1.0f, 1.0f},
+                     .size = {190.0f, 70.0f},
+                     .position = {-40.0f, y},
+                     .text = "MORE GAMES",
+                     .colour = colour::kGrey})
       .on_click.add([&menu] { menu.More(); });
   if (b.scene.engine().quit_allowed()) {
-    big_button(panel, "QuitButton", {0.0f, 0.0f}, {150.0f, 64.0f}, {260.0f, 24.0f}, "QUIT", colour::kRed)
+    big_button(panel, {.name = "QuitButton",
+                       .anchor = {0.0f, 0.0f},
+                       .size = {150.0f, 64.0f},
+                       .position = {260.0f, 24.0f},
+                       .text = "QUIT",
+                       .colour = colour::kRed})
         .on_click.add([&menu] { menu.Quit(); });
   }
 
   // Cross-promotion: two fixed buttons and the rotating banner.
-  big_button(panel, "PromoA", {1.0f, 0.0f}, {155.0f, 60.0f}, {-205.0f, 330.0f}, "TOW TRUCK", colour::kOrange)
+  big_button(panel, {.name = "PromoA",
+                     .anchor = {1.0f, 0.0f},
+                     .size = {155.0f, 60.0f},
+                     .position = {-205.0f, 330.0f},
+                     .text = "TOW TRUCK",
+                     .colour = colour::kOrange})
       .on_click.add([&menu] { menu.promoGameA(); });
-  big_button(panel, "PromoB", {1.0f, 0.0f}, {155.0f, 60.0f}, {-40.0f, 330.0f}, "FIRE BRIGADE", colour::kRed)
+  big_button(panel, {.name = "PromoB",
+                     .anchor = {1.0f, 0.0f},
+                     .size = {155.0f, 60.0f},
+                     .position = {-40.0f, 330.0f},
+                     .text = "FIRE BRIGADE",
+                     .colour = colour::kRed})
       .on_click.add([&menu] { menu.promoGameB(); });
   auto& sprites = panel.add_component<OwnedSprites>();
   SceneObject& promo_holder =
@@ -192,7 +284,13 @@ void build_main_panel(MenuBuild& b) {
   promo_holder.set_active(false);
   engine::Image& banner =
       engine::make_image(promo_holder, "CrossPromo", {0.5f, 0.5f}, {320.0f, 100.0f}, {0, 0}, colour::kWhite);
-  label(banner.object(), "Label", {0.5f, 1.0f}, {320.0f, 30.0f}, {0, -18.0f}, "MORE FROM US \xE2\x86\x92", 20.0f, true)
+  label(banner.object(), {.name = "Label",
+                          .anchor = {0.5f, 1.0f},
+                          .size = {320.0f, 30.0f},
+                          .position = {0, -18.0f},
+                          .text = "MORE FROM US \xE2\x86\x92",
+                          .font_size = 20.0f,
+                          .bold = true})
       .raycast_target = false;
   auto& promo = promo_holder.add_component<game::InHouse_Ads>();
   promo.AdImage = &banner;
@@ -235,20 +333,35 @@ void level_button(SceneObject& grid, int index) {
       .raycast_target = false;
   SceneObject& holder = engine::make_panel(o, "Holder").object();
   for (int k = 0; k < 3; ++k) {
-    engine::Text& slot = label(holder, "Slot" + std::to_string(k), {0.5f, 1.0f}, {40.0f, 40.0f},
-                               {static_cast<float>(k - 1) * 38.0f, -8.0f}, "\xE2\x98\x85", 36.0f);
+    engine::Text& slot = label(holder, {.name = "Slot" + std::to_string(k),
+                                        .anchor = {0.5f, 1.0f},
+                                        .size = {40.0f, 40.0f},
+                                        .position = {static_cast<float>(k - 1) * 38.0f, -8.0f},
+                                        .text = "\xE2\x98\x85",
+                                        .font_size = 36.0f});
     slot.color = {0.05f, 0.08f, 0.18f, 0.8f};
     slot.raycast_target = false;
-    engine::Text& star = label(slot.object(), "Star", {0.5f, 0.5f}, {40.0f, 40.0f}, {0, 0}, "\xE2\x98\x85", 36.0f);
+    engine::Text& star =
+        label(slot.object(), {.name = "Star", .size = {40.0f, 40.0f}, .text = "\xE2\x98\x85", .font_size = 36.0f});
     star.color = colour::kGold;
     star.raycast_target = false;
     star.object().set_active(false);
   }
-  label(holder, "Number", {0.5f, 0.5f}, {120.0f, 60.0f}, {0, -20.0f}, std::to_string(index + 1), 52.0f, true)
+  label(holder, {.name = "Number",
+                 .size = {120.0f, 60.0f},
+                 .position = {0, -20.0f},
+                 .text = std::to_string(index + 1),
+                 .font_size = 52.0f,
+                 .bold = true})
       .raycast_target = false;
   // The best completed run (game/ghost, owned by the settings work); empty when none is kept.
-  engine::Text& best =
-      label(o, "BestTime", {0.5f, 0.0f}, {132.0f, 26.0f}, {0, 6.0f}, game::best_time_text(index + 1), 18.0f, true);
+  engine::Text& best = label(o, {.name = "BestTime",
+                                 .anchor = {0.5f, 0.0f},
+                                 .size = {132.0f, 26.0f},
+                                 .position = {0, 6.0f},
+                                 .text = game::best_time_text(index + 1),
+                                 .font_size = 18.0f,
+                                 .bold = true});
   best.color = colour::kGold;
   best.raycast_target = false;
 }
@@ -261,9 +374,20 @@ void build_level_select(MenuBuild& b) {
   engine::Image& bg = engine::make_image(panel, "Backdrop", {0.5f, 0.5f}, {1140.0f, 600.0f}, {0, 30.0f},
                                          colour::kBackdrop, engine::ImageShape::rounded_rect);
   bg.corner_radius = 28.0f;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {600.0f, 70.0f}, {0, 16.0f}, "SELECT LEVEL", 44.0f, true);
-  engine::Text& completion =
-      label(bg.object(), "CompletionText", {1.0f, 0.0f}, {240.0f, 80.0f}, {-30.0f, 10.0f}, "", 30.0f, true);
+  label(bg.object(), {.name = "Title",
+                      .anchor = {0.5f, 0.0f},
+                      .size = {600.0f, 70.0f},
+                      .position = {0, 16.0f},
+                      .text = "SELECT LEVEL",
+                      .font_size = 44.0f,
+                      .bold = true});
+  engine::Text& completion = label(bg.object(), {.name = "CompletionText",
+                                                 .anchor = {1.0f, 0.0f},
+                                                 .size = {240.0f, 80.0f},
+                                                 .position = {-30.0f, 10.0f},
+                                                 .text = "",
+                                                 .font_size = 30.0f,
+                                                 .bold = true});
   completion.color = colour::kGold;
   menu.completionText = &completion;
 
@@ -285,7 +409,11 @@ void build_level_select(MenuBuild& b) {
   scroll.content = &content_rect;
   for (int i = 0; i < b.settings.total_levels; ++i) level_button(content_rect.object(), i);
   menu.level_panel = &content_rect.object();
-  big_button(panel, "BackButton", {0.5f, 0.5f}, {170.0f, 64.0f}, {-455.0f, -219.0f}, "\xE2\x86\x90 BACK", colour::kGrey)
+  big_button(panel, {.name = "BackButton",
+                     .size = {170.0f, 64.0f},
+                     .position = {-455.0f, -219.0f},
+                     .text = "\xE2\x86\x90 BACK",
+                     .colour = colour::kGrey})
       .on_click.add([&menu] { menu.Back(); });
 }
 
@@ -293,10 +421,20 @@ void build_free_coins(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "FreeCoinsPanel", false);
   menu.freeCoinsPanel = &panel;
-  SceneObject& box = card(panel, "Card", {640.0f, 400.0f}, "FREE COINS");
-  coin_icon(box, "BigCoin", {0.5f, 0.0f}, 110.0f, {0, 110.0f});
-  label(box, "Offer", {0.5f, 0.0f}, {580.0f, 60.0f}, {0, 236.0f}, "Watch a short video and get 250 coins!", 28.0f);
-  big_button(box, "WatchButton", {0.5f, 1.0f}, {320.0f, 80.0f}, {0, -28.0f}, "WATCH VIDEO", colour::kGreen)
+  SceneObject& box = card(panel, {.name = "Card", .size = {640.0f, 400.0f}, .title = "FREE COINS"});
+  coin_icon(box, {.name = "BigCoin", .anchor = {0.5f, 0.0f}, .size = 110.0f, .position = {0, 110.0f}});
+  label(box, {.name = "Offer",
+              .anchor = {0.5f, 0.0f},
+              .size = {580.0f, 60.0f},
+              .position = {0, 236.0f},
+              .text = "Watch a short video and get 250 coins!",
+              .font_size = 28.0f});
+  big_button(box, {.name = "WatchButton",
+                   .anchor = {0.5f, 1.0f},
+                   .size = {320.0f, 80.0f},
+                   .position = {0, -28.0f},
+                   .text = "WATCH VIDEO",
+                   .colour = colour::kGreen})
       .on_click.add([&menu] { menu.RewardedAd(); });
   back_button(panel, [&menu] { menu.Back(); });
 }
@@ -324,25 +462,67 @@ void build_dialogs(MenuBuild& b) {
   // Confirm purchase: child 0 of child 0 is the price label.
   SceneObject& confirm = dialog(b.canvas, "ConfirmBuyPanel");
   SceneObject& box = dialog_box(confirm, {560.0f, 330.0f});
-  label(box, "Price", {0.5f, 0.0f}, {300.0f, 70.0f}, {30.0f, 130.0f}, "0", 52.0f, true).color = colour::kGold;
-  label(box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "BUY THIS PART?", 36.0f, true);
-  coin_icon(box, "Coin", {0.5f, 0.0f}, 56.0f, {-120.0f, 137.0f});
-  engine::Button& yes =
-      big_button(box, "ConfirmBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {120.0f, -30.0f}, "BUY", colour::kGreen);
-  big_button(box, "CancelBuy", {0.5f, 1.0f}, {220.0f, 74.0f}, {-120.0f, -30.0f}, "CANCEL", colour::kGrey)
+  label(box, {.name = "Price",
+              .anchor = {0.5f, 0.0f},
+              .size = {300.0f, 70.0f},
+              .position = {30.0f, 130.0f},
+              .text = "0",
+              .font_size = 52.0f,
+              .bold = true})
+      .color = colour::kGold;
+  label(box, {.name = "Question",
+              .anchor = {0.5f, 0.0f},
+              .size = {520.0f, 60.0f},
+              .position = {0, 40.0f},
+              .text = "BUY THIS PART?",
+              .font_size = 36.0f,
+              .bold = true});
+  coin_icon(box, {.name = "Coin", .anchor = {0.5f, 0.0f}, .size = 56.0f, .position = {-120.0f, 137.0f}});
+  engine::Button& yes = big_button(box, {.name = "ConfirmBuy",
+                                         .anchor = {0.5f, 1.0f},
+                                         .size = {220.0f, 74.0f},
+                                         .position = {120.0f, -30.0f},
+                                         .text = "BUY",
+                                         .colour = colour::kGreen});
+  big_button(box, {.name = "CancelBuy",
+                   .anchor = {0.5f, 1.0f},
+                   .size = {220.0f, 74.0f},
+                   .position = {-120.0f, -30.0f},
+                   .text = "CANCEL",
+                   .colour = colour::kGrey})
       .on_click.add([&customs] { customs.CancelBuy(); });
   customs.ConfirmBuypanel = &confirm;
   customs.ConfirmBuyButton = &yes;
 
   SceneObject& lock = dialog(b.canvas, "LockPanel");
   SceneObject& lock_box = dialog_box(lock, {560.0f, 320.0f});
-  label(lock_box, "Title", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 36.0f}, "NOT ENOUGH COINS", 38.0f, true).color =
-      colour::kGold;
-  label(lock_box, "Body", {0.5f, 0.0f}, {520.0f, 80.0f}, {0, 110.0f}, "Finish levels or watch a video to earn more.",
-        26.0f);
-  big_button(lock_box, "LockOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -30.0f}, "OK", colour::kGrey)
+  label(lock_box, {.name = "Title",
+                   .anchor = {0.5f, 0.0f},
+                   .size = {520.0f, 60.0f},
+                   .position = {0, 36.0f},
+                   .text = "NOT ENOUGH COINS",
+                   .font_size = 38.0f,
+                   .bold = true})
+      .color = colour::kGold;
+  label(lock_box, {.name = "Body",
+                   .anchor = {0.5f, 0.0f},
+                   .size = {520.0f, 80.0f},
+                   .position = {0, 110.0f},
+                   .text = "Finish levels or watch a video to earn more.",
+                   .font_size = 26.0f});
+  big_button(lock_box, {.name = "LockOk",
+                        .anchor = {0.5f, 1.0f},
+                        .size = {200.0f, 70.0f},
+                        .position = {-115.0f, -30.0f},
+                        .text = "OK",
+                        .colour = colour::kGrey})
       .on_click.add([&lock] { lock.set_active(false); });
-  big_button(lock_box, "GetCoins", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "GET COINS", colour::kOrange)
+  big_button(lock_box, {.name = "GetCoins",
+                        .anchor = {0.5f, 1.0f},
+                        .size = {200.0f, 70.0f},
+                        .position = {115.0f, -30.0f},
+                        .text = "GET COINS",
+                        .colour = colour::kOrange})
       .on_click.add([&lock, &menu] {
         lock.set_active(false);
         menu.NextPanel(menu.freeCoinsPanel.get());
@@ -351,26 +531,58 @@ void build_dialogs(MenuBuild& b) {
 
   SceneObject& message = dialog(b.canvas, "MessageBox");
   SceneObject& message_box = dialog_box(message, {600.0f, 300.0f});
-  menu._text_message = &label(message_box, "MessageText", {0.5f, 0.0f}, {540.0f, 150.0f}, {0, 40.0f}, "", 30.0f);
-  big_button(message_box, "MessageOk", {0.5f, 1.0f}, {200.0f, 70.0f}, {0, -30.0f}, "OK", colour::kBlue)
+  menu._text_message = &label(message_box, {.name = "MessageText",
+                                            .anchor = {0.5f, 0.0f},
+                                            .size = {540.0f, 150.0f},
+                                            .position = {0, 40.0f},
+                                            .text = "",
+                                            .font_size = 30.0f});
+  big_button(message_box, {.name = "MessageOk",
+                           .anchor = {0.5f, 1.0f},
+                           .size = {200.0f, 70.0f},
+                           .position = {0, -30.0f},
+                           .text = "OK",
+                           .colour = colour::kBlue})
       .on_click.add([&message] { message.set_active(false); });
   menu._text_message_object = &message;
 
   SceneObject& quit = dialog(b.canvas, "QuitPanel");
   SceneObject& quit_box = dialog_box(quit, {560.0f, 280.0f});
-  label(quit_box, "Question", {0.5f, 0.0f}, {520.0f, 60.0f}, {0, 40.0f}, "QUIT THE GAME?", 38.0f, true).color =
-      colour::kGold;
-  label(quit_box, "Body", {0.5f, 0.0f}, {520.0f, 50.0f}, {0, 100.0f}, "Your progress is saved.", 26.0f);
-  big_button(quit_box, "QuitYes", {0.5f, 1.0f}, {200.0f, 70.0f}, {115.0f, -30.0f}, "QUIT", colour::kRed)
+  label(quit_box, {.name = "Question",
+                   .anchor = {0.5f, 0.0f},
+                   .size = {520.0f, 60.0f},
+                   .position = {0, 40.0f},
+                   .text = "QUIT THE GAME?",
+                   .font_size = 38.0f,
+                   .bold = true})
+      .color = colour::kGold;
+  label(quit_box, {.name = "Body",
+                   .anchor = {0.5f, 0.0f},
+                   .size = {520.0f, 50.0f},
+                   .position = {0, 100.0f},
+                   .text = "Your progress is saved.",
+                   .font_size = 26.0f});
+  big_button(quit_box, {.name = "QuitYes",
+                        .anchor = {0.5f, 1.0f},
+                        .size = {200.0f, 70.0f},
+                        .position = {115.0f, -30.0f},
+                        .text = "QUIT",
+                        .colour = colour::kRed})
       .on_click.add([&menu] { menu.Quit(); });
-  big_button(quit_box, "QuitNo", {0.5f, 1.0f}, {200.0f, 70.0f}, {-115.0f, -30.0f}, "CANCEL", colour::kGrey)
+  big_button(quit_box, {.name = "QuitNo",
+                        .anchor = {0.5f, 1.0f},
+                        .size = {200.0f, 70.0f},
+                        .position = {-115.0f, -30.0f},
+                        .text = "CANCEL",
+                        .colour = colour::kGrey})
       .on_click.add([&quit] { quit.set_active(false); });
   menu.quitPanel = &quit;
 
   SceneObject& loading =
       engine::make_image(b.canvas, "LoadingPanel", {0.5f, 0.5f}, {4000.0f, 4000.0f}, {0, 0}, {0.03f, 0.05f, 0.1f, 1.0f})
           .object();
-  label(loading, "LoadingText", {0.5f, 0.5f}, {600.0f, 100.0f}, {0, 0}, "LOADING...", 56.0f, true);
+  label(loading,
+        {.name = "LoadingText", .size = {600.0f, 100.0f}, .text = "LOADING...", .font_size = 56.0f, .bold = true});
   loading.set_active(false);
   menu.loading_panel = &loading;
 }
@@ -418,8 +630,12 @@ void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogu
   build_dialogs(b);
   // The settings screen and its button (content/settings, owned by the settings work).
   game::SettingsPanel& settings_panel = build_settings_panel(canvas.object(), menu.MenuPanel.get());
-  big_button(*menu.MenuPanel, "SettingsButton", {0.0f, 1.0f}, {190.0f, 70.0f}, {270.0f, -30.0f}, "SETTINGS",
-             colour::kGrey)
+  big_button(*menu.MenuPanel, {.name = "SettingsButton",
+                               .anchor = {0.0f, 1.0f},
+                               .size = {190.0f, 70.0f},
+                               .position = {270.0f, -30.0f},
+                               .text = "SETTINGS",
+                               .colour = colour::kGrey})
       .on_click.add([&settings_panel] { settings_panel.Open(); });
   menu.back_handler = [&settings_panel] { return settings_panel.HandleBack(); };
   root.set_active(true);

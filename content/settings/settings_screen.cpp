@@ -32,18 +32,16 @@ constexpr float kFirstRow = 96.0f;
 constexpr float kLabelWidth = 290.0f;
 constexpr float kControlWidth = 230.0f;
 
-engine::Text& text(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
-                   const std::string& value, float font, bool bold = false) {
-  engine::Text& t = label(parent, name, anchor, size, pos, value, font, bold);
+engine::Text& text(SceneObject& parent, const LabelDef& def) {
+  engine::Text& t = label(parent, def);
   t.raycast_target = false;
   return t;
 }
 
 engine::Text& button_label(engine::Button& b) { return *b.object().find_child("Text")->get_component<engine::Text>(); }
 
-engine::Button& button(SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size, glm::vec2 pos,
-                       const std::string& label, glm::vec4 colour) {
-  engine::Button& b = big_button(parent, name, anchor, size, pos, label, colour);
+engine::Button& button(SceneObject& parent, const ButtonDef& def) {
+  engine::Button& b = big_button(parent, def);
   button_label(b).font_size = font::kRow;
   return b;
 }
@@ -54,8 +52,12 @@ glm::vec2 row_position(int column, int row) {
 }
 
 void caption(SceneObject& card, int column, int row, const std::string& value) {
-  engine::Text& t = text(card, "Caption", {0.0f, 0.0f}, {kLabelWidth, kRowHeight - 8.0f}, row_position(column, row),
-                         value, font::kRow);
+  engine::Text& t = text(card, {.name = "Caption",
+                                .anchor = {0.0f, 0.0f},
+                                .size = {kLabelWidth, kRowHeight - 8.0f},
+                                .position = row_position(column, row),
+                                .text = value,
+                                .font_size = font::kRow});
   t.h_align = engine::HAlign::left;
 }
 
@@ -64,8 +66,12 @@ glm::vec2 control_position(int column, int row) { return row_position(column, ro
 engine::Button& row_button(SceneObject& card, int column, int row, const std::string& caption_text,
                            const std::string& name, std::function<void()> action, glm::vec4 colour = kBlue) {
   caption(card, column, row, caption_text);
-  engine::Button& b =
-      button(card, name, {0.0f, 0.0f}, {kControlWidth, kRowHeight - 10.0f}, control_position(column, row), "-", colour);
+  engine::Button& b = button(card, {.name = name,
+                                    .anchor = {0.0f, 0.0f},
+                                    .size = {kControlWidth, kRowHeight - 10.0f},
+                                    .position = control_position(column, row),
+                                    .text = "-",
+                                    .colour = colour});
   b.on_click.add(std::move(action));
   return b;
 }
@@ -97,8 +103,14 @@ SceneObject& modal(SceneObject& parent, const std::string& name, glm::vec2 size,
   engine::Image& card =
       engine::make_image(shade, "Card", {0.5f, 0.5f}, size, {0, 0}, kCard, engine::ImageShape::rounded_rect);
   card.corner_radius = shape::kCardCorner;
-  text(card.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 18.0f}, title, font::kCardTitle, true).color =
-      kGold;
+  text(card.object(), {.name = "Title",
+                       .anchor = {0.5f, 0.0f},
+                       .size = {size.x - 40.0f, 60.0f},
+                       .position = {0, 18.0f},
+                       .text = title,
+                       .font_size = font::kCardTitle,
+                       .bold = true})
+      .color = kGold;
   shade.set_active(false);
   return card.object();
 }
@@ -106,44 +118,99 @@ SceneObject& modal(SceneObject& parent, const std::string& name, glm::vec2 size,
 void build_remap(SceneObject& panel_root, SettingsPanel& logic) {
   SceneObject& card = modal(panel_root, "RemapPanel", {1000.0f, 600.0f}, "KEYS & GAMEPAD");
   logic.remap_panel = card.parent();
-  text(card, "KeyHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {380.0f, 84.0f}, "KEY", font::kRow, true);
-  text(card, "PadHeading", {0.0f, 0.0f}, {280.0f, 40.0f}, {680.0f, 84.0f}, "GAMEPAD", font::kRow, true);
+  text(card, {.name = "KeyHeading",
+              .anchor = {0.0f, 0.0f},
+              .size = {280.0f, 40.0f},
+              .position = {380.0f, 84.0f},
+              .text = "KEY",
+              .font_size = font::kRow,
+              .bold = true});
+  text(card, {.name = "PadHeading",
+              .anchor = {0.0f, 0.0f},
+              .size = {280.0f, 40.0f},
+              .position = {680.0f, 84.0f},
+              .text = "GAMEPAD",
+              .font_size = font::kRow,
+              .bold = true});
   for (int a = 0; a < kit::kDriveActionCount; ++a) {
     const auto action = static_cast<kit::DriveAction>(a);
     const float y = 132.0f + static_cast<float>(a) * 64.0f;
     std::string caption_text = kit::drive_action_name(action);
     for (char& c : caption_text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    text(card, "Action", {0.0f, 0.0f}, {300.0f, 54.0f}, {60.0f, y}, caption_text, 26.0f).h_align = engine::HAlign::left;
+    text(card, {.name = "Action",
+                .anchor = {0.0f, 0.0f},
+                .size = {300.0f, 54.0f},
+                .position = {60.0f, y},
+                .text = caption_text,
+                .font_size = 26.0f})
+        .h_align = engine::HAlign::left;
     const std::string key = drive_action_key_name(action);
-    engine::Button& k = button(card, "Key_" + key, {0.0f, 0.0f}, {280.0f, 54.0f}, {380.0f, y}, "-", kBlue);
+    engine::Button& k = button(card, {.name = "Key_" + key,
+                                      .anchor = {0.0f, 0.0f},
+                                      .size = {280.0f, 54.0f},
+                                      .position = {380.0f, y},
+                                      .text = "-",
+                                      .colour = kBlue});
     k.on_click.add([&logic, action] { logic.BeginRemap(action, false); });
     logic.key_texts[static_cast<std::size_t>(a)] = &button_label(k);
-    engine::Button& p = button(card, "Pad_" + key, {0.0f, 0.0f}, {280.0f, 54.0f}, {680.0f, y}, "-", kBlue);
+    engine::Button& p = button(card, {.name = "Pad_" + key,
+                                      .anchor = {0.0f, 0.0f},
+                                      .size = {280.0f, 54.0f},
+                                      .position = {680.0f, y},
+                                      .text = "-",
+                                      .colour = kBlue});
     p.on_click.add([&logic, action] { logic.BeginRemap(action, true); });
     logic.pad_texts[static_cast<std::size_t>(a)] = &button_label(p);
   }
-  logic.remap_hint = &text(card, "RemapHint", {0.5f, 1.0f}, {900.0f, 40.0f}, {0.0f, -100.0f}, "", font::kRow, true);
+  logic.remap_hint = &text(card, {.name = "RemapHint",
+                                  .anchor = {0.5f, 1.0f},
+                                  .size = {900.0f, 40.0f},
+                                  .position = {0.0f, -100.0f},
+                                  .text = "",
+                                  .font_size = font::kRow,
+                                  .bold = true});
   logic.remap_hint->color = kGold;
-  button(card, "RemapStandard", {0.5f, 1.0f}, {300.0f, 64.0f}, {-170.0f, -24.0f}, "STANDARD KEYS", kGrey)
+  button(card, {.name = "RemapStandard",
+                .anchor = {0.5f, 1.0f},
+                .size = {300.0f, 64.0f},
+                .position = {-170.0f, -24.0f},
+                .text = "STANDARD KEYS",
+                .colour = kGrey})
       .on_click.add([&logic] { logic.RestoreStandardBindings(); });
-  button(card, "RemapBack", {0.5f, 1.0f}, {300.0f, 64.0f}, {170.0f, -24.0f}, "DONE", kGreen).on_click.add([&logic] {
-    logic.CloseRemap();
-  });
+  button(card, {.name = "RemapBack",
+                .anchor = {0.5f, 1.0f},
+                .size = {300.0f, 64.0f},
+                .position = {170.0f, -24.0f},
+                .text = "DONE",
+                .colour = kGreen})
+      .on_click.add([&logic] { logic.CloseRemap(); });
 }
 
 void build_reset_confirm(SceneObject& panel_root, SettingsPanel& logic) {
   SceneObject& card = modal(panel_root, "ResetConfirm", {640.0f, 360.0f}, "RESET PROGRESS?");
   logic.reset_confirm = card.parent();
   engine::Text& body =
-      text(card, "Body", {0.5f, 0.0f}, {560.0f, 130.0f}, {0, 90.0f},
-           "Levels, stars, coins, cars, parts and best times will be lost.\nYour settings are kept.", 26.0f);
+      text(card, {.name = "Body",
+                  .anchor = {0.5f, 0.0f},
+                  .size = {560.0f, 130.0f},
+                  .position = {0, 90.0f},
+                  .text = "Levels, stars, coins, cars, parts and best times will be lost.\nYour settings are kept.",
+                  .font_size = 26.0f});
   body.word_wrap = true;
-  button(card, "ResetNo", {0.5f, 1.0f}, {240.0f, 70.0f}, {-140.0f, -28.0f}, "KEEP", kGrey).on_click.add([&logic] {
-    logic.CancelReset();
-  });
-  button(card, "ResetYes", {0.5f, 1.0f}, {240.0f, 70.0f}, {140.0f, -28.0f}, "RESET", kRed).on_click.add([&logic] {
-    logic.ConfirmReset();
-  });
+  button(card, {.name = "ResetNo",
+                .anchor = {0.5f, 1.0f},
+                .size = {240.0f, 70.0f},
+                .position = {-140.0f, -28.0f},
+                .text = "KEEP",
+                .colour = kGrey})
+      .on_click.add([&logic] { logic.CancelReset(); });
+  button(card, {.name = "ResetYes",
+                .anchor = {0.5f, 1.0f},
+                .size = {240.0f, 70.0f},
+                .position = {140.0f, -28.0f},
+                .text = "RESET",
+                .colour = kRed})
+      .on_click.add([&logic] { logic.ConfirmReset(); });
 }
 
 // A compact card at the top of the main menu, clear of its buttons and of the car on show.
@@ -152,7 +219,14 @@ void build_chooser(SceneObject& parent, SettingsPanel& logic) {
                                            kCard, engine::ImageShape::rounded_rect);
   card.corner_radius = shape::kButtonCorner;
   SceneObject& o = card.object();
-  text(o, "Title", {0.5f, 0.0f}, {270.0f, 30.0f}, {0, 6.0f}, "HOW DO YOU STEER?", 20.0f, true).color = kGold;
+  text(o, {.name = "Title",
+           .anchor = {0.5f, 0.0f},
+           .size = {270.0f, 30.0f},
+           .position = {0, 6.0f},
+           .text = "HOW DO YOU STEER?",
+           .font_size = 20.0f,
+           .bold = true})
+      .color = kGold;
   struct Choice {
     const char* name;
     const char* label;
@@ -164,9 +238,13 @@ void build_chooser(SceneObject& parent, SettingsPanel& logic) {
                           Choice{"ChooseJoystick", "JOYSTICK", kit::ControlScheme::joystick, {10.0f, 96.0f}},
                           Choice{"ChooseWheel", "WHEEL", kit::ControlScheme::steering_wheel, {150.0f, 96.0f}}}) {
     const kit::ControlScheme scheme = c.scheme;
-    button(o, c.name, {0.0f, 0.0f}, {130.0f, 46.0f}, c.pos, c.label, kBlue).on_click.add([&logic, scheme] {
-      logic.ChooseScheme(scheme);
-    });
+    button(o, {.name = c.name,
+               .anchor = {0.0f, 0.0f},
+               .size = {130.0f, 46.0f},
+               .position = c.pos,
+               .text = c.label,
+               .colour = kBlue})
+        .on_click.add([&logic, scheme] { logic.ChooseScheme(scheme); });
   }
   o.set_active(false);
   logic.chooser = &o;
@@ -189,8 +267,13 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
   SceneObject& card = card_image.object();
   fade_in_when_shown(card);
   // Left-aligned, clear of the banner the menu shows at the top centre.
-  engine::Text& title =
-      text(card, "Title", {0.0f, 0.0f}, {380.0f, 70.0f}, {40.0f, 14.0f}, "SETTINGS", font::kTitle, true);
+  engine::Text& title = text(card, {.name = "Title",
+                                    .anchor = {0.0f, 0.0f},
+                                    .size = {380.0f, 70.0f},
+                                    .position = {40.0f, 14.0f},
+                                    .text = "SETTINGS",
+                                    .font_size = font::kTitle,
+                                    .bold = true});
   title.color = kGold;
   title.h_align = engine::HAlign::left;
 
@@ -242,9 +325,13 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
         .text = "RESET";
   }
 
-  button(card, "SettingsClose", {0.5f, 1.0f}, {260.0f, 64.0f}, {0.0f, -18.0f}, "DONE", kGreen).on_click.add([&logic] {
-    logic.Close();
-  });
+  button(card, {.name = "SettingsClose",
+                .anchor = {0.5f, 1.0f},
+                .size = {260.0f, 64.0f},
+                .position = {0.0f, -18.0f},
+                .text = "DONE",
+                .colour = kGreen})
+      .on_click.add([&logic] { logic.Close(); });
 
   build_remap(shade, logic);
   if (options.with_reset) build_reset_confirm(shade, logic);

@@ -10,17 +10,15 @@
 
 namespace content {
 
-engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 position, const std::string& text, float font_size, bool bold, glm::vec4 c) {
-  engine::Text& t = engine::make_text(parent, name, anchor, size, position, text, font_size);
-  t.bold = bold;
-  t.color = c;
+engine::Text& label(engine::SceneObject& parent, const LabelDef& def) {
+  engine::Text& t = engine::make_text(parent, def.name, def.anchor, def.size, def.position, def.text, def.font_size);
+  t.bold = def.bold;
+  t.color = def.colour;
   return t;
 }
 
-engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                           glm::vec2 position, const std::string& text, glm::vec4 c) {
-  engine::Button& b = engine::make_button(parent, name, anchor, size, position, text, c);
+engine::Button& big_button(engine::SceneObject& parent, const ButtonDef& def) {
+  engine::Button& b = engine::make_button(parent, def.name, def.anchor, def.size, def.position, def.text, def.colour);
   if (auto* image = b.object().get_component<engine::Image>()) {
     image->shape = engine::ImageShape::rounded_rect;
     image->corner_radius = shape::kButtonCorner;
@@ -28,48 +26,66 @@ engine::Button& big_button(engine::SceneObject& parent, const std::string& name,
   if (auto* t = b.object().find_child("Text")) {
     if (auto* txt = t->get_component<engine::Text>()) {
       txt->bold = true;
-      txt->font_size = std::min(font::kButtonMax, size.y * font::kButtonShare);
+      txt->font_size = std::min(font::kButtonMax, def.size.y * font::kButtonShare);
       txt->best_fit = true;
     }
   }
   return b;
 }
 
-void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position) {
-  engine::Image& outer =
-      engine::make_image(parent, name, anchor, {size, size}, position, colour::kCoinRim, engine::ImageShape::circle);
+void coin_icon(engine::SceneObject& parent, const CoinDef& def) {
+  const float size = def.size;
+  engine::Image& outer = engine::make_image(parent, def.name, def.anchor, {size, size}, def.position, colour::kCoinRim,
+                                            engine::ImageShape::circle);
   outer.raycast_target = false;
   engine::Image& inner = engine::make_image(outer.object(), "Inner", {0.5f, 0.5f}, {size * 0.72f, size * 0.72f}, {0, 0},
                                             colour::kGold, engine::ImageShape::circle);
   inner.raycast_target = false;
 }
 
-engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                             glm::vec2 position, glm::vec4 c) {
-  engine::Image& bg = engine::make_image(parent, name, anchor, size, position, c, engine::ImageShape::rounded_rect);
+engine::Button& price_button(engine::SceneObject& parent, const PriceButtonDef& def) {
+  const glm::vec2 size = def.size;
+  engine::Image& bg = engine::make_image(parent, def.name, def.anchor, size, def.position, def.colour,
+                                         engine::ImageShape::rounded_rect);
   bg.corner_radius = shape::kButtonCorner;
   engine::Button& b = bg.object().add_component<engine::Button>();
   engine::UiRect& face = engine::make_panel(bg.object(), "Face");
-  engine::Text& price = label(face.object(), "Price", {0.58f, 0.5f}, {size.x - size.y, size.y}, {0, 0}, "0",
-                              std::min(32.0f, size.y * 0.5f), true);
+  engine::Text& price = label(face.object(), {.name = "Price",
+                                              .anchor = {0.58f, 0.5f},
+                                              .size = {size.x - size.y, size.y},
+                                              .text = "0",
+                                              .font_size = std::min(32.0f, size.y * 0.5f),
+                                              .bold = true});
   price.raycast_target = false;
   coin_amount(price);
-  coin_icon(face.object(), "Coin", {0.0f, 0.5f}, size.y * 0.6f, {size.y * 0.25f, 0.0f});
+  coin_icon(face.object(),
+            {.name = "Coin", .anchor = {0.0f, 0.5f}, .size = size.y * 0.6f, .position = {size.y * 0.25f, 0.0f}});
   return b;
 }
 
-engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size,
-                          const std::string& title) {
-  engine::Image& bg =
-      engine::make_image(parent, name, {0.5f, 0.5f}, size, {0, 0}, colour::kCard, engine::ImageShape::rounded_rect);
+engine::SceneObject& card(engine::SceneObject& parent, const CardDef& def) {
+  engine::Image& bg = engine::make_image(parent, def.name, {0.5f, 0.5f}, def.size, {0, 0}, colour::kCard,
+                                         engine::ImageShape::rounded_rect);
   bg.corner_radius = shape::kCardCorner;
-  label(bg.object(), "Title", {0.5f, 0.0f}, {size.x - 40.0f, 60.0f}, {0, 24.0f}, title, font::kCardTitle, true);
+  label(bg.object(), {.name = "Title",
+                      .anchor = {0.5f, 0.0f},
+                      .size = {def.size.x - 40.0f, 60.0f},
+                      .position = {0, 24.0f},
+                      .text = def.title,
+                      .font_size = font::kCardTitle,
+                      .bold = true});
   return bg.object();
 }
 
-engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          const std::string& arrow) {
-  engine::Text& t = label(parent, name, anchor, {90.0f, 90.0f}, position, arrow, 72.0f, true, colour::kGold);
+engine::SceneObject& hint(engine::SceneObject& parent, const HintDef& def) {
+  engine::Text& t = label(parent, {.name = def.name,
+                                   .anchor = def.anchor,
+                                   .size = {90.0f, 90.0f},
+                                   .position = def.position,
+                                   .text = def.arrow,
+                                   .font_size = 72.0f,
+                                   .bold = true,
+                                   .colour = colour::kGold});
   t.raycast_target = false;
   auto& animator = t.object().add_component<engine::Animator>();
   engine::AnimatorState pulse;

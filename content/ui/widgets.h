@@ -13,20 +13,70 @@
 
 namespace content {
 
+// Each widget is described by a plain definition filled with designated initialisers, the fields
+// in one order everywhere (name, anchor, size, position, then what the widget shows), so a call
+// reads which vec2 is which. Anchors default to the parent's centre, positions to no offset.
+
+// A white (or `colour`) label.
+struct LabelDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  glm::vec2 size{0.0f};
+  glm::vec2 position{0.0f};
+  std::string text;
+  float font_size = font::kBody;
+  bool bold = false;
+  glm::vec4 colour = colour::kWhite;
+};
+engine::Text& label(engine::SceneObject& parent, const LabelDef& def);
+
 // A rounded button with a bold label (child "Text").
-engine::Button& big_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                           glm::vec2 position, const std::string& label, glm::vec4 colour);
+struct ButtonDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  glm::vec2 size{0.0f};
+  glm::vec2 position{0.0f};
+  std::string text;
+  glm::vec4 colour = colour::kBlue;
+};
+engine::Button& big_button(engine::SceneObject& parent, const ButtonDef& def);
+
 // A rounded button whose child 0 ("Face") holds the price label at child 0 ("Price") and a coin.
-engine::Button& price_button(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                             glm::vec2 position, glm::vec4 colour);
-// A gold coin drawn as two circles.
-void coin_icon(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, float size, glm::vec2 position);
-// A rounded card filling most of its parent, with a title.
-engine::SceneObject& card(engine::SceneObject& parent, const std::string& name, glm::vec2 size,
-                          const std::string& title);
-// A pulsing yellow arrow with a short text, the first-run hints.
-engine::SceneObject& hint(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 position,
-                          const std::string& arrow);
+struct PriceButtonDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  glm::vec2 size{0.0f};
+  glm::vec2 position{0.0f};
+  glm::vec4 colour = colour::kGreen;
+};
+engine::Button& price_button(engine::SceneObject& parent, const PriceButtonDef& def);
+
+// A gold coin drawn as two circles, `size` across.
+struct CoinDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  float size = 0.0f;
+  glm::vec2 position{0.0f};
+};
+void coin_icon(engine::SceneObject& parent, const CoinDef& def);
+
+// A rounded card in the middle of its parent, with a title.
+struct CardDef {
+  std::string name;
+  glm::vec2 size{0.0f};
+  std::string title;
+};
+engine::SceneObject& card(engine::SceneObject& parent, const CardDef& def);
+
+// A pulsing yellow arrow (or other short text), the first-run hints.
+struct HintDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  glm::vec2 position{0.0f};
+  std::string arrow;
+};
+engine::SceneObject& hint(engine::SceneObject& parent, const HintDef& def);
+
 // Fades `panel` in every time it is shown, in real time so a paused level's panels fade too.
 void fade_in_when_shown(engine::SceneObject& panel);
 // A black cover over every other canvas of `scene` that lifts as the scene opens, so a change of
@@ -34,10 +84,6 @@ void fade_in_when_shown(engine::SceneObject& panel);
 void scene_fade_in(engine::Scene& scene);
 // Grows `object` in from a fifth of its size, with a slight overshoot, every time it is shown.
 void grow_in_when_shown(engine::SceneObject& object);
-// A white (or `colour`) label.
-engine::Text& label(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 size,
-                    glm::vec2 position, const std::string& text, float font_size, bool bold = false,
-                    glm::vec4 colour = colour::kWhite);
 
 // Makes a label that shows a coin amount keep to one line, shrinking to fit its badge, so every
 // balance the store can hold (-2,147,483,648 included) reads whole. Returns the label.
