@@ -645,8 +645,8 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (f.emission) features |= kFeatureEmission;
   if (lit && pass.shadowed && receive_shadows) features |= kFeatureShadows;
   if (settings_.fog.enabled) features |= kFeatureFog;
-  if (lit && f.glossiness > kMatteGlossiness) features |= kFeatureGloss;
-  MeshProgram* program = use_program(pass, features, lit ? pass.light_bucket : 0);
+  if (lit && f.glossiness > kMatteGlossiness && !simple_lighting_) features |= kFeatureGloss;
+  MeshProgram* program = use_program(pass, features, lit && !simple_lighting_ ? pass.light_bucket : 0);
   if (!program) return false;
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;
