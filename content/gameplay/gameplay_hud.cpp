@@ -77,10 +77,19 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
   return card.object();
 }
 
-// Three star slots; `grow` makes each star grow in as it is shown (the result tally's stars).
-engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                              float size, std::vector<engine::Ref<engine::SceneObject>>& icons, bool grow = false) {
-  engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
+// Three star slots, each `size` across; `grow` makes each star grow in as it is shown (the result
+// tally's stars).
+struct StarRowDef {
+  std::string name;
+  glm::vec2 anchor{0.5f};
+  float size = 0.0f;
+  glm::vec2 position{0.0f};
+  bool grow = false;
+};
+engine::SceneObject& star_row(engine::SceneObject& parent, const StarRowDef& def,
+                              std::vector<engine::Ref<engine::SceneObject>>& icons) {
+  const float size = def.size;
+  engine::UiRect& row = engine::make_rect(parent, def.name, def.anchor, {size * 3.4f, size}, def.position);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
     label(row.object(), {.name = "Slot" + std::to_string(i),
@@ -97,7 +106,7 @@ engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& na
                                               .font_size = size * 0.9f,
                                               .bold = true,
                                               .colour = kGold});
-    if (grow) grow_in_when_shown(star.object());
+    if (def.grow) grow_in_when_shown(star.object());
     icons.push_back(&star.object());
   }
   return row.object();
@@ -157,7 +166,8 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   bar.fill_amount = 1.0f;
   gm.Damage = &bar;
   gm.Stars.clear();
-  star_row(status.object(), "Stars", {0.5f, 0.0f}, {0.0f, 60.0f}, 36.0f, gm.Stars);
+  star_row(status.object(), {.name = "Stars", .anchor = {0.5f, 0.0f}, .size = 36.0f, .position = {0.0f, 60.0f}},
+           gm.Stars);
 
   // Level caption and spots left, top centre.
   engine::Image& caption_back = engine::make_image(h, "LevelInfo", {0.5f, 0.0f}, {250.0f, 56.0f}, {0.0f, 20.0f}, kPanel,
@@ -339,7 +349,9 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
                .bold = true,
                .colour = kGold});
   gm.StarsOnComplete.clear();
-  star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
+  star_row(card,
+           {.name = "ResultStars", .anchor = {0.5f, 0.0f}, .size = 70.0f, .position = {0.0f, 92.0f}, .grow = true},
+           gm.StarsOnComplete);
   for (const auto& star : gm.StarsOnComplete) star->set_active(false);
 
   engine::Ref<engine::Text> unused;
@@ -513,26 +525,42 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
                           gm, "Pause"),
            HudIcon::pause, false);
 
-  auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
-                  glm::vec2 pos) -> engine::SceneObject& {
-    engine::Image& back = engine::make_image(hints.object(), name, anchor, {460.0f, 120.0f}, pos, kPanel,
-                                             engine::ImageShape::rounded_rect);
+  // A step's panel: one line of advice on a dark card, hidden until its step.
+  struct TipDef {
+    std::string name;
+    glm::vec2 anchor{0.5f};
+    glm::vec2 position{0.0f};
+    std::string text;
+  };
+  auto tip = [&](const TipDef& def) -> engine::SceneObject& {
+    engine::Image& back = engine::make_image(hints.object(), def.name, def.anchor, {460.0f, 120.0f}, def.position,
+                                             kPanel, engine::ImageShape::rounded_rect);
     back.corner_radius = 22.0f;
     label(back.object(), {.name = "Text",
                           .anchor = {0.5f, 0.0f},
                           .size = {430.0f, 60.0f},
                           .position = {0.0f, 8.0f},
-                          .text = text,
+                          .text = def.text,
                           .font_size = 24.0f});
     back.object().set_active(false);
     return back.object();
   };
-  engine::SceneObject& steer =
-      hint("SteeringButton", "Steer with LEFT / RIGHT (or A / D)", {0.0f, 1.0f}, {40.0f, -250.0f});
-  engine::SceneObject& race = hint("RaceButton", "Hold the pedal (UP or W) to drive", {1.0f, 1.0f}, {-40.0f, -250.0f});
-  engine::SceneObject& brake =
-      hint("BrakeButton", "Brake (DOWN or S) and park in the bay", {1.0f, 1.0f}, {-40.0f, -250.0f});
-  engine::SceneObject& drag = hint("DragButton", "Follow the arrow to the checkpoint", {0.5f, 0.0f}, {0.0f, 110.0f});
+  engine::SceneObject& steer = tip({.name = "SteeringButton",
+                                    .anchor = {0.0f, 1.0f},
+                                    .position = {40.0f, -250.0f},
+                                    .text = "Steer with LEFT / RIGHT (or A / D)"});
+  engine::SceneObject& race = tip({.name = "RaceButton",
+                                   .anchor = {1.0f, 1.0f},
+                                   .position = {-40.0f, -250.0f},
+                                   .text = "Hold the pedal (UP or W) to drive"});
+  engine::SceneObject& brake = tip({.name = "BrakeButton",
+                                    .anchor = {1.0f, 1.0f},
+                                    .position = {-40.0f, -250.0f},
+                                    .text = "Brake (DOWN or S) and park in the bay"});
+  engine::SceneObject& drag = tip({.name = "DragButton",
+                                   .anchor = {0.5f, 0.0f},
+                                   .position = {0.0f, 110.0f},
+                                   .text = "Follow the arrow to the checkpoint"});
   steps.SteeringButton = &steer;
   steps.RaceButton = &race;
   steps.brakeButton = &brake;
