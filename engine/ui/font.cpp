@@ -5,9 +5,7 @@
 #include <string>
 #include <vector>
 
-#define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include "engine/core/file_read.h"
