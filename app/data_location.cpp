@@ -34,9 +34,14 @@ DataSearch found_or_error(const std::filesystem::path& dir, const std::string& w
 }  // namespace
 
 DataLayout built_layout() {
+#ifdef PARVELLO_SOURCE_DATA_DIR
   return {{PARVELLO_BUILD_APP_DIR, PARVELLO_BUILD_TESTS_DIR, PARVELLO_BUILD_BENCH_DIR},
           PARVELLO_SOURCE_DATA_DIR,
           PARVELLO_INSTALLED_DATA_DIR};
+#else
+  // A packaged build knows only the installed layout.
+  return {{}, {}, PARVELLO_INSTALLED_DATA_DIR};
+#endif
 }
 
 DataSearch locate_game_data(const std::filesystem::path& exe_dir, std::string_view env_value,
