@@ -66,4 +66,14 @@ DataSearch search_game_data() {
 
 std::filesystem::path find_game_data() { return search_game_data().dir; }
 
+std::filesystem::path find_window_icon(const std::filesystem::path& game_data) {
+  if (game_data.empty()) return {};
+  for (const std::filesystem::path& icon :
+       {game_data / PARVELLO_INSTALLED_ICON_FROM_DATA, game_data / "../packaging/icons/parvello-64.png"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(icon, ec)) return icon.lexically_normal();
+  }
+  return {};
+}
+
 }  // namespace app
