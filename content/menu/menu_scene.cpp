@@ -437,6 +437,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
   build(scene, s, v, data_dir);
+  use_theme_focus_ring(scene);
   scene_fade_in(scene);
 }
 
