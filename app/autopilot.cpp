@@ -336,7 +336,7 @@ void Run::wait_for_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   for (int i = 0; i < static_cast<int>(kOutcomeWait_s * 60.0f) && runtime_.running(); ++i) {
     if (panel_shown(gm_->_level_complete_panel.get()) || panel_shown(gm_->_level_fail_panel.get())) break;
-    if (overlay && panel_shown(overlay->completePanel)) break;
+    if (overlay && panel_shown(overlay->completePanel.get())) break;
     close_ads();
     frame();
   }
@@ -350,7 +350,7 @@ void Run::wait_for_outcome() {
 void Run::read_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   result_.completed = game::SaveData::is_game_completed && (panel_shown(gm_->_level_complete_panel.get()) ||
-                                                            (overlay && panel_shown(overlay->completePanel)));
+                                                            (overlay && panel_shown(overlay->completePanel.get())));
   result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel.get());
   result_.stars = gm_->totalStars;
   result_.coins_after = game::SaveData::Coins();

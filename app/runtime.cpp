@@ -1,11 +1,15 @@
 #include "app/runtime.h"
 
+#include <chrono>
+
 #include "app/data_location.h"
 #include "app/stop_signal.h"
+#include "content/data/quality_loader.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
+#include "content/ui/theme.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/culture.h"
 #include "engine/core/log.h"
@@ -21,6 +25,7 @@
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/settings/graphics_quality.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -61,6 +66,16 @@ Runtime::Runtime(const Options& options) : options_(options) {
     null_renderer_->install(eng);
   }
 
+  engine::Renderer& renderer = window_ ? window_->renderer() : *null_renderer_;
+  content::Loaded<engine::QualityLadder> ladder = content::load_quality(game_data_.string());
+  if (ladder.ok()) {
+    graphics_ = std::make_unique<game::GraphicsQuality>(std::move(*ladder.value), renderer, *prefs_);
+    graphics_->install(eng);
+  } else {
+    engine::log_warning("graphics ladder not loaded, drawing at the renderer's defaults: " +
+                        content::problem_lines(ladder.problems).front());
+  }
+
   physics_ = std::make_unique<engine::PhysicsWorld>(eng);
   physics_->attach();
   audio_ = std::make_unique<engine::AudioSystem>(
@@ -73,6 +88,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
                      "'s own digits");
     engine::set_current_culture(culture.with_latin_digits());
   }
+  ui_->set_min_touch_size(content::touch::kMinTarget);
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
@@ -98,6 +114,7 @@ Runtime::~Runtime() {
   ui_.reset();
   audio_.reset();
   physics_.reset();
+  graphics_.reset();
   null_renderer_.reset();
   rumble_.reset();
   window_.reset();
@@ -137,6 +154,7 @@ bool Runtime::start() {
 
 void Runtime::step(float real_delta_seconds) {
   engine::Engine& eng = *engine_;
+  const auto started = std::chrono::steady_clock::now();
   if (stop_signal() != 0) eng.request_quit();
   if (window_) window_->pump_events(eng, input_);
   if (had_focus_ && !eng.has_focus()) prefs_->on_focus_lost();
@@ -149,6 +167,9 @@ void Runtime::step(float real_delta_seconds) {
   if (window_) {
     window_->render(eng, eng.interpolation_alpha(), overlay);
     window_->present();
+    if (graphics_) {
+      graphics_->frame(std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count());
+    }
   } else {
     null_renderer_->render(eng, eng.interpolation_alpha(), overlay);
   }

@@ -4,8 +4,9 @@
 //
 // One frame, in order: the window's events are read into Input; the engine runs its frame (see
 // engine/core/engine.h for what that holds); the preferences store persists what is due; the frame
-// is drawn (headless: planned by the null renderer); Input forgets this frame's edges. A headless run
-// steps a fixed 1/60 s.
+// is drawn (headless: planned by the null renderer); Input forgets this frame's edges. In a window the
+// frame's work (all of the above) is timed for the automatic graphics quality. A headless run steps a
+// fixed 1/60 s and times nothing.
 //
 // Ownership: the Runtime owns the systems and the Engine; systems are declared before the Engine's
 // scenes are torn down in ~Runtime, which unloads the scenes first so no component outlives them.
@@ -31,7 +32,8 @@ class DesktopServices;
 }
 namespace game {
 class RumbleOutput;
-}
+class GraphicsQuality;
+}  // namespace game
 
 namespace app {
 
@@ -47,6 +49,7 @@ class Runtime {
   engine::PrefsStore& prefs() { return *prefs_; }
   services::DesktopServices& services() { return *services_; }
   engine::Window* window() { return window_.get(); }
+  game::GraphicsQuality* graphics() { return graphics_.get(); }
   const Options& options() const { return options_; }
   bool headless() const { return window_ == nullptr; }
   // Why there is no window (empty while there is one).
@@ -76,6 +79,7 @@ class Runtime {
   std::string window_error_;
   std::unique_ptr<game::RumbleOutput> rumble_;
   std::unique_ptr<engine::Renderer> null_renderer_;
+  std::unique_ptr<game::GraphicsQuality> graphics_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::Ui> ui_;

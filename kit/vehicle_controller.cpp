@@ -282,12 +282,19 @@ void VehicleController::pose_wheel_models() {
     if (!model) continue;
     glm::vec3 position;
     glm::quat rotation;
-    state_->vehicle->wheel_pose(i, position, rotation);
     // Positive camber tilts the top of the wheel outwards; left and right wheels mirror.
     const float side = (i % 2 == 0) ? 1.0f : -1.0f;
     const glm::quat camber = glm::angleAxis(side * wheel.camber * kPi / 180.0f, glm::vec3(0, 0, 1));
-    model->transform().set_position(position);
-    model->transform().set_rotation(rotation * camber);
+    engine::Transform& t = model->transform();
+    if (model->parent() == &object() && object().transform().local_scale == glm::vec3(1.0f)) {
+      state_->vehicle->wheel_pose_local(i, position, rotation);
+      t.local_position = position;
+      t.local_rotation = rotation * camber;
+    } else {
+      state_->vehicle->wheel_pose(i, position, rotation);
+      t.set_position(position);
+      t.set_rotation(rotation * camber);
+    }
   }
 }
 

@@ -109,17 +109,22 @@ void add_core_steps(StepRegistry& steps) {
                             c.run_frames(1);
                             return true;
                           }});
-  steps.add("hold", {"hold KEY [KEY...] SECONDS", 2, 5, [](StepContext& c, const auto& a) {
-                       auto s = to_float(a.back());
+  // "on" at the end leaves the keys down (braking or reversing lamps in a picture) until a later
+  // hold or press of them lets go.
+  steps.add("hold", {"hold KEY [KEY...] SECONDS [on]", 2, 6, [](StepContext& c, const auto& a) {
+                       const bool keep = a.back() == "on";
+                       const std::size_t n = a.size() - (keep ? 1 : 0);
+                       auto s = n >= 2 ? to_float(a[n - 1]) : std::nullopt;
                        if (!s || *s < 0) return c.fail("hold needs seconds >= 0");
                        std::vector<engine::Key> keys;
-                       for (std::size_t i = 0; i + 1 < a.size(); ++i) {
+                       for (std::size_t i = 0; i + 1 < n; ++i) {
                          auto k = key_named(a[i]);
                          if (!k) return c.fail("unknown key '" + a[i] + "'");
                          keys.push_back(*k);
                        }
                        for (engine::Key k : keys) c.runtime.input().set_key(k, true);
                        c.run_seconds(*s);
+                       if (keep) return true;
                        for (engine::Key k : keys) c.runtime.input().set_key(k, false);
                        c.run_frames(1);
                        return true;

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Browser figures (headless Chromium, SwiftShader WebGL 2, 1280x720 at one device pixel per CSS
 pixel): page load to the first frame and to the first interactive menu, and frame times in the
-menu and in level 30 (the wasm's own work per frame, and the page's frame interval).
+menu and in level 30 (the wasm's own work per frame, and the page's frame interval); then the same
+frame times at the phone shapes (landscape phones at their own pixel ratios), where the pixels
+per frame cost the most.
 
-  page_bench.py --dist build/web/dist [--runs N]
+  page_bench.py --dist build/web/dist [--runs N] [--no-phones]
 """
 import argparse
 import asyncio
@@ -44,6 +46,14 @@ FRAME_TIMES = """new Promise(function (done) {
 })"""
 
 
+# Landscape phones: a small one at 2 device pixels per CSS pixel, a large one at 3.
+PHONES = [("phone 640x360 @2", {"width": 640, "height": 360, "deviceScaleFactor": 2, "mobile": True,
+                                "screenOrientation": {"type": "landscapePrimary", "angle": 90}}),
+          ("phone 844x390 @3", {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True,
+                                "screenOrientation": {"type": "landscapePrimary", "angle": 90}})]
+SCREENS = [("menu frame", ["--skip-splash"]), ("level 30 frame", ["--level", "30"])]
+
+
 def median(values):
     return statistics.median(values)
 
@@ -52,7 +62,17 @@ def p95(values):
     return sorted(values)[int(len(values) * 0.95) - 1]
 
 
-async def bench(base, runs):
+async def frame_times(page, base, prefix):
+    for name, args in SCREENS:
+        await page.open(browser_test.page_url(base, *args, "--data-dir", "/tmp/bench"))
+        await page.wait_for("Module.parvelloProbe")
+        await asyncio.sleep(3.0)
+        work, gaps = await page.evaluate(FRAME_TIMES % 60)
+        print(f"{prefix + name + ', wasm work':44s} {median(work):8.2f} ms median, {p95(work):.2f} ms p95")
+        print(f"{prefix + name + ', frame interval':44s} {median(gaps):8.2f} ms median, {p95(gaps):.2f} ms p95")
+
+
+async def bench(base, runs, phones):
     browser = devtools.Browser()
     try:
         page = await browser.page()
@@ -68,13 +88,10 @@ async def bench(base, runs):
             menus.append(menu)
         print(f"{'page load to first frame':44s} {median(firsts):8.0f} ms median of {runs}")
         print(f"{'page load to first interactive menu':44s} {median(menus):8.0f} ms median of {runs}")
-        for name, args in [("menu frame", ["--skip-splash"]), ("level 30 frame", ["--level", "30"])]:
-            await page.open(browser_test.page_url(base, *args, "--data-dir", "/tmp/bench"))
-            await page.wait_for("Module.parvelloProbe")
-            await asyncio.sleep(3.0)
-            work, gaps = await page.evaluate(FRAME_TIMES % 60)
-            print(f"{name + ', wasm work':44s} {median(work):8.2f} ms median, {p95(work):.2f} ms p95")
-            print(f"{name + ', frame interval':44s} {median(gaps):8.2f} ms median, {p95(gaps):.2f} ms p95")
+        await frame_times(page, base, "")
+        for shape, device in PHONES if phones else []:
+            await page.emulate(device)
+            await frame_times(page, base, shape + ", ")
         await page.close()
     finally:
         browser.close()
@@ -84,10 +101,11 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--dist", required=True)
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--no-phones", action="store_true", help="the desktop shape only")
     args = parser.parse_args()
     server = browser_test.serve(args.dist)
     try:
-        asyncio.run(bench(f"http://127.0.0.1:{server.server_address[1]}", args.runs))
+        asyncio.run(bench(f"http://127.0.0.1:{server.server_address[1]}", args.runs, not args.no_phones))
     finally:
         server.shutdown()
 

@@ -1,5 +1,7 @@
 #include "content/data/settings_loader.h"
 
+#include <array>
+
 #include "content/data/json_view.h"
 #include "services/url/link_rules.h"
 
@@ -55,11 +57,20 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
   }
   if (auto s = f.object("sound")) {
-    s->only_keys({"engine_pitch", "engine_volume", "squeal_skid", "squeal_volume", "impact_ms"});
+    s->only_keys({"engine_pitch", "engine_volume", "engine_decel_volume", "squeal_skid", "squeal_volume", "beep_volume",
+                  "impact_ms", "impact_range_db", "debris_from_ms"});
     out.engine_pitch = ordered(*s, "engine_pitch", 0.1f, 8.0f);
     out.engine_volume = ordered(*s, "engine_volume", 0.0f, 1.0f);
+    out.engine_decel_volume = static_cast<float>(s->number_or("engine_decel_volume", 0, 1, out.engine_decel_volume));
+    out.impact_range_db = static_cast<float>(s->number_or("impact_range_db", 0, 60, out.impact_range_db));
+    out.debris_from_ms = static_cast<float>(s->number_or("debris_from_ms", 0, 100, out.debris_from_ms));
     out.squeal_skid = ordered(*s, "squeal_skid", 0.0f, 1.0f);
     out.squeal_volume = static_cast<float>(s->number("squeal_volume", 0, 1));
+    out.beep_volume = static_cast<float>(s->number("beep_volume", 0, 1));
+    if (out.beep_volume > out.engine_volume.y) {
+      s->fail_at("beep_volume", "expected at most the engine at full load (engine_volume's second value)");
+      out.beep_volume = out.engine_volume.y;
+    }
     out.impact_ms = s->vec3("impact_ms", 0.0f, 100.0f);
     if (!(out.impact_ms.x <= out.impact_ms.y && out.impact_ms.y <= out.impact_ms.z)) {
       s->fail_at("impact_ms", "expected [silent below, crash from, full at] in rising order");
@@ -72,9 +83,56 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     out.shake_deg = static_cast<float>(c->number("shake_deg", 0, 30));
   }
   if (auto h = f.object("hits")) {
-    h->only_keys({"sparks_from_ms", "skid_marks_fade_s"});
+    h->only_keys({"sparks_from_ms", "sparks_per_hit", "skid_marks_fade_s", "dent_m_per_point", "dent_radius_m",
+                  "dent_max_m", "lamp_breaks_from_points", "smoke_from_points"});
     out.sparks_from_ms = static_cast<float>(h->number("sparks_from_ms", 0, 100));
+    out.sparks_per_hit = static_cast<int>(h->number_or("sparks_per_hit", 0, 200, out.sparks_per_hit));
     out.skid_marks_fade_s = static_cast<float>(h->number("skid_marks_fade_s", 0.5, 600));
+    out.dent_m_per_point = static_cast<float>(h->number_or("dent_m_per_point", 0, 0.1, out.dent_m_per_point));
+    out.dent_radius_m = static_cast<float>(h->number_or("dent_radius_m", 0.05, 3, out.dent_radius_m));
+    out.dent_max_m = static_cast<float>(h->number_or("dent_max_m", 0, 1, out.dent_max_m));
+    out.lamp_breaks_from_points =
+        static_cast<float>(h->number_or("lamp_breaks_from_points", 0, 100, out.lamp_breaks_from_points));
+    out.smoke_from_points = static_cast<float>(h->number_or("smoke_from_points", 0, 101, out.smoke_from_points));
+  }
+}
+
+// {"bus": dB, ...} for any of the buses; the ones left out keep `out`'s value.
+void read_bus_db(const JsonView& owner, std::string_view key, float min, float max,
+                 std::array<float, engine::kAudioBusCount>& out) {
+  auto buses = owner.object(key, false);
+  if (!buses) return;
+  buses->only_keys({"effects", "music", "engine", "siren", "ui"});
+  for (int i = 0; i < engine::kAudioBusCount; ++i) {
+    const char* name = engine::kAudioBusNames[i];
+    out[static_cast<std::size_t>(i)] = static_cast<float>(buses->number_or(name, min, max, out[static_cast<std::size_t>(i)]));
+  }
+}
+
+void read_audio(const JsonView& a, AudioSettings& out) {
+  a.only_keys({"bus_db", "duck_db", "duck_s", "synth"});
+  read_bus_db(a, "bus_db", -60.0f, 12.0f, out.mix.level_db);
+  read_bus_db(a, "duck_db", -60.0f, 0.0f, out.mix.duck_db);
+  if (a.has("duck_s")) {
+    const glm::vec2 duck = a.vec2("duck_s", 0.0f, 10.0f);
+    out.mix.duck_attack_s = duck.x;
+    out.mix.duck_release_s = duck.y;
+  }
+  if (auto s = a.object("synth", false)) {
+    s->only_keys({"engine_firing_hz", "engine_noise", "engine_decel_pops_per_s", "squeal_hz", "squeal_noise",
+                  "debris_s", "debris_pieces"});
+    engine::ClipSynthTuning& t = out.synth;
+    t.engine_firing_hz = static_cast<float>(s->number_or("engine_firing_hz", 5, 400, t.engine_firing_hz));
+    if (s->has("engine_noise")) {
+      const glm::vec2 noise = s->vec2("engine_noise", 0.0f, 1.0f);
+      t.engine_noise = noise.x;
+      t.engine_load_noise = noise.y;
+    }
+    t.engine_decel_pops = static_cast<float>(s->number_or("engine_decel_pops_per_s", 0, 100, t.engine_decel_pops));
+    t.squeal_hz = static_cast<float>(s->number_or("squeal_hz", 100, 5000, t.squeal_hz));
+    t.squeal_noise = static_cast<float>(s->number_or("squeal_noise", 0, 1, t.squeal_noise));
+    t.debris_s = static_cast<float>(s->number_or("debris_s", 0.2, 3, t.debris_s));
+    t.debris_pieces = s->integer_or("debris_pieces", 1, 64, t.debris_pieces);
   }
 }
 
@@ -84,7 +142,8 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
   Loaded<Settings> result;
   JsonView top(root, file_label, "", result.problems);
   top.only_keys(
-      {"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "total_levels", "share_gives_reward"});
+      {"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "audio", "total_levels",
+       "share_gives_reward"});
   if (!top.is_object()) return result;
   Settings s;
   if (auto c = top.object("customisation")) {
@@ -136,6 +195,7 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
     s.lighting.speed = g->integer("speed", 1, 1000);
   }
   if (auto f = top.object("feel", false)) read_feel(*f, s.feel);
+  if (auto a = top.object("audio", false)) read_audio(*a, s.audio);
   s.total_levels = top.integer("total_levels", 1, 999);
   s.share_gives_reward = top.boolean("share_gives_reward");
   if (result.problems.empty()) result.value = std::move(s);

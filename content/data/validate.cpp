@@ -8,6 +8,7 @@
 #include "content/data/city_loader.h"
 #include "content/data/json_view.h"
 #include "content/data/level_loader.h"
+#include "content/data/quality_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
 #include "engine/audio/wav_file.h"
@@ -141,6 +142,7 @@ Problems validate_problems(const std::string& data_dir) {
   append(out, city.problems);
   append(out, settings.problems);
   append(out, settings.dropped);
+  append(out, load_quality(data_dir).problems);
   append(out, services_problems(data_dir));
   append(out, audio_problems(data_dir));
 

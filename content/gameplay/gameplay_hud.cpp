@@ -1,5 +1,6 @@
 #include "content/gameplay/gameplay_hud.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/ui/theme.h"
@@ -66,7 +67,7 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
 
 // Three star slots; `grow` makes each star grow in as it is shown (the result tally's stars).
 engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                              float size, std::vector<engine::SceneObject*>& icons, bool grow = false) {
+                              float size, std::vector<engine::Ref<engine::SceneObject>>& icons, bool grow = false) {
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
@@ -220,7 +221,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
   gm.StarsOnComplete.clear();
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
-  for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
+  for (const auto& star : gm.StarsOnComplete) star->set_active(false);
 
   engine::Ref<engine::Text> unused;
   tally_row(card, "Level", 190.0f, "LEVEL", gm.LevelLabelText, gm.LevelCoinsText);
@@ -356,10 +357,20 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
-  engine::Text& count =
-      hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
+  // The race countdown, big in the middle of the screen: dark copies around the number outline it
+  // over any car or sky.
+  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 20.0f});
   auto& countdown = count.object().add_component<CountDown>();
-  countdown.label = &count;
+  constexpr float kOutline = 6.0f;
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * 0.785398f;
+    countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
+                                           {640.0f, 320.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
+                                           230.0f, kBackdrop));
+  }
+  countdown.label = &hud_label(count.object(), "Number", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 0.0f}, "3", 230.0f);
+  countdown.number_colour = kWhite;
+  countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
   if (auto* sound = scene.engine().get<engine::AudioSystem>()) {
     countdown.beepClip = sound->clip("countdown");

@@ -27,6 +27,7 @@ constexpr glm::vec4 kChrome{0.75f, 0.76f, 0.78f, 1.0f};
 constexpr glm::vec4 kTailRed{1.0f, 1.0f, 1.0f, 1.0f};  // the tail lamps' material gives the red
 constexpr glm::vec4 kTailLens{0.6f, 0.03f, 0.03f, 1.0f};
 constexpr glm::vec4 kGlass{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kReverseLens{0.78f, 0.78f, 0.8f, 0.9f};
 
 struct ProfilePoint {
   glm::vec2 p;       // (z, y)
@@ -358,12 +359,19 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
                              : std::clamp((tail_top - y0 - bumper_h) * 0.4f, 0.07f, 0.16f);
   const float tail_w = s.bed ? 0.12f : W * 0.22f;
   const glm::vec3 tail{hw - bevel - tail_w * 0.5f - 0.02f, tail_top - tail_h * 0.5f - 0.03f, zr - 0.012f};
+  // Each cluster: the red lens outboard (or above, on a narrow upright cluster) and the reversing
+  // lens inboard (or below).
+  const bool upright = tail_h > tail_w;
+  const glm::vec2 red_size = upright ? glm::vec2(tail_w, tail_h * 0.68f) : glm::vec2(tail_w * 0.66f, tail_h);
+  const glm::vec2 white_size = upright ? glm::vec2(tail_w, tail_h - red_size.y) : glm::vec2(tail_w - red_size.x, tail_h);
+  const glm::vec2 red_at = upright ? glm::vec2(tail.x, tail.y + (tail_h - red_size.y) * 0.5f)
+                                   : glm::vec2(tail.x + (tail_w - red_size.x) * 0.5f, tail.y);
+  const glm::vec2 white_at = upright ? glm::vec2(tail.x, tail.y - (tail_h - white_size.y) * 0.5f)
+                                     : glm::vec2(tail.x - (tail_w - white_size.x) * 0.5f, tail.y);
   for (float side : {-1.0f, 1.0f}) {
-    if (colours.brake_lights) {
-      box(*tails, {side * tail.x, tail.y, tail.z}, {tail_w, tail_h, 0.03f}, kTailRed);
-    } else {
-      box(m, {side * tail.x, tail.y, tail.z}, {tail_w, tail_h, 0.03f}, kTailLens);
-    }
+    box(colours.brake_lights ? *tails : m, {side * red_at.x, red_at.y, tail.z}, {red_size, 0.03f},
+        colours.brake_lights ? kTailRed : kTailLens);
+    box(m, {side * white_at.x, white_at.y, tail.z + 0.002f}, {white_size, 0.026f}, kReverseLens);
   }
   if (!boxy && !s.bed) {
     const float seam_z = z_ws + (z_rw - z_ws) * 0.45f;
@@ -408,7 +416,10 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   out.deck_y_m = y_deck;
   out.rear_z_m = zr;
   out.head_lamp = head;
-  out.tail_lamp = tail;
+  out.tail_lamp = {red_at, tail.z};
+  out.tail_lamp_size = red_size;
+  out.reverse_lamp = {white_at, tail.z};
+  out.reverse_lamp_size = white_size;
   return out;
 }
 

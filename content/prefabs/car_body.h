@@ -43,7 +43,10 @@ struct CarMeshes {
   float deck_y_m = 1.0f;                           // the tail's top (spoilers)
   float rear_z_m = -2.3f;
   glm::vec3 head_lamp{0.0f};  // the right head lamp's centre; x mirrored for the left
-  glm::vec3 tail_lamp{0.0f};
+  glm::vec3 tail_lamp{0.0f};  // the right red lens's centre, and its width and height
+  glm::vec2 tail_lamp_size{0.3f, 0.12f};
+  glm::vec3 reverse_lamp{0.0f};  // the right reversing lens, inside the same cluster
+  glm::vec2 reverse_lamp_size{0.1f, 0.12f};
 };
 
 CarDims car_dims(const VehicleData& vehicle, float base_y_m, float wheel_centre_y_m);

@@ -254,15 +254,47 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   tail_mat->set_float("_Glossiness", 0.9f);
   engine::SceneObject& tails = shell.create_child("TailLights");
   tails.add_component<engine::MeshRenderer>(meshes.tail_lamps, tail_mat);
+  // After dark the tail lamps glow on their own, as a car's running lights do.
+  engine::SceneObject& tail_glow =
+      add_part(tails, "NightGlow", engine::Mesh(*meshes.tail_lamps), night_glow("TailGlow", {0.35f, 0.02f, 0.01f}),
+               {0.0f, 0.0f, -0.006f});
+  tail_glow.get_component<engine::MeshRenderer>()->cast_shadows = false;
+  // Braking and reversing light their lenses with a flat halo just behind them (in the cluster,
+  // facing back), not a ball over the bumper.
   engine::SceneObject& brake = shell.create_child("BrakeFlare");
   engine::SceneObject& reverse = shell.create_child("ReverseFlare");
+  // A bright core the lens's size and a fainter, wider fringe round it, as a lit lamp bleeds.
+  auto halo = [](glm::vec2 lens) {
+    engine::Mesh m = engine::make_box({lens.x + 0.04f, lens.y + 0.04f, 0.004f}, glm::vec4(1.0f));
+    engine::append(m, engine::make_box({lens.x + 0.16f, lens.y + 0.12f, 0.004f}, glm::vec4(0.3f, 0.3f, 0.3f, 1.0f)),
+                   glm::translate(glm::mat4(1.0f), {0.0f, 0.0f, -0.004f}));
+    return m;
+  };
   for (float side : {-1.0f, 1.0f}) {
-    const glm::vec3 at{side * meshes.tail_lamp.x, meshes.tail_lamp.y, meshes.tail_lamp.z};
-    add_part(brake, side < 0 ? "BrakeL" : "BrakeR", engine::make_sphere(0.14f, 5, 8),
-             glow("BrakeGlow", {1.0f, 0.05f, 0.02f}), at + glm::vec3(0.0f, 0.0f, -0.05f));
-    add_part(reverse, side < 0 ? "ReverseL" : "ReverseR", engine::make_sphere(0.1f, 5, 8),
-             glow("ReverseGlow", {0.95f, 0.95f, 1.0f}), at + glm::vec3(-side * 0.18f, -0.1f, -0.05f));
+    const glm::vec3 red{side * meshes.tail_lamp.x, meshes.tail_lamp.y, meshes.tail_lamp.z - 0.03f};
+    const glm::vec3 white{side * meshes.reverse_lamp.x, meshes.reverse_lamp.y, meshes.reverse_lamp.z - 0.03f};
+    add_part(brake, side < 0 ? "BrakeL" : "BrakeR", halo(meshes.tail_lamp_size),
+             glow("BrakeGlow", {1.0f, 0.08f, 0.03f}), red)
+        .get_component<engine::MeshRenderer>()
+        ->cast_shadows = false;
+    add_part(reverse, side < 0 ? "ReverseL" : "ReverseR", halo(meshes.reverse_lamp_size),
+             glow("ReverseGlow", {0.95f, 0.95f, 0.9f}), white)
+        .get_component<engine::MeshRenderer>()
+        ->cast_shadows = false;
   }
+  engine::Mesh brake_pool;
+  engine::append(brake_pool, light_pool_mesh(1.3f, {0.32f, 0.02f, 0.01f}),
+                 glm::scale(glm::mat4(1.0f), {1.2f, 1.0f, 0.7f}));
+  add_part(brake, "BrakePool", std::move(brake_pool), night_glow("BrakePool", {1.0f, 1.0f, 1.0f}),
+           {0.0f, 0.03f - kStockDropLevel_m, meshes.rear_z_m - 0.7f})
+      .get_component<engine::MeshRenderer>()
+      ->cast_shadows = false;
+  engine::Mesh pool;
+  engine::append(pool, light_pool_mesh(2.0f, {0.45f, 0.45f, 0.43f}), glm::scale(glm::mat4(1.0f), {0.8f, 1.0f, 1.0f}));
+  add_part(reverse, "ReversePool", std::move(pool), night_glow("ReversePool", {1.0f, 1.0f, 1.0f}),
+           {0.0f, 0.03f - kStockDropLevel_m, meshes.rear_z_m - 1.9f})
+      .get_component<engine::MeshRenderer>()
+      ->cast_shadows = false;
   brake.set_active(false);
   reverse.set_active(false);
 

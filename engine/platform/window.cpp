@@ -101,6 +101,11 @@ struct Window::State {
     return {w > 0 ? static_cast<float>(d.x) / static_cast<float>(w) : 1.0f,
             h > 0 ? static_cast<float>(d.y) / static_cast<float>(h) : 1.0f};
   }
+  void cap_scene_pixels() {
+    const float ratio = points_to_pixels().x;
+    const float cap = settings.max_scene_pixels_per_point;
+    renderer->set_scene_scale_cap(cap > 0.0f && ratio > cap ? cap / ratio : 1.0f);
+  }
   void release_everything(Input& input) {
     for (int k = 0; k < static_cast<int>(Key::count); ++k) {
       if (input.key(static_cast<Key>(k))) input.set_key(static_cast<Key>(k), false);
@@ -180,7 +185,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     SDL_Quit();
     return fail(why);
   }
+#if !defined(__EMSCRIPTEN__)
+  // In the browser the page sizes the canvas: a minimum there would stretch the canvas's pixels
+  // past its box (a phone held upright is narrower than any desktop window).
   SDL_SetWindowMinimumSize(state->window, kMinWindowSize.x, kMinWindowSize.y);
+#endif
   if (!settings.icon_file.empty()) set_window_icon(state->window, settings.icon_file);
   state->windowed_size = placement.size;
   state->windowed_position = placement.position;
@@ -203,6 +212,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     return fail(why);
   }
   state->renderer->set_target_size(state->drawable());
+  state->cap_scene_pixels();
   return std::unique_ptr<Window>(new Window(std::move(state)));
 }
 
@@ -338,10 +348,20 @@ void Window::pump_events(Engine& engine, Input& input) {
     if (engine.has_focus() == s.page_hidden) engine.set_focus(!s.page_hidden);
   }
   for (int i = 0; i < page.back_presses; ++i) input.press_back();
+  if (page.graphics_restores > 0) {
+    std::string why;
+    if (s.renderer->recreate_device(&why)) {
+      log_info("the drawing context is back: every GPU object was made again");
+    } else {
+      log_error("the drawing context came back but cannot draw: " + why);
+    }
+  }
   if (page.orientation) input.set_acceleration(gravity_on_screen(*page.orientation), true);
 
   const glm::ivec2 d = s.drawable();
   input.set_screen_size(d);
+  input.set_pixels_per_point(s.points_to_pixels().x);
+  s.cap_scene_pixels();
   s.renderer->set_target_size(d);
 }
 

@@ -103,6 +103,9 @@ class FramePlanner {
   const std::vector<Run2D>& runs_2d() const { return runs_2d_; }
   const SunLight& sun() const { return sun_; }
   bool static_rebuilt() const { return static_rebuilt_; }
+  // The next plan merges the static renderers again (the merged meshes' arrays went to a GPU that
+  // is gone).
+  void forget_static() { static_epoch_ = 0; }
 
   // Counts the draws and triangles of the plan as the GLES renderer issues them.
   void count(FrameStats& stats, const DrawList2D* overlay) const;
@@ -110,9 +113,9 @@ class FramePlanner {
  private:
   void rebuild_static(const Renderer& renderer);
   void group_dynamic(const Renderer& renderer);
-  void plan_shadow(CameraView& view, const RenderSettings& settings, bool first_shadowed);
-  void cull(CameraView& view);
-  void cull_instances(const CameraView& view);
+  void plan_shadow(CameraView& view, const RenderSettings& settings, int map_size, bool first_shadowed);
+  void cull(CameraView& view, float draw_distance_m);
+  void cull_instances(const CameraView& view, float draw_distance_m);
   bool merged_colours_changed() const;
   std::shared_ptr<Material> colour_material(const Material& like);
   const Bounds& mesh_bounds(const InstanceGroup& group);

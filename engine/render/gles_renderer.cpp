@@ -34,7 +34,7 @@ struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
       shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color, gloss,
-      shadow_texel, sky_zenith, sky_horizon, sky_ground;
+      shadow_texel, shadow_taps, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -58,6 +58,7 @@ struct MeshProgram {
     fog_color = u("u_fog_color");
     gloss = u("u_gloss");
     shadow_texel = u("u_shadow_texel");
+    shadow_taps = u("u_shadow_taps");
     sky_zenith = u("u_sky_zenith");
     sky_horizon = u("u_sky_horizon");
     sky_ground = u("u_sky_ground");
@@ -147,14 +148,27 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
     return nullptr;
   }
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
-  Gpu& g = *r->gpu_;
+  if (const GLubyte* name = glGetString(GL_RENDERER)) r->device_name_ = reinterpret_cast<const char*>(name);
+  if (!r->build_device(error)) return nullptr;
+  return r;
+}
+
+bool GlesRenderer::recreate_device(std::string* error) {
+  gpu_->resources.forget();
+  gpu_ = std::make_unique<Gpu>();
+  planner_.forget_static();
+  return build_device(error);
+}
+
+bool GlesRenderer::build_device(std::string* error) {
+  Gpu& g = *gpu_;
   std::string why;
   // Only the overlay program is built here (the first frame is usually a 2D splash); the 3D
   // programs are built when a frame first needs them, which keeps the first frame early.
   g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
   if (!g.overlay_program) {
     if (error) *error = "shader build failed: " + why;
-    return nullptr;
+    return false;
   }
   g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
   g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
@@ -175,8 +189,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, clip)));
   glBindVertexArray(0);
-
-  return r;
+  return true;
 }
 
 MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights, std::string* error) {
@@ -324,9 +337,9 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   Gpu& g = *gpu_;
   g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
-  const bool scaled = render_scale_ < 0.999f;
-  const glm::ivec2 scene_size =
-      scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
+  const float scale = scene_scale();
+  const bool scaled = scale < 0.999f;
+  const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * scale), glm::ivec2(1)) : window;
   planner_.plan(*this, scene_size, overlay);
   stats_ = FrameStats{};
   planner_.count(stats_, overlay);
@@ -422,7 +435,7 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
     any_sky = any_sky || v.draw_sky;
   }
   ensure_scene_programs(any_shadows, any_sky);
-  g.shadow_size_in_use = shadow_map_size(settings_);
+  g.shadow_size_in_use = shadow_map_size_in_use();
   if (any_shadows) ensure_shadow_map(g.shadow_size_in_use);
   g.scene_target = offscreen ? g.scene_fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
@@ -570,6 +583,7 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
   glUniform4f(p.fog, settings_.fog.start, settings_.fog.end, 0.0f, 0.0f);
   glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings_.fog.color)));
   glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(std::max(g.shadow_size, 1)));
+  glUniform1i(p.shadow_taps, shadow_taps_);
   // Reflections mirror the sky as it is drawn now (dim at night); a scene without a sky mirrors grey.
   const MaterialFields sky = settings_.sky ? settings_.sky->fields() : MaterialFields{};
   const float exposure = settings_.sky ? sky.exposure : 0.6f;
@@ -591,7 +605,7 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
 bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive_shadows) {
   const MaterialFields& f = m.fields();
   // Night-only glows add nothing by day: not drawn at all, so they cost no pixels.
-  const float night = f.night_only ? night_weight() : 1.0f;
+  const float night = f.night_only ? (night_glows_ ? night_weight() : 0.0f) : 1.0f;
   if (night <= 0.0f) return false;
   apply_material_state(m);
   const bool lit = m.shader == ShaderKind::lit;

@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 constexpr glm::vec3 kGravity{0.0f, -9.81f, 0.0f};
-constexpr std::size_t kMaxSparks = 120;
+constexpr std::size_t kMaxSparks = 240;
 }  // namespace
 
 // Own generator: sparks must not shift the game's seeded random sequence.
@@ -83,7 +83,7 @@ void HitSparks::rebuild() {
     const glm::vec3 x = glm::normalize(glm::cross(up, dir));
     const glm::vec3 y = glm::cross(dir, x);
     glm::mat4 m(1.0f);
-    const float thick = 0.035f * left + 0.01f;
+    const float thick = 0.045f * left + 0.012f;
     const float length = 0.05f + 0.035f * speed;
     m[0] = glm::vec4(x * thick, 0.0f);
     m[1] = glm::vec4(y * thick, 0.0f);

@@ -1,5 +1,7 @@
 list(APPEND GAME_SOURCES
   vehicle/HitFeedback.cpp
+  vehicle/HitSmoke.cpp
+  vehicle/body_dents.cpp
   vehicle/HitSparks.cpp
   vehicle/SkidMarks.cpp
   vehicle/VehicleBody.cpp

@@ -12,6 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/levels/CityLevelCP.h"
 #include "kit/ai_driver.h"
 #include "kit/traffic.h"
@@ -165,6 +166,44 @@ TEST(VehiclePrefab, EveryVehicleHasRimsSpoilersSensorAndLights) {
       EXPECT_NE(car.find_descendant(part), nullptr) << part;
     }
     EXPECT_EQ(car.tag, "Player");
+  }
+}
+
+// The reversing lamps are part of each rear cluster, level with the red lenses at the car's tail, and
+// the tail lamps carry a glow of their own that lights after dark.
+TEST(VehiclePrefab, ReversingLampsSitInTheRearClustersAndTailLampsGlowAtNight) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  const auto& cat = content->catalogue;
+  for (int i = 0; i < static_cast<int>(cat.vehicles.size()); ++i) {
+    engine::SceneObject& car = content::build_vehicle_model(h.eng.active_scene(), cat, i, content::VehicleRole::player,
+                                                            {i * 6.0f, 1.0f, 0.0f}, 0.0f);
+    const std::string name = cat.vehicles[static_cast<std::size_t>(i)].name;
+    engine::SceneObject* tails = car.find_descendant("TailLights");
+    ASSERT_NE(tails, nullptr) << name;
+    const engine::Mesh& lenses = *tails->get_component<engine::MeshRenderer>()->mesh;
+    for (const char* lamp : {"ReverseL", "ReverseR"}) {
+      engine::SceneObject* reverse = car.find_descendant(lamp);
+      ASSERT_NE(reverse, nullptr) << name;
+      const glm::vec3 at = reverse->transform().local_position;
+      const engine::Bounds shine = reverse->get_component<engine::MeshRenderer>()->mesh->bounds();
+      EXPECT_LE(shine.size().z, 0.02f) << name << " " << lamp << ": a flat glow on the lens, not a ball";
+      // This side's red lens.
+      engine::Bounds red{glm::vec3(1e9f), glm::vec3(-1e9f)};
+      for (glm::vec3 p : lenses.positions) {
+        if ((p.x < 0.0f) != (at.x < 0.0f)) continue;
+        red.min = glm::min(red.min, p);
+        red.max = glm::max(red.max, p);
+      }
+      // The glow's own extent round its centre overlaps the red lens: one cluster.
+      const glm::vec3 lo = at + shine.min, hi = at + shine.max;
+      EXPECT_TRUE(lo.x <= red.max.x && hi.x >= red.min.x && lo.y <= red.max.y && hi.y >= red.min.y)
+          << name << " " << lamp;
+      EXPECT_NEAR(at.z, red.min.z, 0.06f) << name << " " << lamp;
+    }
+    engine::SceneObject* glow = tails->find_child("NightGlow");
+    ASSERT_NE(glow, nullptr) << name;
+    EXPECT_TRUE(glow->get_component<engine::MeshRenderer>()->material()->fields().night_only) << name;
   }
 }
 

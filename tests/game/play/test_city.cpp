@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/car_body.h"
 #include "content/prefabs/vehicle_feel.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
@@ -128,10 +129,29 @@ game::ObjectTemplate car_template(int index) {
     engine::SceneObject& sensor = root.create_child("SensorBeep");
     body.sensorAduio = &sensor.add_component<engine::AudioSource>();
     body.sensorAduio->loop = true;
-    body.HeadLights = &root.create_child("HeadLights");
+    // The visible body as the game's cars wear it, with its lamps: hits dent it.
+    engine::SceneObject& shell = root.create_child("Shell");
+    shell.add_component<engine::ConfigurableJoint>();
+    content::CarDims dims;
+    dims.length_m = car.settings.body_size.z;
+    dims.width_m = car.settings.body_size.x;
+    const content::CarMeshes looks = content::build_car_meshes(dims, content::BodyShape{}, content::CarColours{});
+    auto plain = std::make_shared<engine::Material>("CarBody");
+    shell.create_child("Paint").add_component<engine::MeshRenderer>(looks.body, plain);
+    shell.create_child("Glass").add_component<engine::MeshRenderer>(looks.glass, plain);
+    shell.create_child("TailLights").add_component<engine::MeshRenderer>(looks.tail_lamps, plain);
+    body.HeadLights = &shell.create_child("HeadLights");
     body.HeadLights->set_active(false);
-    body.brakeFlare = &root.create_child("BrakeFlare");
-    body.reverseFlare = &root.create_child("ReverseFlare");
+    body.brakeFlare = &shell.create_child("BrakeFlare");
+    body.reverseFlare = &shell.create_child("ReverseFlare");
+    for (float side : {-1.0f, 1.0f}) {
+      const char* s = side < 0.0f ? "L" : "R";
+      body.HeadLights->create_child(std::string("Beam") + s).transform().local_position = {
+          side * looks.head_lamp.x, looks.head_lamp.y, looks.head_lamp.z};
+      body.HeadLights->create_child(std::string("Cone") + s);
+      body.brakeFlare->create_child(std::string("Brake") + s);
+      body.reverseFlare->create_child(std::string("Reverse") + s);
+    }
     engine::SceneObject& bar = root.create_child("LightBar");
     auto& lights = bar.add_component<game::gyro>();
     lights.redFlare = &bar.create_child("RedFlare");
@@ -145,8 +165,6 @@ game::ObjectTemplate car_template(int index) {
       if (!wheel.model) continue;
       for (int r = 0; r < 8; ++r) wheel.model->create_child("Rim" + std::to_string(r)).set_active(r == 0);
     }
-    engine::SceneObject& shell = root.create_child("Shell");
-    shell.add_component<engine::ConfigurableJoint>();
     content::add_player_car_feel(root, content::FeelSettings{});
     return root;
   };
