@@ -38,9 +38,15 @@ std::optional<engine::Key> key_named(const std::string& name) {
 std::optional<engine::PadButton> pad_button_named(const std::string& name) {
   using engine::PadButton;
   static const std::pair<const char*, PadButton> names[] = {
-      {"a", PadButton::a},          {"b", PadButton::b},           {"x", PadButton::x},
-      {"y", PadButton::y},          {"start", PadButton::start},   {"up", PadButton::dpad_up},
-      {"down", PadButton::dpad_down}, {"left", PadButton::dpad_left}, {"right", PadButton::dpad_right},
+      {"a", PadButton::a},
+      {"b", PadButton::b},
+      {"x", PadButton::x},
+      {"y", PadButton::y},
+      {"start", PadButton::start},
+      {"up", PadButton::dpad_up},
+      {"down", PadButton::dpad_down},
+      {"left", PadButton::dpad_left},
+      {"right", PadButton::dpad_right},
   };
   for (const auto& [n, b] : names) {
     if (name == n) return b;

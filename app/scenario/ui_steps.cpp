@@ -52,7 +52,8 @@ void add_ui_steps(StepRegistry& steps) {
                                if (!ui) return c.fail("no UI");
                                engine::SceneObject* focused = ui->focus_shown() ? ui->focused() : nullptr;
                                c.seen["focus"] = focused ? focused->name : "";
-                               if (a[0] == "none") return focused ? c.fail("the focus shows on " + focused->name) : true;
+                               if (a[0] == "none")
+                                 return focused ? c.fail("the focus shows on " + focused->name) : true;
                                engine::SceneObject* want = engine::find_element(c.eng, a[0]);
                                if (!want) return c.fail("no object '" + a[0] + "'");
                                if (focused != want) return c.fail("the focus is not on '" + a[0] + "'");

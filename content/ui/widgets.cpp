@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
-#include "engine/core/scene.h"
 #include "engine/ui/ui.h"
 #include "engine/ui/ui_build.h"
 #include "engine/ui/ui_rect.h"

@@ -25,9 +25,9 @@ TEST(FocusNavigation, MovesToTheNearestControlThatWayPreferringOneStraightAhead)
     int want;
   };
   const Case cases[] = {
-      {0, FocusDirection::down, 1},   {1, FocusDirection::down, 2},  {2, FocusDirection::down, -1},
-      {1, FocusDirection::up, 0},     {2, FocusDirection::right, 3}, {3, FocusDirection::left, 2},
-      {0, FocusDirection::right, 4},  {0, FocusDirection::left, -1}, {3, FocusDirection::up, 4},
+      {0, FocusDirection::down, 1},  {1, FocusDirection::down, 2},  {2, FocusDirection::down, -1},
+      {1, FocusDirection::up, 0},    {2, FocusDirection::right, 3}, {3, FocusDirection::left, 2},
+      {0, FocusDirection::right, 4}, {0, FocusDirection::left, -1}, {3, FocusDirection::up, 4},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.from << " dir " << static_cast<int>(k.dir));
