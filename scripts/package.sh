@@ -28,15 +28,18 @@ if command -v ccache >/dev/null; then
   export CCACHE_DIR
 fi
 arch=$(dpkg --print-architecture)
-# build FOLDER LOG [DEB_BUILD_OPTIONS...]: the package from a copy of the tree in FOLDER.
+# One snapshot of the tracked files for both builds, so the tree may change while they run.
+mkdir -p "$out"
+snapshot="$out/tree.tar"
+(cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf - --no-recursion) >"$snapshot"
+# build FOLDER LOG [DEB_BUILD_OPTIONS...]: the package from a copy of the snapshot in FOLDER.
 build() {
   local dir=$1 log=$2
   shift 2
   local src="$dir/parvello-$version"
   rm -rf "$dir"
   mkdir -p "$src"
-  (cd "$root" && git ls-files -z --cached --others --exclude-standard | xargs -0 tar -cf - --no-recursion) \
-    | tar -xf - -C "$src"
+  tar -xf "$snapshot" -C "$src"
   (cd "$src" && DEB_BUILD_OPTIONS="parallel=$(nproc) $*" dpkg-buildpackage -us -uc -b >"$log" 2>&1) \
     || { tail -40 "$log"; fail "dpkg-buildpackage failed (log: $log)"; }
   [[ -f "$dir/parvello_${version}_${arch}.deb" ]] || fail "no $dir/parvello_${version}_${arch}.deb"
@@ -60,7 +63,7 @@ dpkg -x "$deb" "$out/installed"
   cmp -s "$out/installed/$f" "$out/unpacked-again/$f" || { echo "differs: $f"; exit 1; }
 done || fail "two builds in different folders differ"
 ! grep -rqa -- "$out" "$out/installed" || fail "the package holds a path of the build folder"
-rm -rf "$out/again" "$out/unpacked-again"
+rm -rf "$out/again" "$out/unpacked-again" "$snapshot"
 
 # Install into a scratch root and play there, as a player on a machine without a display would.
 game="$out/installed/usr/games/parvello"
