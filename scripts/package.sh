@@ -45,7 +45,7 @@ build() {
   [[ -f "$dir/parvello_${version}_${arch}.deb" ]] || fail "no $dir/parvello_${version}_${arch}.deb"
 }
 # The same folder every time, so ccache recognises the compiles of the previous run.
-rm -rf "$out/installed"
+rm -rf "$out/installed" "$out/unpacked-again"
 build "$out/src" "$out/build.log"
 deb="$out/src/parvello_${version}_${arch}.deb"
 lintian --fail-on error,warning --tag-display-limit 0 "$out/src/parvello_${version}_${arch}.changes" \
