@@ -86,6 +86,11 @@ namespace {
 // clang-format off
 EM_JS(void, install_probe, (void* runtime), {
   var dpr = function () { return window.devicePixelRatio || 1; };
+  // Boxes are given in the page's CSS pixels: the canvas may be letterboxed.
+  var origin = function () {
+    var r = Module.canvas.getBoundingClientRect();
+    return { x: r.left, y: r.top };
+  };
   var withName = function (name, f) {
     var size = lengthBytesUTF8(name) + 1;
     var ptr = _malloc(size);
@@ -107,8 +112,9 @@ EM_JS(void, install_probe, (void* runtime), {
                         y1: HEAPF32[(out >> 2) + 3] } : null;
       _free(out);
       if (!b) return null;
-      var k = dpr();
-      return { x: (b.x0 + b.x1) / 2 / k, y: (b.y0 + b.y1) / 2 / k, width: (b.x1 - b.x0) / k, height: (b.y1 - b.y0) / k };
+      var k = dpr(), at = origin();
+      return { x: at.x + (b.x0 + b.x1) / 2 / k, y: at.y + (b.y0 + b.y1) / 2 / k, width: (b.x1 - b.x0) / k,
+               height: (b.y1 - b.y0) / k };
     },
     text: function (name) {
       return withName(name, function (n) { return taken(_parvello_probe_text(runtime, n)); });
@@ -120,12 +126,12 @@ EM_JS(void, install_probe, (void* runtime), {
     frames: function () { return _parvello_probe_frames(runtime); },
     // Every visible control's touch area in CSS pixels.
     controls: function () {
-      var k = dpr();
+      var k = dpr(), at = origin();
       return taken(_parvello_probe_controls(runtime)).split('\n').filter(Boolean).map(function (line) {
         var f = line.split(' ');
         var n = f.length;
-        return { name: f.slice(0, n - 4).join(' '), x0: f[n - 4] / k, y0: f[n - 3] / k, x1: f[n - 2] / k,
-                 y1: f[n - 1] / k };
+        return { name: f.slice(0, n - 4).join(' '), x0: at.x + f[n - 4] / k, y0: at.y + f[n - 3] / k,
+                 x1: at.x + f[n - 2] / k, y1: at.y + f[n - 1] / k };
       });
     },
     focused: function () { return _parvello_probe_focused(runtime) !== 0; }

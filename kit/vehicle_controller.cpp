@@ -192,7 +192,8 @@ void VehicleController::apply_drive(float dt) {
   const bool reverse = gear_direction_ < 0;
   const float pedal = engine_running_ ? (reverse ? applied_.brake : applied_.throttle) : 0.0f;
   const float ramp_s = reverse ? settings.reverse_ramp_s : settings.throttle_ramp_s;
-  drive_level_ = ramp_s > 0.0f ? std::min(pedal, drive_level_ + dt / ramp_s) : pedal;
+  const float at_once = std::min(pedal, std::clamp(pedal_floor, 0.0f, 1.0f));
+  drive_level_ = ramp_s > 0.0f ? std::min(pedal, std::max(at_once, drive_level_ + dt / ramp_s)) : pedal;
   const float drive_pedal = drive_level_;
   const float brake_pedal = reverse ? applied_.throttle : applied_.brake;
 

@@ -226,6 +226,23 @@ void BM_LevelFrame(benchmark::State& state) {
   time_frames(state, game);
 }
 
+// Level 30 at each step of the graphics ladder, held fixed: what each step saves.
+void BM_LevelStep(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  choose_quality(game, 0);
+  game::GraphicsQuality* g = game.runtime->graphics();
+  const auto step = static_cast<std::size_t>(state.range(0));
+  if (!g || step >= g->ladder().steps.size()) return state.SkipWithError("no such step");
+  const engine::QualityStep& s = g->ladder().steps[step];
+  game.open_level(30);
+  engine::apply_quality_step(renderer_of(game), s);
+  game.frames(10);
+  time_frames(state, game);
+  state.counters["step"] = static_cast<double>(step);
+  state.SetLabel(s.label);
+}
+
 // From the menu on screen to the level's first frame on screen (the loading screen's own waits
 // left out: they are settings, not work).
 void BM_MenuToLevel(benchmark::State& state) {
@@ -248,6 +265,7 @@ BENCHMARK(BM_LevelFrame)
     ->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4, 5, kAuto}})
     ->Iterations(200)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->DenseRange(0, 8)->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -52,6 +52,8 @@ struct CityData {
   std::vector<Block> blocks;
   float tree_spacing_m = 14.0f;
   float lamp_spacing_m = 24.0f;
+  float car_park_lamp_spacing_m = 14.0f;  // yard lamps round a car park, and along its walls
+  float car_park_pool_radius_m = 8.0f;    // the pool each of them lights
   glm::vec3 ground_colour{0.32f, 0.36f, 0.3f};
   glm::vec3 road_colour{0.18f, 0.18f, 0.2f};
   glm::vec3 pavement_colour{0.6f, 0.6f, 0.58f};

@@ -32,7 +32,7 @@ glm::vec2 StreetGrid::block_centre(int i, int j) const {
 Loaded<CityData> parse_city(const nlohmann::json& root, const std::string& file_label) {
   Loaded<CityData> result;
   JsonView top(root, file_label, "", result.problems);
-  top.only_keys({"grid", "blocks", "tree_spacing_m", "lamp_spacing_m", "ground_colour", "road_colour",
+  top.only_keys({"grid", "blocks", "tree_spacing_m", "lamp_spacing_m", "car_park_lamp_spacing_m", "car_park_pool_radius_m", "ground_colour", "road_colour",
                  "pavement_colour", "traffic", "parked_car_colours"});
   if (!top.is_object()) return result;
   CityData city;
@@ -85,6 +85,10 @@ Loaded<CityData> parse_city(const nlohmann::json& root, const std::string& file_
   }
   city.tree_spacing_m = static_cast<float>(top.number("tree_spacing_m", 2, 200));
   city.lamp_spacing_m = static_cast<float>(top.number("lamp_spacing_m", 2, 200));
+  city.car_park_lamp_spacing_m =
+      static_cast<float>(top.number_or("car_park_lamp_spacing_m", 4, 100, city.car_park_lamp_spacing_m));
+  city.car_park_pool_radius_m =
+      static_cast<float>(top.number_or("car_park_pool_radius_m", 1, 30, city.car_park_pool_radius_m));
   city.ground_colour = top.colour("ground_colour");
   city.road_colour = top.colour("road_colour");
   city.pavement_colour = top.colour("pavement_colour");

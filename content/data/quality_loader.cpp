@@ -17,7 +17,7 @@ Loaded<engine::QualityLadder> parse_quality(const nlohmann::json& root, const st
   engine::QualityLadder ladder;
   for (const JsonView& s : top.array("steps", true, 1)) {
     s.only_keys({"label", "render_scale", "shadows", "shadow_taps", "shadow_map_texels", "antialias", "night_glows",
-                 "draw_distance_m"});
+                 "simple_lighting", "draw_distance_m"});
     engine::QualityStep step;
     step.label = s.text("label");
     step.render_scale = static_cast<float>(s.number("render_scale", 0.25, 1.0, 1.0));
@@ -30,6 +30,7 @@ Loaded<engine::QualityLadder> parse_quality(const nlohmann::json& root, const st
     }
     step.antialias = s.boolean("antialias");
     step.night_glows = s.boolean("night_glows");
+    step.simple_lighting = s.boolean_or("simple_lighting", false);
     step.draw_distance_m = static_cast<float>(s.number("draw_distance_m", 0, 100000));
     ladder.steps.push_back(std::move(step));
   }

@@ -56,7 +56,8 @@ using Lighting = game::Lighting;
 // chase camera's closest approach and shake, the hit effects.
 struct FeelSettings {
   float throttle_ramp_s = 0.35f;          // pedal to full drive, forward
-  float reverse_ramp_s = 0.7f;            // and in reverse
+  float reverse_ramp_s = 1.2f;            // and in reverse
+  float pedal_floor = 0.08f;              // the share of a pressed pedal that drives at once
   glm::vec2 key_steer_per_s{1.8f, 6.0f};  // keyboard steer rate (full lock per second): standstill, fast
   float key_steer_fast_from_kmh = 35.0f;
   glm::vec2 engine_pitch{0.8f, 4.2f};    // engine loop pitch at idle and at the rev limit

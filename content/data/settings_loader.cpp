@@ -50,9 +50,11 @@ glm::vec2 ordered(const JsonView& owner, std::string_view key, float min, float 
 void read_feel(const JsonView& f, FeelSettings& out) {
   f.only_keys({"driving", "sound", "camera", "hits"});
   if (auto d = f.object("driving")) {
-    d->only_keys({"throttle_ramp_s", "reverse_ramp_s", "keyboard_steer_per_s", "keyboard_steer_fast_from_kmh"});
+    d->only_keys({"throttle_ramp_s", "reverse_ramp_s", "pedal_floor", "keyboard_steer_per_s",
+                  "keyboard_steer_fast_from_kmh"});
     out.throttle_ramp_s = static_cast<float>(d->number("throttle_ramp_s", 0, 10));
     out.reverse_ramp_s = static_cast<float>(d->number("reverse_ramp_s", 0, 10));
+    out.pedal_floor = static_cast<float>(d->number_or("pedal_floor", 0, 1, out.pedal_floor));
     out.key_steer_per_s = ordered(*d, "keyboard_steer_per_s", 0.1f, 100.0f);
     out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
   }

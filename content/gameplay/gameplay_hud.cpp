@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/ui/hud_icons.h"
 #include "content/ui/theme.h"
 #include "content/ui/widgets.h"
 #include "engine/audio/audio_source.h"
@@ -49,6 +50,23 @@ engine::Button& round_button(engine::SceneObject& parent, const std::string& nam
     if (auto* t = caption->get_component<engine::Text>()) t->font_size = font::kRow;
   }
   return b;
+}
+
+// A round HUD button's face in the icons' one style: the glyph above a small caption (the siren's
+// lamp sits where the glyph does), or the glyph alone in the middle.
+void put_icon(engine::Button& b, HudIcon icon, bool captioned) {
+  const float size = captioned ? 34.0f : 40.0f;
+  engine::Image& glyph = engine::make_image(b.object(), "Icon", {0.5f, 0.5f}, {size, size},
+                                            {0.0f, captioned ? -14.0f : 0.0f}, kWhite);
+  glyph.sprite = &hud_icon(icon);
+  glyph.preserve_aspect = true;
+  glyph.raycast_target = false;
+  if (engine::SceneObject* caption = b.object().find_child("Text")) {
+    auto* text = caption->get_component<engine::Text>();
+    if (!captioned) text->text = "";
+    caption->get_component<engine::UiRect>()->anim_offset = {0.0f, 18.0f};
+    text->font_size = font::kSmall;
+  }
 }
 
 // A centred card over a shaded screen; returns the card.
@@ -98,11 +116,10 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm,
-                 "Pause")
-      .object()
-      .get_component<engine::Image>()
-      ->shape = engine::ImageShape::circle;
+  engine::Button& pause = command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                                         {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  pause.object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
+  put_icon(pause, HudIcon::pause, false);
 
   // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
   // over bright buildings too.
@@ -151,12 +168,12 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
     caption->get_component<engine::Text>()->font_size = font::kSmall;
   }
   gm.SirenImage = &lamp;
-  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange).on_click.add([manager] {
-    manager->HeadLights();
-  });
-  round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue).on_click.add([manager] {
-    manager->Change_control();
-  });
+  engine::Button& lights = round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange);
+  lights.on_click.add([manager] { manager->HeadLights(); });
+  put_icon(lights, HudIcon::headlights, true);
+  engine::Button& controls = round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue);
+  controls.on_click.add([manager] { manager->Change_control(); });
+  put_icon(controls, HudIcon::controls, true);
 
   // The park gauge: child 0 holds the fill.
   engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
@@ -286,8 +303,9 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II",
-                 kGrey, gm, "Pause");
+  put_icon(command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                          {24.0f, 24.0f}, "II", kGrey, gm, "Pause"),
+           HudIcon::pause, false);
 
   auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
                   glm::vec2 pos) -> engine::SceneObject& {
@@ -359,17 +377,20 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
 
   // The race countdown, big in the middle of the screen: dark copies around the number outline it
   // over any car or sky.
-  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 20.0f});
+  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, -110.0f});
   auto& countdown = count.object().add_component<CountDown>();
-  constexpr float kOutline = 6.0f;
-  for (int i = 0; i < 8; ++i) {
-    const float a = static_cast<float>(i) * 0.785398f;
+  constexpr int kOutlineCopies = 12;
+  constexpr float kOutline = 9.0f;
+  constexpr float kCountFont = 380.0f;
+  for (int i = 0; i < kOutlineCopies; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kOutlineCopies;
     countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
-                                           {640.0f, 320.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
-                                           230.0f, kBackdrop));
+                                           {900.0f, 440.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
+                                           kCountFont, kBackdrop));
   }
-  countdown.label = &hud_label(count.object(), "Number", {0.5f, 0.5f}, {640.0f, 320.0f}, {0.0f, 0.0f}, "3", 230.0f);
-  countdown.number_colour = kWhite;
+  countdown.label =
+      &hud_label(count.object(), "Number", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, 0.0f}, "3", kCountFont, kGold);
+  countdown.number_colour = kGold;
   countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
   if (auto* sound = scene.engine().get<engine::AudioSystem>()) {

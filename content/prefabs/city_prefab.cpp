@@ -25,6 +25,10 @@ namespace content {
 
 namespace {
 
+// A parking lot's bays: two rows this far either side of the block's middle, each bay this long.
+constexpr float kLotBayRow_m = 12.0f;
+constexpr float kLotBayLength_m = 5.5f;
+
 glm::mat4 at(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
 
 void static_box(engine::SceneObject& parent, const std::string& name, glm::vec3 size, glm::vec3 centre) {
@@ -55,7 +59,9 @@ engine::Mesh building_mesh(glm::vec3 size, glm::vec3 colour) {
 }
 
 // The lit windows of a building at night: some panes of each storey's band, picked by a hash of the
-// building's place so the city looks the same every night.
+// building's place so the city looks the same every night. Each pane is one flat quad standing a
+// little off the band (far enough that the depth test keeps them apart even across the city) and
+// as wide as its share of the band allows, so none reaches round a corner.
 engine::Mesh window_glow_mesh(glm::vec3 size, glm::vec2 place) {
   engine::Mesh m;
   const int floors = std::max(1, static_cast<int>(size.y / 3.2f));
@@ -65,6 +71,8 @@ engine::Mesh window_glow_mesh(glm::vec3 size, glm::vec2 place) {
     return (h >> 7) % 5 < 2;
   };
   const glm::vec4 warm(0.8f, 0.6f, 0.32f, 1.0f);
+  constexpr float kBandOut_m = 0.02f;   // the window band stands this far off the wall
+  constexpr float kPaneOut_m = 0.07f;   // the lit pane this far
   for (int f = 0; f < floors; ++f) {
     const float y = -size.y * 0.5f + 3.2f * (static_cast<float>(f) + 0.55f);
     if (y > size.y * 0.5f - 0.8f) break;
@@ -73,13 +81,24 @@ engine::Mesh window_glow_mesh(glm::vec3 size, glm::vec2 place) {
       const float sign = face % 2 ? 1.0f : -1.0f;
       const float span = (along_z ? size.z : size.x) * 0.9f;
       const int panes = std::max(1, static_cast<int>(span / 2.6f));
+      const float share = span / static_cast<float>(panes);
+      const float half_w = std::min(0.9f, share * 0.5f - 0.2f);
+      if (half_w <= 0.1f) continue;
+      const glm::vec3 normal = along_z ? glm::vec3(sign, 0.0f, 0.0f) : glm::vec3(0.0f, 0.0f, sign);
+      const glm::vec3 across = along_z ? glm::vec3(0.0f, 0.0f, 1.0f) : glm::vec3(1.0f, 0.0f, 0.0f);
+      const float out = (along_z ? size.x : size.z) * 0.5f + kBandOut_m + kPaneOut_m;
       for (int k = 0; k < panes; ++k) {
         if (!lit_pane(f, face, k)) continue;
-        const float t = -span * 0.5f + span * (static_cast<float>(k) + 0.5f) / static_cast<float>(panes);
-        const glm::vec3 centre =
-            along_z ? glm::vec3(sign * (size.x * 0.5f + 0.03f), y, t) : glm::vec3(t, y, sign * (size.z * 0.5f + 0.03f));
-        const glm::vec3 extent = along_z ? glm::vec3(0.02f, 1.0f, 1.8f) : glm::vec3(1.8f, 1.0f, 0.02f);
-        engine::append(m, engine::make_box(extent, warm), at(centre));
+        const float t = -span * 0.5f + share * (static_cast<float>(k) + 0.5f);
+        const glm::vec3 centre = normal * out + across * t + glm::vec3(0.0f, y, 0.0f);
+        const auto base = static_cast<std::uint32_t>(m.positions.size());
+        for (glm::vec2 corner : {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+          m.positions.push_back(centre + across * (corner.x * half_w) + glm::vec3(0.0f, corner.y * 0.5f, 0.0f));
+          m.normals.push_back(normal);
+          m.uvs.emplace_back(0.0f);
+          m.colors.push_back(warm);
+        }
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
       }
     }
   }
@@ -196,8 +215,8 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
     engine::Mesh bays;
     for (int k = 0; k <= 13; ++k) {
       const float x = -14.0f - 1.35f + 2.7f * static_cast<float>(k) - 0.0f;
-      for (float z : {12.0f, -12.0f})
-        engine::append(bays, engine::make_box({0.1f, 0.01f, 5.5f}, line), at({x, 0.02f, z}));
+      for (float z : {kLotBayRow_m, -kLotBayRow_m})
+        engine::append(bays, engine::make_box({0.1f, 0.01f, kLotBayLength_m}, line), at({x, 0.02f, z}));
     }
     add_part(block, "BayLines", std::move(bays), lit("Paint", glm::vec3(1.0f)), {0.0f, 0.0f, 0.0f}, true);
   } else if (b.kind == BlockKind::police_station) {
@@ -242,6 +261,94 @@ void build_block(engine::SceneObject& parent, const CityData& city, const Block&
              {0.0f, 0.03f, 0.0f}, true)
         .transform()
         .set_local_euler_degrees({0.0f, 0.0f, 90.0f});
+  }
+}
+
+bool is_car_park(BlockKind kind) {
+  return kind == BlockKind::parking_lot || kind == BlockKind::police_station || kind == BlockKind::garages;
+}
+
+struct LampParts {
+  std::shared_ptr<const engine::Mesh> pole, head;
+  std::shared_ptr<engine::Material> plain, head_glow, pool_glow;
+};
+
+// A car park is lit from its own edges and from the walls round it, not only by the street lamps
+// outside: poles on the inner half of the pavement ring lean over the yard, lamps on each wall that
+// faces the yard hang above its bays, and each throws a wide pool inward. Nothing stands in a
+// gateway or inside a building.
+void add_car_park_lamps(engine::SceneObject& furniture, const CityData& city, const Block& b, const LampParts& parts) {
+  const StreetGrid& g = city.grid;
+  const glm::vec2 c = g.block_centre(b.i, b.j);
+  const float inner = g.block_size_m * 0.5f - g.pavement_width_m;
+  auto pool_mesh = std::make_shared<engine::Mesh>(light_pool_mesh(city.car_park_pool_radius_m, {0.52f, 0.41f, 0.26f}));
+  auto clear_of_buildings = [&](glm::vec2 local, float margin) {
+    for (const Building& h : b.buildings) {
+      const glm::vec2 half = glm::vec2(h.size_m.x, h.size_m.z) * 0.5f + margin;
+      if (std::abs(local.x - h.offset_m.x) < half.x && std::abs(local.y - h.offset_m.y) < half.y) return false;
+    }
+    return true;
+  };
+  // Wall lamps are floodlights: from higher up they light a wider pool further out into the yard.
+  auto flood_mesh =
+      std::make_shared<engine::Mesh>(light_pool_mesh(city.car_park_pool_radius_m * 1.5f, {0.45f, 0.36f, 0.23f}));
+  auto lamp = [&](glm::vec2 local, glm::vec2 inward, float height, bool pole, float reach) {
+    engine::SceneObject& o = furniture.create_child(pole ? "YardLamp" : "WallLamp");
+    const glm::vec2 p = c + local;
+    o.transform().local_position = {p.x, 0.0f, p.y};
+    if (pole) {
+      engine::SceneObject& pl = o.create_child("Pole");
+      pl.transform().local_position = {0.0f, 2.75f, 0.0f};
+      pl.add_component<engine::MeshRenderer>(parts.pole, parts.plain, true);
+    }
+    engine::SceneObject& hd = o.create_child("Head");
+    hd.transform().local_position = {inward.x * 0.5f, height, inward.y * 0.5f};
+    hd.add_component<engine::MeshRenderer>(parts.head, parts.head_glow, true);
+    engine::SceneObject& pool = o.create_child("LightPool");
+    pool.transform().local_position = {inward.x * reach, 0.025f, inward.y * reach};
+    auto& pr = pool.add_component<engine::MeshRenderer>(pole ? pool_mesh : flood_mesh, parts.pool_glow, true);
+    pr.cast_shadows = false;
+    pr.receive_shadows = false;
+  };
+  const float spacing = city.car_park_lamp_spacing_m;
+  for (int side = 0; side < 4; ++side) {
+    const glm::vec2 dir = side < 2 ? glm::vec2(1, 0) : glm::vec2(0, 1);
+    const glm::vec2 out = side < 2 ? glm::vec2(0, side % 2 ? 1 : -1) : glm::vec2(side % 2 ? 1 : -1, 0);
+    const int count = std::max(1, static_cast<int>((2.0f * inner - 8.0f) / spacing) + 1);
+    const float first = -(static_cast<float>(count) - 1.0f) * spacing * 0.5f;
+    for (int k = 0; k < count; ++k) {
+      const float t = first + spacing * static_cast<float>(k);
+      if (std::abs(t) < 7.0f) continue;  // the block's gate
+      const glm::vec2 local = dir * t + out * (inner + 0.6f);
+      if (clear_of_buildings(local, 1.0f)) lamp(local, -out, 5.5f, true, city.car_park_pool_radius_m * 0.6f);
+    }
+  }
+  // A lot's two rows of bays get a row of lamps each at their far ends, leaning over the bays.
+  if (b.kind == BlockKind::parking_lot) {
+    for (float row : {-1.0f, 1.0f}) {
+      for (float x = -12.0f; x <= 22.0f; x += spacing * 0.6f) {
+        const glm::vec2 local{x, row * (kLotBayRow_m + kLotBayLength_m * 0.5f + 0.7f)};
+        if (clear_of_buildings(local, 1.0f)) lamp(local, {0.0f, -row}, 5.5f, true, kLotBayLength_m * 0.5f + 0.7f);
+      }
+    }
+  }
+  for (const Building& h : b.buildings) {
+    for (int side = 0; side < 4; ++side) {
+      const glm::vec2 out = side < 2 ? glm::vec2(0, side % 2 ? 1 : -1) : glm::vec2(side % 2 ? 1 : -1, 0);
+      const glm::vec2 along = side < 2 ? glm::vec2(1, 0) : glm::vec2(0, 1);
+      const float half_out = side < 2 ? h.size_m.z * 0.5f : h.size_m.x * 0.5f;
+      const float half_along = side < 2 ? h.size_m.x * 0.5f : h.size_m.z * 0.5f;
+      const glm::vec2 face = h.offset_m + out * (half_out + 0.3f);
+      // Only walls that look onto the yard, long enough to carry a lamp, and low ones are skipped.
+      if (glm::dot(out, -h.offset_m) <= 0.0f || half_along < 4.0f || h.size_m.y < 4.5f) continue;
+      const int count = std::max(1, static_cast<int>((2.0f * half_along - 4.0f) / spacing) + 1);
+      const float first = -(static_cast<float>(count) - 1.0f) * spacing * 0.5f;
+      for (int k = 0; k < count; ++k) {
+        const glm::vec2 local = face + along * (first + spacing * static_cast<float>(k));
+        if (std::abs(local.x) > inner || std::abs(local.y) > inner) continue;
+        lamp(local, out, std::min(4.5f, h.size_m.y - 0.8f), false, city.car_park_pool_radius_m * 1.2f);
+      }
+    }
   }
 }
 
@@ -304,6 +411,7 @@ void build_furniture(engine::SceneObject& root, const CityData& city,
         pr.receive_shadows = false;
       }
     }
+    if (is_car_park(b.kind)) add_car_park_lamps(furniture, city, b, {pole, head, plain, lamp_glow, night_glow});
   }
 }
 

@@ -18,6 +18,7 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   if (auto* controller = car.get_component<kit::VehicleController>()) {
     controller->settings.throttle_ramp_s = feel.throttle_ramp_s;
     controller->settings.reverse_ramp_s = feel.reverse_ramp_s;
+    controller->pedal_floor = feel.pedal_floor;
   }
   if (auto* input = car.get_component<kit::PlayerVehicleInput>()) {
     input->key_steer_ramp = {feel.key_steer_per_s.x, feel.key_steer_per_s.y, feel.key_steer_fast_from_kmh};

@@ -22,7 +22,7 @@ void Ducking::advance(float dt, float attack_s, float release_s) {
   const float tau = target_ > depth_ ? attack_s : release_s;
   const float k = tau > 0.0f ? 1.0f - std::exp(-dt / tau) : 1.0f;
   depth_ += (target_ - depth_) * k;
-  if (depth_ < 1e-4f && target_ <= 0.0f) depth_ = 0.0f;
+  if (depth_ < 1e-3f && target_ <= 0.0f) depth_ = 0.0f;  // a hundredth of a dB: gone
 }
 
 float bus_gain(const AudioMix& mix, AudioBus bus, float ducking, float volume) {

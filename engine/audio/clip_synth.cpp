@@ -171,7 +171,7 @@ std::optional<AudioClip> synthesize_clip(std::string_view name, const ClipSynthT
           p3 -= std::floor(p3);
           const float partials =
               std::sin(kTwoPi * p1) + 0.55f * std::sin(kTwoPi * p2) + 0.25f * std::sin(kTwoPi * p3);
-          const float scrub = 2.5f * band(noise.next()) + 1.5f * rumble(noise.next());
+          const float scrub = 2.5f * band(noise.next()) + 2.5f * rumble(noise.next());
           return level * ((1.0f - body) * partials + body * 2.0f * scrub);
         },
         0.1f, kPeak);

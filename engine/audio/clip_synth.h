@@ -13,8 +13,8 @@ namespace engine {
 // What the synthesised sounds are made of; data sets it (the defaults are the game's own).
 struct ClipSynthTuning {
   float engine_firing_hz = 36.0f;    // the engine loops' firing rate at pitch 1
-  float engine_noise = 0.35f;        // combustion noise against the harmonics, light load (0..1)
-  float engine_load_noise = 0.6f;    // and in the full-load layer, which is also brighter and driven
+  float engine_noise = 0.5f;         // combustion noise against the harmonics, light load (0..1)
+  float engine_load_noise = 0.7f;    // and in the full-load layer, which is also brighter and driven
   float engine_decel_pops = 7.0f;    // overrun pops a second in the off-throttle layer
   float squeal_hz = 720.0f;          // the squeal's lowest partial
   float squeal_noise = 0.45f;        // the share of scrubbing noise in the squeal (its body)

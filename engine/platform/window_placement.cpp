@@ -72,7 +72,9 @@ bool write_window_placement(const std::filesystem::path& file, const WindowPlace
     if (!out.flush()) return false;
   }
   std::filesystem::rename(tmp, file, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(tmp, ec);  // a folder in its place: nothing is left beside it
+  return false;
 }
 
 WindowPlacement fit_window_placement(const std::optional<WindowPlacement>& remembered, glm::ivec2 default_size,

@@ -43,9 +43,10 @@ class SaveWorker {
   std::condition_variable wake_;
   std::condition_variable idle_;
   std::deque<Job> queue_;
-  bool running_ = false;
-  bool stop_ = false;
-  bool in_job_ = false;        // the browser's inline run
+  // Each build uses its own: the thread's state on the desktop, the inline run in the browser.
+  [[maybe_unused]] bool running_ = false;
+  [[maybe_unused]] bool stop_ = false;
+  [[maybe_unused]] bool in_job_ = false;
   std::thread::id worker_id_;  // set by the worker itself, read only by its jobs
   std::thread thread_;
 };

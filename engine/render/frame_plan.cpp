@@ -304,31 +304,41 @@ void FramePlanner::rebuild_static(const Renderer& renderer) {
   });
 }
 
+std::size_t FramePlanner::GroupKeyHash::operator()(const GroupKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.mesh);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(k.submesh);
+  mix(std::hash<const void*>()(k.material));
+  mix(static_cast<std::size_t>(k.layer) << 2 | (k.cast_shadows ? 2u : 0u) | (k.receive_shadows ? 1u : 0u));
+  return h;
+}
+
 void FramePlanner::group_dynamic(const Renderer& renderer) {
-  using Key = std::tuple<const Mesh*, std::size_t, Material*, int, bool, bool>;
-  std::map<Key, std::size_t> index;
-  groups_.clear();
+  group_index_.clear();
+  std::size_t used = 0;
   for (const MeshRenderer* r : renderer.mesh_renderers()) {
     if (!r->mesh || r->materials.empty()) continue;
     const glm::mat4 model = r->transform().world_matrix();
     for (std::size_t s = 0; s < r->mesh->submesh_count(); ++s) {
       Material* material = r->material_for(s);
-      const Key key{r->mesh.get(), s, material, r->object().layer, r->cast_shadows, r->receive_shadows};
-      auto [it, fresh] = index.try_emplace(key, groups_.size());
+      const GroupKey key{r->mesh.get(), s, material, r->object().layer, r->cast_shadows, r->receive_shadows};
+      auto [it, fresh] = group_index_.try_emplace(key, used);
       if (fresh) {
-        InstanceGroup g;
+        if (used == groups_.size()) groups_.emplace_back();
+        InstanceGroup& g = groups_[used++];
         g.mesh = r->mesh.get();
-        g.mesh_owner = r->mesh;
+        if (g.mesh_owner != r->mesh) g.mesh_owner = r->mesh;
         g.submesh = s;
         g.material = material;
         g.layer = r->object().layer;
         g.cast_shadows = r->cast_shadows;
         g.receive_shadows = r->receive_shadows;
-        groups_.push_back(std::move(g));
+        g.models.clear();
       }
       groups_[it->second].models.push_back(model);
     }
   }
+  groups_.resize(used);
   // Opaque first, by material so state changes are few; blended ones keep registration order.
   std::stable_sort(groups_.begin(), groups_.end(), [](const InstanceGroup& a, const InstanceGroup& b) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;

@@ -5,6 +5,7 @@
 // renderer draws this plan; the null renderer only counts it.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -123,6 +124,21 @@ class FramePlanner {
   std::vector<CameraView> views_;
   std::vector<StaticBatch> static_batches_;
   std::vector<InstanceGroup> groups_;
+  // What makes instances share a group; the index is kept between frames so grouping allocates
+  // nothing once the scene has settled (the groups' model lists keep their capacity too).
+  struct GroupKey {
+    const Mesh* mesh;
+    std::size_t submesh;
+    const Material* material;
+    int layer;
+    bool cast_shadows;
+    bool receive_shadows;
+    bool operator==(const GroupKey&) const = default;
+  };
+  struct GroupKeyHash {
+    std::size_t operator()(const GroupKey& k) const;
+  };
+  std::unordered_map<GroupKey, std::size_t, GroupKeyHash> group_index_;
   std::vector<Run2D> runs_2d_;
   SunLight sun_;
   std::uint64_t static_epoch_ = 0;

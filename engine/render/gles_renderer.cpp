@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -85,6 +86,7 @@ struct GlesRenderer::Gpu {
   GLint shadow_vp = -1;
   GLuint sky_program = 0;
   GLint sky_inv_vp = -1, sky_zenith = -1, sky_horizon = -1, sky_ground = -1, sky_exposure = -1;
+  bool sky_located = false;  // the uniforms are looked up on the built program, never on program 0
   GLuint overlay_program = 0;
   GLint overlay_screen = -1, overlay_screen_frag = -1, overlay_tex = -1;
   GLuint empty_vao = 0;
@@ -113,6 +115,9 @@ struct GlesRenderer::Gpu {
   int frames_since_collect = 0;
   bool shadow_failed = false;
   bool sky_failed = false;
+  // A render target the driver refuses (incomplete): said once, then drawn without it.
+  bool shadow_target_failed = false;
+  bool scene_target_failed = false;
   std::set<std::uint32_t> failed_variants;
 };
 
@@ -220,12 +225,15 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
     g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
     g.shadow_failed = g.shadow_program == 0;
     if (g.shadow_failed) log_error("shadow shader failed: " + why);
-    g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
+    if (g.shadow_program) g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
   }
   if (sky && !g.sky_program && !g.sky_failed) {
     g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
     g.sky_failed = g.sky_program == 0;
     if (g.sky_failed) log_error("sky shader failed: " + why);
+  }
+  if (sky && g.sky_program && !g.sky_located) {
+    g.sky_located = true;
     g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
     g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
     g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
@@ -237,8 +245,20 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
 
 namespace {
 
+// Whether the bound framebuffer can be drawn to; a refusal is logged with the target's name.
+bool framebuffer_complete(const char* target) {
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(status));
+  log_error(std::string("render: the driver refuses the ") + target + " target (status " + code +
+            "); drawing without it");
+  return false;
+}
+
 // A depth-only target of size x size texels; compare sampling when it is read as the shadow map.
-void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
+// False when the driver cannot draw to it.
+bool make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
   if (tex != 0) glDeleteTextures(1, &tex);
   if (fbo == 0) glGenFramebuffers(1, &fbo);
   glGenTextures(1, &tex);
@@ -257,6 +277,9 @@ void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+  const bool complete = framebuffer_complete("shadow depth");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
 }
 
 }  // namespace
@@ -265,8 +288,9 @@ void GlesRenderer::ensure_shadow_map(int size) {
   Gpu& g = *gpu_;
   if (g.shadow_tex != 0 && g.shadow_size == size) return;
   g.shadow_size = size;
-  make_depth_target(g.shadow_fbo, g.shadow_tex, size, true);
-  make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  const bool complete = make_depth_target(g.shadow_fbo, g.shadow_tex, size, true) &&
+                        make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  if (!complete) g.shadow_target_failed = true;
   g.kept_shadow_drawn = false;
 }
 
@@ -337,7 +361,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   Gpu& g = *gpu_;
   g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
-  const float scale = scene_scale();
+  const float scale = g.scene_target_failed ? 1.0f : scene_scale();
   const bool scaled = scale < 0.999f;
   const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * scale), glm::ivec2(1)) : window;
   planner_.plan(*this, scene_size, overlay);
@@ -345,12 +369,11 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   planner_.count(stats_, overlay);
 
   upload_instances();
-  const bool smooth = !scaled && antialias_ && ensure_edge_program();
-  const bool offscreen = scaled || smooth;
-  begin_scene(scene_size, offscreen, smooth);
+  const bool smooth = !scaled && antialias_ && !g.scene_target_failed && ensure_edge_program();
+  const bool offscreen = begin_scene(scene_size, scaled || smooth, smooth);
   for (const CameraView& view : planner_.views()) {
     ViewPass pass{view};
-    pass.shadowed = view.shadow_pass && g.shadow_program != 0;
+    pass.shadowed = view.shadow_pass && g.shadow_program != 0 && !g.shadow_target_failed;
     if (pass.shadowed) shadow_pass(view);
     begin_view(pass);
     opaque_pass(pass);
@@ -359,7 +382,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  if (smooth) {
+  if (smooth && offscreen) {
     smooth_scene(scene_size);
   } else if (offscreen) {
     present_scene(scene_size, window);
@@ -394,9 +417,11 @@ void GlesRenderer::upload_instances() {
 }
 
 // Makes the programs and targets the plan's views need, then binds and clears the scene target
-// (an offscreen one when the scene renders below window size).
-void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured) {
+// (an offscreen one when the scene renders below window size). False when the scene draws straight
+// into the window after all (the offscreen target was refused).
+bool GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured) {
   Gpu& g = *gpu_;
+  if (offscreen && g.scene_target_failed) offscreen = false;
   if (offscreen) {
     if (g.scene_fbo == 0) {
       glGenFramebuffers(1, &g.scene_fbo);
@@ -427,6 +452,10 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
       g.scene_fbo_size = scene_size;
       g.scene_fbo_textured = textured;
+      if (!framebuffer_complete("scene")) {
+        g.scene_target_failed = true;
+        offscreen = false;
+      }
     }
   }
   bool any_shadows = false, any_sky = false;
@@ -444,6 +473,7 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return offscreen;
 }
 
 void GlesRenderer::draw_static(const StaticBatch& b) {
@@ -615,8 +645,8 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (f.emission) features |= kFeatureEmission;
   if (lit && pass.shadowed && receive_shadows) features |= kFeatureShadows;
   if (settings_.fog.enabled) features |= kFeatureFog;
-  if (lit && f.glossiness > kMatteGlossiness) features |= kFeatureGloss;
-  MeshProgram* program = use_program(pass, features, lit ? pass.light_bucket : 0);
+  if (lit && f.glossiness > kMatteGlossiness && !simple_lighting_) features |= kFeatureGloss;
+  MeshProgram* program = use_program(pass, features, lit && !simple_lighting_ ? pass.light_bucket : 0);
   if (!program) return false;
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;

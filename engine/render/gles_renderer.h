@@ -42,7 +42,7 @@ class GlesRenderer final : public Renderer {
   bool build_device(std::string* error);
 
   void upload_instances();
-  void begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured);
+  bool begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured);
   void shadow_pass(const CameraView& view);
   void begin_view(ViewPass& pass);
   void opaque_pass(ViewPass& pass);

@@ -15,6 +15,7 @@ void apply_quality_step(Renderer& renderer, const QualityStep& step, bool shadow
   renderer.set_shadow_map_limit(step.shadow_map_texels);
   renderer.set_antialias(step.antialias);
   renderer.set_night_glows(step.night_glows);
+  renderer.set_simple_lighting(step.simple_lighting);
   renderer.set_draw_distance(step.draw_distance_m);
 }
 

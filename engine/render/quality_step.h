@@ -20,6 +20,7 @@ struct QualityStep {
   int shadow_map_texels = 0;     // largest shadow map side; 0: the scene's own
   bool antialias = true;         // smoothed edges at full size (a scaled scene is smoothed by its upscale)
   bool night_glows = true;       // light pools and lit windows at night
+  bool simple_lighting = false;  // sun and ambient only: no highlights, reflections or local lights
   float draw_distance_m = 0.0f;  // 0: everything the camera sees
 };
 

@@ -97,6 +97,10 @@ class Renderer : public System {
   // Night-only glows (light pools, lit windows): off leaves them undrawn at any hour.
   void set_night_glows(bool on) { night_glows_ = on; }
   bool night_glows() const { return night_glows_; }
+  // Simple lighting: sun and ambient only, no highlights, sky reflections or local lights (the
+  // cheapest pixels; it reuses the programs of matte surfaces, so it builds nothing new).
+  void set_simple_lighting(bool on) { simple_lighting_ = on; }
+  bool simple_lighting() const { return simple_lighting_; }
   // Static batches and instances farther than this from the camera are not drawn; 0: no limit.
   void set_draw_distance(float metres) { draw_distance_m_ = metres > 0.0f ? metres : 0.0f; }
   float draw_distance() const { return draw_distance_m_; }
@@ -132,6 +136,7 @@ class Renderer : public System {
   int shadow_taps_ = 4;
   int shadow_map_limit_ = 0;
   bool night_glows_ = true;
+  bool simple_lighting_ = false;
   float draw_distance_m_ = 0.0f;
   std::string device_name_;
   FramePlanner planner_;

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 
 namespace game {
 
@@ -25,17 +26,27 @@ float CountDown::scale() const {
 
 void CountDown::on_update() {
   shown_s_ += engine().time().delta;
-  object().transform().local_scale = glm::vec3(scale(), scale(), 1.0f);
+  apply_scale();
+}
+
+void CountDown::apply_scale() {
+  if (auto* rect = object().get_component<engine::UiRect>()) rect->scale = glm::vec2(scale());
 }
 
 void CountDown::show(const char* text, const engine::AudioClip* clip, bool go) {
+  if (label && number_font_ <= 0.0f) number_font_ = label->font_size;
+  const float font = number_font_ * (go ? go_size : 1.0f);
   if (label) {
     label->text = text;
     label->color = go ? go_colour : number_colour;
+    label->font_size = font;
   }
-  for (engine::Text* o : outline) o->text = text;
+  for (engine::Text* o : outline) {
+    o->text = text;
+    o->font_size = font;
+  }
   shown_s_ = 0.0f;
-  object().transform().local_scale = glm::vec3(scale(), scale(), 1.0f);
+  apply_scale();
   if (!audio || !clip) return;
   audio->play_one_shot(clip);
   // The siren and the music stay down from the first beep to the end of "GO!".

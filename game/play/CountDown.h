@@ -28,7 +28,8 @@ class CountDown : public engine::Component {
   const engine::AudioClip* goClip = nullptr;
   glm::vec4 number_colour{1.0f};
   glm::vec4 go_colour{1.0f};
-  float pop_scale = 1.8f;
+  float go_size = 0.7f;  // "GO!" is wider: its font against the numbers'
+  float pop_scale = 1.5f;
   float pop_s = 0.3f;
 
   void on_enable() override;
@@ -38,7 +39,9 @@ class CountDown : public engine::Component {
  private:
   engine::Sequence Run();
   void show(const char* text, const engine::AudioClip* clip, bool go);
+  void apply_scale();
   float shown_s_ = 0.0f;
+  float number_font_ = 0.0f;
 };
 
 }  // namespace game

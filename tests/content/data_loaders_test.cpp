@@ -140,6 +140,32 @@ TEST(Settings, ABadLinkIsLeftOutAndTheRestOfTheFileLoads) {
             "settings.json: /cross_promo/0/url: expected a link starting with https:// or market://\n");
 }
 
+// The mix as shipped (the engine and siren under the hits, the siren and music ducked), and a
+// level out of its range or an unknown bus named at its place.
+TEST(Settings, TheAudioMixLoadsAndABadBusIsNamed) {
+  auto shipped = load_settings(content_test::shipped_data());
+  ASSERT_TRUE(shipped.ok()) << joined(shipped.problems);
+  const engine::AudioMix& mix = shipped.value->audio.mix;
+  const auto db = [&](engine::AudioBus b) { return mix.level_db[static_cast<std::size_t>(b)]; };
+  const auto duck = [&](engine::AudioBus b) { return mix.duck_db[static_cast<std::size_t>(b)]; };
+  EXPECT_LT(db(engine::AudioBus::engine), db(engine::AudioBus::effects));
+  EXPECT_LT(db(engine::AudioBus::siren), db(engine::AudioBus::engine));
+  EXPECT_LT(duck(engine::AudioBus::siren), -6.0f);
+  EXPECT_LT(duck(engine::AudioBus::music), -6.0f);
+  EXPECT_EQ(duck(engine::AudioBus::effects), 0.0f) << "the hits themselves are not ducked";
+
+  content_test::DataCopy data("bad-bus");
+  std::ifstream in(data.path("settings.json"));
+  nlohmann::json j = nlohmann::json::parse(in);
+  j["audio"]["bus_db"]["horn"] = -3;
+  j["audio"]["duck_db"]["siren"] = 6;
+  std::ofstream(data.path("settings.json")) << j.dump(1);
+  auto settings = load_settings(data.dir());
+  const std::string problems = joined(settings.problems);
+  EXPECT_NE(problems.find("/audio/bus_db/horn: unknown key"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("/audio/duck_db/siren"), std::string::npos) << problems;
+}
+
 TEST(SpotFit, EveryVehicleFitsAStandardBayAndATooSmallBayNamesTheCar) {
   auto cat = load_vehicles(content_test::shipped_data());
   ASSERT_TRUE(cat.ok());

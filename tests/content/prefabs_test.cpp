@@ -103,6 +103,63 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
   }
 }
 
+// At night no car park lies in the dark: a lamp's pool of light reaches every spot of every level in
+// a parking lot, the police station's yard or the garages' yard.
+// And the lit windows sit flat on their own facade, off the window band, never round its corners.
+TEST(CityPrefab, EveryParkSpotLiesInALampsPoolAndLitWindowsKeepToTheirFacades) {
+  Headless h;
+  auto content = content::load_content(content::default_data_dir());
+  engine::SceneObject& city = content::build_city(h.eng.active_scene(), *content);
+  std::vector<glm::vec4> pools;  // centre, radius
+  std::vector<engine::SceneObject*> stack{&city};
+  std::vector<engine::SceneObject*> windows;
+  while (!stack.empty()) {
+    engine::SceneObject* o = stack.back();
+    stack.pop_back();
+    if (o->name == "LightPool") {
+      const float radius = o->get_component<engine::MeshRenderer>()->mesh->bounds().size().x * 0.5f;
+      pools.emplace_back(o->transform().position(), radius);
+    }
+    if (o->name == "LitWindows") windows.push_back(o);
+    for (std::size_t i = 0; i < o->child_count(); ++i) stack.push_back(o->child(i));
+  }
+  engine::SceneObject* levels = city.child(0);
+  int spots = 0;
+  for (std::size_t n = 0; n < levels->child_count(); ++n) {
+    engine::SceneObject& chain = levels->child(n)->get_component<game::CityLevelCP>()->CheckPointParent->owner();
+    for (std::size_t e = 0; e < chain.child_count(); ++e) {
+      engine::SceneObject* el = chain.child(e);
+      if (el->name.find("ParkSpot") == std::string::npos) continue;
+      const glm::vec3 at = el->transform().position();
+      const content::StreetGrid& g = content->city.grid;
+      const bool in_car_park = std::any_of(content->city.blocks.begin(), content->city.blocks.end(), [&](const auto& b) {
+        const glm::vec2 c = g.block_centre(b.i, b.j);
+        const bool yard = b.kind == content::BlockKind::parking_lot || b.kind == content::BlockKind::police_station ||
+                          b.kind == content::BlockKind::garages;
+        return yard && std::abs(at.x - c.x) < g.block_size_m * 0.5f && std::abs(at.z - c.y) < g.block_size_m * 0.5f;
+      });
+      if (!in_car_park) continue;
+      ++spots;
+      float nearest = 1e9f;
+      // How far out into the nearest pool, as a share of its radius (it fades out toward 1).
+      for (glm::vec4 p : pools) nearest = std::min(nearest, glm::length(glm::vec2(p.x - at.x, p.z - at.z)) / p.w);
+      EXPECT_LE(nearest, 0.75f) << "level " << n << " spot " << e << " at " << at.x << ", " << at.z;
+    }
+  }
+  EXPECT_GT(spots, 10);
+  ASSERT_FALSE(windows.empty());
+  for (engine::SceneObject* w : windows) {
+    const glm::vec3 half = w->parent()->get_component<engine::BoxCollider>()->size * 0.5f;
+    const engine::Mesh& m = *w->get_component<engine::MeshRenderer>()->mesh;
+    for (std::size_t i = 0; i < m.positions.size(); ++i) {
+      const glm::vec3 p = m.positions[i], n = m.normals[i];
+      const int out = std::abs(n.x) > 0.5f ? 0 : 2, across = 2 - out;
+      EXPECT_GE(std::abs(p[out]) - half[out], 0.05f) << "a pane clear of its window band";
+      EXPECT_LT(std::abs(p[across]), half[across]) << "a pane within its facade";
+    }
+  }
+}
+
 float peak_torque_nm(const kit::VehicleSettings& s) {
   float peak = 0.0f;
   for (const auto& point : s.torque_curve) peak = std::max(peak, point.second);

@@ -7,6 +7,7 @@ case that needs a first visit takes an origin of its own."""
 import http.server
 import io
 import os
+import socket
 import sys
 import threading
 import urllib.parse
@@ -30,6 +31,16 @@ def developer_page(folder):
 class _Handler(web_server.Handler):
     def __init__(self, request, address, server):
         super().__init__(request, address, server, directory=server.folder)
+
+    # The browser opens connections ahead of its requests; stop() ends them, or an idle one would go
+    # on answering from the stopped server's folder.
+    def setup(self):
+        super().setup()
+        self.server.connections.add(self.connection)
+
+    def finish(self):
+        self.server.connections.discard(self.connection)
+        super().finish()
 
     def send_head(self):
         path = urllib.parse.urlsplit(self.path).path
@@ -64,6 +75,7 @@ class Origin:
         server.daemon_threads = True
         server.folder = folder
         server.requests = self.requests
+        server.connections = set()
         self.port = server.server_address[1]
         self.folder = folder
         self.server = server
@@ -73,6 +85,11 @@ class Origin:
         if self.server:
             self.server.shutdown()
             self.server.server_close()
+            for connection in list(self.server.connections):
+                try:
+                    connection.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
             self.server = None
 
 

@@ -100,10 +100,13 @@ async def test_served(browser, args, failures):
         wasm = next(n for n in names if n.endswith(".wasm"))
         with open(os.path.join(args.dist, wasm), "rb") as f:
             raw = f.read()
-        brotli = os.path.exists(os.path.join(args.dist, wasm + ".br"))
+        brotli = os.path.exists(os.path.join(args.dist, wasm + ".br")) and shutil.which("brotli")
         headers, body = fetch(f"{base}/{wasm}", "gzip, deflate, br" if brotli else "gzip, deflate")
         coding = headers.get("Content-Encoding")
-        same = gzip.decompress(body) == raw if coding == "gzip" else coding == "br" and len(body) < len(raw)
+        if coding == "gzip":
+            same = gzip.decompress(body) == raw
+        else:
+            same = coding == "br" and subprocess.run(["brotli", "-d", "-c"], input=body, capture_output=True).stdout == raw
         failures.check(coding == ("br" if brotli else "gzip") and same and
                        headers.get("Content-Type") == "application/wasm" and
                        "immutable" in headers.get("Cache-Control", "") and len(body) < len(raw) * 0.6,
@@ -245,10 +248,11 @@ async def test_loading_screen(browser, args, failures):
         seen, shot = [], False
         for _ in range(600):
             try:
-                state = await page.evaluate(SCREENS)
+                state = await page.evaluate(f"location.origin === {json.dumps(served.base)} && {SCREENS}")
             except RuntimeError:
                 state = None
-            if state:
+            # Once the page is parsed (before, neither screen exists yet).
+            if state and (state[1] is not None or seen):
                 seen.append(state)
                 if state[0] and 30 <= state[1] <= 70 and not shot and args.shots:
                     await page.screenshot(os.path.join(args.shots, "loading_throttled.png"))
@@ -263,9 +267,9 @@ async def test_loading_screen(browser, args, failures):
                        f"a throttled download shows the loading screen at once and its bar fills "
                        f"({len(between)} steps between 0 and 100: {between[:6]}...)")
         await throttle(page, 0)
-        menu = await page.wait_for(MENU, 120)
-        gone = await page.evaluate("!document.getElementById('loading')")
-        failures.check(bool(menu) and gone, "the loading screen hands over to the game, which reaches the menu")
+        scene = await page.wait_for(SCENE, 120)
+        gone = await page.wait_for("!document.getElementById('loading')", 10)
+        failures.check(bool(scene) and gone, f"the loading screen hands over to the game ({scene})")
     finally:
         await throttle(page, 0)
         await page.open("about:blank")
@@ -313,8 +317,8 @@ async def test_loading_failures(browser, args, failures):
             if blocked:
                 await page.send("Network.setBlockedURLs", urls=[])
                 await page.click(retry["x"], retry["y"])
-                menu = await page.wait_for(MENU, 120)
-                failures.check(bool(menu), "after a failed download, the retry button starts the game")
+                scene = await page.wait_for(SCENE, 120)
+                failures.check(bool(scene), f"after a failed download, the retry button starts the game ({scene})")
     finally:
         await page.send("Network.setBlockedURLs", urls=[])
         await page.open("about:blank")
@@ -338,9 +342,7 @@ def another_build(app, folder):
 async def test_installable_offline(browser, args, failures):
     """After the first visit the game is installable and starts with no network; a new build on the
     server is fetched once, in the background, and is what the start after that runs."""
-    served = origin.Origin(args.dist)
-    page = await browser.page()
-    await page.emulate(devtools.DESKTOP)
+    served, page = await seeded_origin(browser, args.dist)
     work = tempfile.mkdtemp(prefix="parvello-build-")
     try:
         menu = shipped_url(served.base, "--skip-splash")

@@ -187,7 +187,8 @@ Module.parvelloStorage = (function () {
 
   // One copy at a time; a request meanwhile runs once more after it.
   s.request = function (holdTheFrames) {
-    if (Module.parvelloStorageRefused) return;
+    // Another tab writes the store (app/web/shell.js); this one's copy would undo that tab's saves.
+    if (Module.parvelloStorageRefused || Module.parvelloStoreHeldElsewhere) return;
     if (holdTheFrames) holdFrames();
     if (s.busy) {
       s.again = true;

@@ -12,6 +12,7 @@
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/menu/MainMenu.h"
 #include "game/play/CountDown.h"
@@ -119,11 +120,11 @@ TEST_F(Feel, EngineIdlesLowAndQuietAndRevsUpLouderUnderFullThrottle) {
   EXPECT_EQ(voices().started("engine_hum"), 1) << "the loop is pitched, not restarted";
 
   // Off the throttle at speed the overrun layer comes in, and goes once the revs are down.
-  EXPECT_LT(voice("engine_decel")->params.gain, 0.02f);
+  EXPECT_LT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.05f);
   drive({}, 0.5f);
-  EXPECT_GT(voice("engine_decel")->params.gain, 0.05f);
+  EXPECT_GT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.2f);
   drive({0.0f, 0.0f, 0.0f, 1.0f}, 5.0f);
-  EXPECT_LT(voice("engine_decel")->params.gain, 0.02f);
+  EXPECT_LT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.05f);
 
   // The effects volume scales it.
   game::GameSettings half;
@@ -257,7 +258,7 @@ TEST_F(Feel, RaceCountdownBeepsThreeTimesThenGoAndEachNumberPopsIn) {
   frames(2);
   EXPECT_EQ(countdown.label->text, "3");
   EXPECT_GT(countdown.scale(), 1.3f) << "a number appears big";
-  EXPECT_GT(gm().countDown->transform().local_scale.x, 1.3f);
+  EXPECT_GT(gm().countDown->get_component<engine::UiRect>()->scale.x, 1.3f) << "on screen";
   for (engine::Text* o : countdown.outline) EXPECT_EQ(o->text, "3");
   seconds(0.5f);
   EXPECT_FLOAT_EQ(countdown.scale(), 1.0f) << "and settles";
