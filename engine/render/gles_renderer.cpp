@@ -126,7 +126,7 @@ struct GlesRenderer::Gpu {
   std::set<std::uint32_t> failed_variants;
 
   // The device is gone: every name is dropped undeleted, since on the next device the same name
-  // may belong to something else. Each GL object held above is named here.
+  // may belong to something else. A handle added above and left out here would delete one.
   void forget() {
     resources.forget();
     for (auto& [key, p] : mesh_programs) p.id.release();
