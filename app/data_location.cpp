@@ -34,9 +34,14 @@ DataSearch found_or_error(const std::filesystem::path& dir, const std::string& w
 }  // namespace
 
 DataLayout built_layout() {
+#ifdef PARVELLO_SOURCE_DATA_DIR
   return {{PARVELLO_BUILD_APP_DIR, PARVELLO_BUILD_TESTS_DIR, PARVELLO_BUILD_BENCH_DIR},
           PARVELLO_SOURCE_DATA_DIR,
           PARVELLO_INSTALLED_DATA_DIR};
+#else
+  // A packaged build knows only the installed layout.
+  return {{}, {}, PARVELLO_INSTALLED_DATA_DIR};
+#endif
 }
 
 DataSearch locate_game_data(const std::filesystem::path& exe_dir, std::string_view env_value,
@@ -60,5 +65,15 @@ DataSearch search_game_data() {
 }
 
 std::filesystem::path find_game_data() { return search_game_data().dir; }
+
+std::filesystem::path find_window_icon(const std::filesystem::path& game_data) {
+  if (game_data.empty()) return {};
+  for (const std::filesystem::path& icon :
+       {game_data / PARVELLO_INSTALLED_ICON_FROM_DATA, game_data / "../packaging/icons/parvello-64.png"}) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(icon, ec)) return icon.lexically_normal();
+  }
+  return {};
+}
 
 }  // namespace app

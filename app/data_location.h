@@ -34,4 +34,8 @@ DataSearch search_game_data();
 // The found folder, or an empty path.
 std::filesystem::path find_game_data();
 
+// The game's 64 px icon beside the data folder `game_data` (installed, or in the source tree), or
+// an empty path.
+std::filesystem::path find_window_icon(const std::filesystem::path& game_data);
+
 }  // namespace app

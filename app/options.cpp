@@ -29,7 +29,7 @@ std::optional<float> parse_seconds(const std::string& text) {
 
 }  // namespace
 
-std::string version_text() { return "parvello 0.1.0"; }
+std::string version_text() { return "parvello " PARVELLO_VERSION; }
 
 std::string usage_text() {
   return R"(usage: parvello [options]

@@ -49,6 +49,7 @@ Runtime::Runtime(const Options& options) : options_(options) {
   if (!options_.headless) {
     engine::WindowSettings ws;
     ws.settings_dir = dirs.config;
+    ws.icon_file = find_window_icon(game_data_);
     window_ = engine::Window::open(ws, &window_error_);
     // A run that needs the window says why there is none itself.
     if (!window_ && options_.screenshot.empty())

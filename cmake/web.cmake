@@ -45,6 +45,10 @@ parvello_web_library(PkgConfig::SDL2 INCLUDE SDL2 LIBS SDL2)
 parvello_web_library(PkgConfig::BULLET INCLUDE bullet LIBS BulletDynamics BulletCollision LinearMath)
 parvello_web_library(PkgConfig::OPENAL LINK -lopenal)
 parvello_web_library(PkgConfig::GLES LINK -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
+# Debian's libstb is not built for the browser: the parts the game uses are compiled from its headers.
+add_library(parvello_web_stb STATIC ${CMAKE_CURRENT_LIST_DIR}/web_stb.c)
+target_include_directories(parvello_web_stb SYSTEM PUBLIC "${PARVELLO_WEB_PREFIX}/include")
+add_library(PkgConfig::STB ALIAS parvello_web_stb)
 
 # The game: parvello.js + parvello.wasm + parvello.data (the data folder and the fonts);
 # app/web/shell.js runs before the game (storage, the canvas). scripts/web_dist.py makes the page

@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core libfontconfig-dev
   libfreetype-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl1 libgles2 openbox
+  xvfb xauth libgl1-mesa-dri libegl1 libgles2 openbox x11-utils
   sqlite3 glslang-tools
   dpkg-dev debhelper lintian appstream desktop-file-utils
   libicu-dev locales

@@ -35,6 +35,25 @@ std::optional<engine::Key> key_named(const std::string& name) {
   return std::nullopt;
 }
 
+std::optional<engine::PadButton> pad_button_named(const std::string& name) {
+  using engine::PadButton;
+  static const std::pair<const char*, PadButton> names[] = {
+      {"a", PadButton::a},
+      {"b", PadButton::b},
+      {"x", PadButton::x},
+      {"y", PadButton::y},
+      {"start", PadButton::start},
+      {"up", PadButton::dpad_up},
+      {"down", PadButton::dpad_down},
+      {"left", PadButton::dpad_left},
+      {"right", PadButton::dpad_right},
+  };
+  for (const auto& [n, b] : names) {
+    if (name == n) return b;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void add_core_steps(StepRegistry& steps) {
@@ -86,6 +105,16 @@ void add_core_steps(StepRegistry& steps) {
                         c.run_frames(1);
                         return true;
                       }});
+  // A gamepad button: a, b, x, y, start, or a D-pad direction (up, down, left, right).
+  steps.add("press pad", {"press pad BUTTON", 1, 1, [](StepContext& c, const auto& a) {
+                            auto b = pad_button_named(a[0]);
+                            if (!b) return c.fail("unknown pad button '" + a[0] + "'");
+                            c.runtime.input().set_pad_button(*b, true);
+                            c.run_frames(1);
+                            c.runtime.input().set_pad_button(*b, false);
+                            c.run_frames(1);
+                            return true;
+                          }});
   // "on" at the end leaves the keys down (braking or reversing lamps in a picture) until a later
   // hold or press of them lets go.
   steps.add("hold", {"hold KEY [KEY...] SECONDS [on]", 2, 6, [](StepContext& c, const auto& a) {

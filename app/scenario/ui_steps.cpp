@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_find.h"
 
 namespace app {
@@ -45,6 +46,19 @@ void add_ui_steps(StepRegistry& steps) {
                               if (*text != a[1]) return c.fail("'" + a[0] + "' shows \"" + *text + "\"");
                               return true;
                             }});
+  // The control the keyboard and gamepad have reached, its ring showing ("none": no ring shows).
+  steps.add("expect focus", {"expect focus ELEMENT|none", 1, 1, [](StepContext& c, const auto& a) {
+                               engine::Ui* ui = c.eng.get<engine::Ui>();
+                               if (!ui) return c.fail("no UI");
+                               engine::SceneObject* focused = ui->focus_shown() ? ui->focused() : nullptr;
+                               c.seen["focus"] = focused ? focused->name : "";
+                               if (a[0] == "none")
+                                 return focused ? c.fail("the focus shows on " + focused->name) : true;
+                               engine::SceneObject* want = engine::find_element(c.eng, a[0]);
+                               if (!want) return c.fail("no object '" + a[0] + "'");
+                               if (focused != want) return c.fail("the focus is not on '" + a[0] + "'");
+                               return true;
+                             }});
   steps.add("expect visible", {"expect visible ELEMENT", 1, 1, [](StepContext& c, const auto& a) {
                                  if (!engine::is_visible(c.eng, a[0])) return c.fail("'" + a[0] + "' is not visible");
                                  return true;

@@ -97,6 +97,7 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   features.use_settings_screen(build_settings_screen(settings_canvas.object(), features.applier(), options));
 
   GameplayHud hud = build_gameplay_hud(scene, gm, &chase);
+  use_theme_focus_ring(scene);
   scene_fade_in(scene);
   return {&gm, hud.keys};
 }

@@ -656,6 +656,7 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
   apply_sound_settings(scene.engine(), s.audio);
   build(scene, s, v, data_dir);
+  use_theme_focus_ring(scene);
   scene_fade_in(scene);
 }
 

@@ -27,6 +27,13 @@ inline constexpr glm::vec4 kPoliceBlue{0.1f, 0.35f, 0.95f, 1.0f};
 inline constexpr glm::vec4 kPoliceRed{0.92f, 0.12f, 0.15f, 1.0f};
 }  // namespace colour
 
+// The ring around the control the keyboard or gamepad has reached (reference pixels).
+namespace focus {
+inline constexpr glm::vec4 kRing = colour::kGold;
+inline constexpr float kRingWidth = 4.0f;
+inline constexpr float kRingGap = 3.0f;
+}  // namespace focus
+
 // Reference pixels of the 1280x720 canvas.
 namespace shape {
 inline constexpr float kButtonCorner = 16.0f;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_build.h"
 #include "engine/ui/ui_rect.h"
 
@@ -122,6 +124,12 @@ void grow_in_when_shown(engine::SceneObject& object) {
   grow.from_scale = glm::vec2(motion::kGrowFrom);
   auto& animator = object.add_component<engine::Animator>();
   animator.add_state(grow);
+}
+
+void use_theme_focus_ring(engine::Scene& scene) {
+  if (engine::Ui* ui = scene.engine().get<engine::Ui>()) {
+    ui->set_focus_ring({focus::kRing, focus::kRingWidth, focus::kRingGap});
+  }
 }
 
 void scene_fade_in(engine::Scene& scene) {

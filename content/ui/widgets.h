@@ -82,6 +82,8 @@ void fade_in_when_shown(engine::SceneObject& panel);
 // A black cover over every other canvas of `scene` that lifts as the scene opens, so a change of
 // scene fades instead of cutting. It never catches a touch.
 void scene_fade_in(engine::Scene& scene);
+// The keyboard and gamepad focus of the scene's screens wears the theme's ring.
+void use_theme_focus_ring(engine::Scene& scene);
 // Grows `object` in from a fifth of its size, with a slight overshoot, every time it is shown.
 void grow_in_when_shown(engine::SceneObject& object);
 

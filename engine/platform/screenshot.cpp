@@ -1,6 +1,5 @@
 #include "engine/platform/screenshot.h"
 
-#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
 namespace engine {

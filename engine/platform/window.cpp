@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
@@ -36,6 +37,27 @@ std::vector<DisplayArea> usable_display_areas() {
     if (SDL_GetDisplayUsableBounds(i, &r) == 0) areas.push_back({{r.x, r.y}, {r.w, r.h}});
   }
   return areas;
+}
+
+// The icon becomes the window's _NET_WM_ICON on X11.
+void set_window_icon(SDL_Window* window, const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+  // A page has its own icon.
+  (void)window;
+  (void)file;
+#else
+  int w = 0, h = 0, channels = 0;
+  stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  if (!pixels) {
+    log_warning("window: no icon (" + file.string() + " could not be read)");
+    return;
+  }
+  if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32)) {
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+  }
+  stbi_image_free(pixels);
+#endif
 }
 
 }  // namespace
@@ -168,6 +190,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
   // past its box (a phone held upright is narrower than any desktop window).
   SDL_SetWindowMinimumSize(state->window, kMinWindowSize.x, kMinWindowSize.y);
 #endif
+  if (!settings.icon_file.empty()) set_window_icon(state->window, settings.icon_file);
   state->windowed_size = placement.size;
   state->windowed_position = placement.position;
   state->fullscreen = fullscreen;
@@ -248,7 +271,14 @@ void Window::pump_events(Engine& engine, Input& input) {
           if (down && !e.key.repeat) input.press_back();
           break;
         }
-        if (down && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_F11) set_fullscreen(!s.fullscreen);
+        // F11 and Alt+Enter switch full screen; that Enter presses nothing in the game.
+        const bool alt_enter =
+            (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (down && !e.key.repeat && (e.key.keysym.scancode == SDL_SCANCODE_F11 || alt_enter)) {
+          set_fullscreen(!s.fullscreen);
+        }
+        if (alt_enter && down) break;
         if (auto key = key_for_scancode(e.key.keysym.scancode)) input.set_key(*key, down);
         break;
       }

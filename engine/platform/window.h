@@ -39,6 +39,9 @@ struct WindowSettings {
   bool vsync = true;
   bool fullscreen = false;  // true: full screen whatever was remembered
   bool remember_size = true;
+  // A PNG the window manager shows for the window (title bar, task switcher); empty or unreadable:
+  // its own.
+  std::filesystem::path icon_file;
   // Without a display SDL can still render into an invisible window. The game treats that as no
   // display (and runs headless); tests and benchmarks may accept it.
   bool allow_offscreen = false;

@@ -17,90 +17,78 @@ struct Vertex {
   float color[4];
 };
 
-GLuint compile(GLenum stage, const char* source, std::string* error) {
-  GLuint shader = glCreateShader(stage);
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
+GlShader compile(GLenum stage, const char* source, std::string* error) {
+  GlShader shader(glCreateShader(stage));
+  glShaderSource(shader.get(), 1, &source, nullptr);
+  glCompileShader(shader.get());
   GLint ok = GL_FALSE;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  glGetShaderiv(shader.get(), GL_COMPILE_STATUS, &ok);
   if (ok != GL_TRUE) {
     char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    glGetShaderInfoLog(shader.get(), sizeof log, nullptr, log);
     if (error) *error = log;
-    glDeleteShader(shader);
-    return 0;
+    return {};
   }
   return shader;
 }
 
 }  // namespace
 
-GLuint build_program(const char* vert, const char* frag, std::string* error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vert, error);
-  if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, frag, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
+GlProgram build_program(const char* vert, const char* frag, std::string* error) {
+  GlShader vs = compile(GL_VERTEX_SHADER, vert, error);
+  if (!vs) return {};
+  GlShader fs = compile(GL_FRAGMENT_SHADER, frag, error);
+  if (!fs) return {};
+  GlProgram program(glCreateProgram());
+  glAttachShader(program.get(), vs.get());
+  glAttachShader(program.get(), fs.get());
+  glLinkProgram(program.get());
+  // Linked, the shaders go with the program.
+  vs.reset();
+  fs.reset();
   GLint ok = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  glGetProgramiv(program.get(), GL_LINK_STATUS, &ok);
   if (ok != GL_TRUE) {
     char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
+    glGetProgramInfoLog(program.get(), sizeof log, nullptr, log);
     if (error) *error = log;
-    glDeleteProgram(program);
-    return 0;
+    return {};
   }
   return program;
 }
 
 GlResources::GlResources() {
   const std::uint8_t px[4] = {255, 255, 255, 255};
-  glGenTextures(1, &white_);
-  glBindTexture(GL_TEXTURE_2D, white_);
+  white_ = gen_texture();
+  glBindTexture(GL_TEXTURE_2D, white_.get());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
-GlResources::~GlResources() {
-  for (auto& [key, m] : meshes_) {
-    glDeleteVertexArrays(1, &m.vao);
-    glDeleteBuffers(1, &m.vbo);
-    glDeleteBuffers(1, &m.ibo);
-  }
-  for (auto* cache : {&textures_3d_, &textures_2d_}) {
-    for (auto& [key, t] : *cache) glDeleteTextures(1, &t.id);
-  }
-  glDeleteTextures(1, &white_);
-}
-
 void GlResources::forget() {
+  for (auto& [key, m] : meshes_) release_all(m.vao, m.vbo, m.ibo);
+  for (auto* cache : {&textures_3d_, &textures_2d_}) {
+    for (auto& [key, t] : *cache) t.id.release();
+  }
+  white_.release();
   meshes_.clear();
   textures_3d_.clear();
   texture_3d_sources_.clear();
   textures_2d_.clear();
-  white_ = 0;
 }
 
 GpuMesh& GlResources::mesh(const std::shared_ptr<const Mesh>& source) {
   GpuMesh& g = meshes_[source.get()];
   g.last_used = frame_;
-  if (g.vao != 0 && g.version == source->version && !g.source.expired()) {
-    glBindVertexArray(g.vao);
+  if (g.vao && g.version == source->version && !g.source.expired()) {
+    glBindVertexArray(g.vao.get());
     return g;
   }
-  if (g.vao == 0) {
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+  if (!g.vao) {
+    g.vao = gen_vertex_array();
+    g.vbo = gen_buffer();
+    g.ibo = gen_buffer();
   }
   g.version = source->version;
   g.source = source;
@@ -114,11 +102,11 @@ GpuMesh& GlResources::mesh(const std::shared_ptr<const Mesh>& source) {
     const glm::vec4 c = i < m.colors.size() ? m.colors[i] : glm::vec4(1);
     v = {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {c.r, c.g, c.b, c.a}};
   }
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBindVertexArray(g.vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
                GL_STATIC_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.get());
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint32_t)),
                m.indices.data(), GL_STATIC_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(Vertex));
@@ -137,10 +125,10 @@ GpuTexture& GlResources::upload(std::unordered_map<std::uint64_t, GpuTexture>& c
                                 bool repeat_mips) {
   GpuTexture& t = cache[image.id.value()];
   t.last_used = frame_;
-  if (t.id != 0 && t.version == image.version) return t;
-  if (t.id == 0) glGenTextures(1, &t.id);
+  if (t.id && t.version == image.version) return t;
+  if (!t.id) t.id = gen_texture();
   t.version = image.version;
-  glBindTexture(GL_TEXTURE_2D, t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id.get());
   const bool alpha_only = image.channels == 1;
   const std::size_t needed = static_cast<std::size_t>(image.width) * image.height * image.channels;
   const bool ok = image.width > 0 && image.height > 0 && image.pixels.size() >= needed;
@@ -178,22 +166,19 @@ GpuTexture& GlResources::upload(std::unordered_map<std::uint64_t, GpuTexture>& c
 }
 
 GLuint GlResources::texture_3d(const std::shared_ptr<const Image2D>& image) {
-  if (!image) return white_;
+  if (!image) return white();
   texture_3d_sources_[image->id.value()] = image;
-  return upload(textures_3d_, *image, true).id;
+  return upload(textures_3d_, *image, true).id.get();
 }
 
 GLuint GlResources::texture_2d(const Image2D* image) {
-  if (!image) return white_;
-  return upload(textures_2d_, *image, false).id;
+  if (!image) return white();
+  return upload(textures_2d_, *image, false).id.get();
 }
 
 void GlResources::collect() {
   for (auto it = meshes_.begin(); it != meshes_.end();) {
     if (it->second.source.expired() && it->second.last_used + 2 < frame_) {
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      glDeleteBuffers(1, &it->second.ibo);
       it = meshes_.erase(it);
     } else {
       ++it;
@@ -202,7 +187,6 @@ void GlResources::collect() {
   for (auto it = textures_3d_.begin(); it != textures_3d_.end();) {
     auto src = texture_3d_sources_.find(it->first);
     if (src == texture_3d_sources_.end() || src->second.expired()) {
-      glDeleteTextures(1, &it->second.id);
       if (src != texture_3d_sources_.end()) texture_3d_sources_.erase(src);
       it = textures_3d_.erase(it);
     } else {
@@ -211,7 +195,6 @@ void GlResources::collect() {
   }
   for (auto it = textures_2d_.begin(); it != textures_2d_.end();) {
     if (it->second.last_used + kOverlayTextureIdleFrames < frame_) {
-      glDeleteTextures(1, &it->second.id);
       it = textures_2d_.erase(it);
     } else {
       ++it;

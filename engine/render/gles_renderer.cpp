@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <utility>
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -32,13 +33,13 @@ const char* find_source(const char* name) {
 }  // namespace
 
 struct MeshProgram {
-  GLuint id = 0;
+  GlProgram id;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
       shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color, gloss,
       shadow_texel, shadow_taps, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
-    auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
+    auto u = [this](const char* n) { return glGetUniformLocation(id.get(), n); };
     view_proj = u("u_view_proj");
     shadow_vp = u("u_shadow_vp");
     color = u("u_color");
@@ -82,29 +83,33 @@ struct GlesRenderer::Gpu {
   GlResources resources;
   std::map<std::uint32_t, MeshProgram> mesh_programs;  // by features | light count << 8
   std::uint64_t view_stamp = 0;
-  GLuint shadow_program = 0;
+  GlProgram shadow_program;
   GLint shadow_vp = -1;
-  GLuint sky_program = 0;
+  GlProgram sky_program;
   GLint sky_inv_vp = -1, sky_zenith = -1, sky_horizon = -1, sky_ground = -1, sky_exposure = -1;
   bool sky_located = false;  // the uniforms are looked up on the built program, never on program 0
-  GLuint overlay_program = 0;
+  GlProgram overlay_program;
   GLint overlay_screen = -1, overlay_screen_frag = -1, overlay_tex = -1;
-  GLuint empty_vao = 0;
-  GLuint instance_buffer = 0;
+  GlVertexArray empty_vao;
+  GlBuffer instance_buffer;
   std::size_t instance_capacity = 0;
-  GLuint overlay_vao = 0, overlay_vbo = 0, overlay_ibo = 0;
+  GlVertexArray overlay_vao;
+  GlBuffer overlay_vbo, overlay_ibo;
   std::size_t overlay_quad_capacity = 0;
-  GLuint shadow_fbo = 0, shadow_tex = 0;
-  GLuint kept_shadow_fbo = 0, kept_shadow_tex = 0;  // the static casters' depth, kept between frames
+  GlFramebuffer shadow_fbo;
+  GlTexture shadow_tex;
+  GlFramebuffer kept_shadow_fbo;  // the static casters' depth, kept between frames
+  GlTexture kept_shadow_tex;
   bool kept_shadow_drawn = false;                   // holds the planner's kept frame
   int shadow_size = 0;                              // of the shadow map made
   int shadow_size_in_use = 0;                       // of this frame's shadow passes
   GLuint scene_target = 0;  // this frame's: the window, or scene_fbo when scaled or multisampled
-  GLuint scene_fbo = 0, scene_color = 0, scene_depth = 0;
+  GlFramebuffer scene_fbo;
+  GlRenderbuffer scene_color, scene_depth;
   glm::ivec2 scene_fbo_size{0};
-  GLuint scene_tex = 0;  // the scene's colour when it is smoothed on its way to the window
+  GlTexture scene_tex;  // the scene's colour when it is smoothed on its way to the window
   bool scene_fbo_textured = false;
-  GLuint edge_program = 0;
+  GlProgram edge_program;
   GLint edge_scene = -1, edge_texel = -1;
   bool edge_failed = false;
   std::vector<glm::mat4> instance_data;
@@ -119,31 +124,21 @@ struct GlesRenderer::Gpu {
   bool shadow_target_failed = false;
   bool scene_target_failed = false;
   std::set<std::uint32_t> failed_variants;
+
+  // The device is gone: every name is dropped undeleted, since on the next device the same name
+  // may belong to something else. A handle added above and left out here would delete one.
+  void forget() {
+    resources.forget();
+    for (auto& [key, p] : mesh_programs) p.id.release();
+    release_all(shadow_program, sky_program, overlay_program, edge_program, empty_vao, instance_buffer, overlay_vao,
+                overlay_vbo, overlay_ibo, shadow_fbo, shadow_tex, kept_shadow_fbo, kept_shadow_tex, scene_fbo,
+                scene_color, scene_depth, scene_tex);
+  }
 };
 
 GlesRenderer::GlesRenderer() : gpu_(std::make_unique<Gpu>()) {}
 
-GlesRenderer::~GlesRenderer() {
-  Gpu& g = *gpu_;
-  for (auto& [key, p] : g.mesh_programs) glDeleteProgram(p.id);
-  glDeleteProgram(g.shadow_program);
-  glDeleteProgram(g.sky_program);
-  glDeleteProgram(g.overlay_program);
-  glDeleteVertexArrays(1, &g.empty_vao);
-  glDeleteVertexArrays(1, &g.overlay_vao);
-  glDeleteBuffers(1, &g.instance_buffer);
-  glDeleteBuffers(1, &g.overlay_vbo);
-  glDeleteBuffers(1, &g.overlay_ibo);
-  glDeleteFramebuffers(1, &g.shadow_fbo);
-  glDeleteTextures(1, &g.shadow_tex);
-  glDeleteFramebuffers(1, &g.kept_shadow_fbo);
-  glDeleteTextures(1, &g.kept_shadow_tex);
-  glDeleteFramebuffers(1, &g.scene_fbo);
-  glDeleteRenderbuffers(1, &g.scene_color);
-  glDeleteRenderbuffers(1, &g.scene_depth);
-  glDeleteTextures(1, &g.scene_tex);
-  glDeleteProgram(g.edge_program);
-}
+GlesRenderer::~GlesRenderer() = default;
 
 std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   GLint major = 0;
@@ -159,7 +154,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
 }
 
 bool GlesRenderer::recreate_device(std::string* error) {
-  gpu_->resources.forget();
+  gpu_->forget();
   gpu_ = std::make_unique<Gpu>();
   planner_.forget_static();
   return build_device(error);
@@ -175,18 +170,18 @@ bool GlesRenderer::build_device(std::string* error) {
     if (error) *error = "shader build failed: " + why;
     return false;
   }
-  g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
-  g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
+  g.overlay_screen = glGetUniformLocation(g.overlay_program.get(), "u_screen");
+  g.overlay_tex = glGetUniformLocation(g.overlay_program.get(), "u_tex");
 
-  glGenVertexArrays(1, &g.empty_vao);
-  glGenBuffers(1, &g.instance_buffer);
+  g.empty_vao = gen_vertex_array();
+  g.instance_buffer = gen_buffer();
 
-  glGenVertexArrays(1, &g.overlay_vao);
-  glGenBuffers(1, &g.overlay_vbo);
-  glGenBuffers(1, &g.overlay_ibo);
-  glBindVertexArray(g.overlay_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.overlay_ibo);
+  g.overlay_vao = gen_vertex_array();
+  g.overlay_vbo = gen_buffer();
+  g.overlay_ibo = gen_buffer();
+  glBindVertexArray(g.overlay_vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo.get());
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.overlay_ibo.get());
   const auto stride = static_cast<GLsizei>(sizeof(OverlayVertex));
   for (GLuint i = 0; i < 4; ++i) glEnableVertexAttribArray(i);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, pos)));
@@ -206,7 +201,7 @@ MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights
   p.id = build_program(find_source("mesh.vert"), frag.c_str(), error);
   if (!p.id) return nullptr;
   p.locate();
-  return &gpu_->mesh_programs.emplace(key, p).first->second;
+  return &gpu_->mesh_programs.emplace(key, std::move(p)).first->second;
 }
 
 MeshProgram* GlesRenderer::mesh_program(std::uint32_t features, int lights) {
@@ -223,22 +218,22 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
   std::string why;
   if (shadows && !g.shadow_program && !g.shadow_failed) {
     g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
-    g.shadow_failed = g.shadow_program == 0;
+    g.shadow_failed = !g.shadow_program;
     if (g.shadow_failed) log_error("shadow shader failed: " + why);
-    if (g.shadow_program) g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
+    if (g.shadow_program) g.shadow_vp = glGetUniformLocation(g.shadow_program.get(), "u_shadow_vp");
   }
   if (sky && !g.sky_program && !g.sky_failed) {
     g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
-    g.sky_failed = g.sky_program == 0;
+    g.sky_failed = !g.sky_program;
     if (g.sky_failed) log_error("sky shader failed: " + why);
   }
   if (sky && g.sky_program && !g.sky_located) {
     g.sky_located = true;
-    g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
-    g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
-    g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
-    g.sky_ground = glGetUniformLocation(g.sky_program, "u_ground");
-    g.sky_exposure = glGetUniformLocation(g.sky_program, "u_exposure");
+    g.sky_inv_vp = glGetUniformLocation(g.sky_program.get(), "u_inv_view_proj");
+    g.sky_zenith = glGetUniformLocation(g.sky_program.get(), "u_zenith");
+    g.sky_horizon = glGetUniformLocation(g.sky_program.get(), "u_horizon");
+    g.sky_ground = glGetUniformLocation(g.sky_program.get(), "u_ground");
+    g.sky_exposure = glGetUniformLocation(g.sky_program.get(), "u_exposure");
   }
   return (!shadows || g.shadow_program) && (!sky || g.sky_program);
 }
@@ -258,11 +253,11 @@ bool framebuffer_complete(const char* target) {
 
 // A depth-only target of size x size texels; compare sampling when it is read as the shadow map.
 // False when the driver cannot draw to it.
-bool make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
-  if (tex != 0) glDeleteTextures(1, &tex);
-  if (fbo == 0) glGenFramebuffers(1, &fbo);
-  glGenTextures(1, &tex);
-  glBindTexture(GL_TEXTURE_2D, tex);
+bool make_depth_target(GlFramebuffer& fbo, GlTexture& tex, int size, bool compare) {
+  tex.reset();
+  if (!fbo) fbo = gen_framebuffer();
+  tex = gen_texture();
+  glBindTexture(GL_TEXTURE_2D, tex.get());
   glTexStorage2D(GL_TEXTURE_2D, 1, GL_DEPTH_COMPONENT24, size, size);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, compare ? GL_LINEAR : GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, compare ? GL_LINEAR : GL_NEAREST);
@@ -272,8 +267,8 @@ bool make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo.get());
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex.get(), 0);
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
@@ -286,7 +281,7 @@ bool make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
 
 void GlesRenderer::ensure_shadow_map(int size) {
   Gpu& g = *gpu_;
-  if (g.shadow_tex != 0 && g.shadow_size == size) return;
+  if (g.shadow_tex && g.shadow_size == size) return;
   g.shadow_size = size;
   const bool complete = make_depth_target(g.shadow_fbo, g.shadow_tex, size, true) &&
                         make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
@@ -373,11 +368,11 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   const bool offscreen = begin_scene(scene_size, scaled || smooth, smooth);
   for (const CameraView& view : planner_.views()) {
     ViewPass pass{view};
-    pass.shadowed = view.shadow_pass && g.shadow_program != 0 && !g.shadow_target_failed;
+    pass.shadowed = view.shadow_pass && g.shadow_program && !g.shadow_target_failed;
     if (pass.shadowed) shadow_pass(view);
     begin_view(pass);
     opaque_pass(pass);
-    if (view.draw_sky && g.sky_program != 0) sky_pass(pass);
+    if (view.draw_sky && g.sky_program) sky_pass(pass);
     blended_pass(pass);
   }
   glDisable(GL_SCISSOR_TEST);
@@ -404,7 +399,7 @@ void GlesRenderer::upload_instances() {
     g.group_offsets.push_back(g.instance_data.size());
     g.instance_data.insert(g.instance_data.end(), group.models.begin(), group.models.end());
   }
-  glBindBuffer(GL_ARRAY_BUFFER, g.instance_buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, g.instance_buffer.get());
   if (g.instance_data.size() > g.instance_capacity) {
     g.instance_capacity = std::max<std::size_t>(g.instance_data.size() * 2, 256);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.instance_capacity * sizeof(glm::mat4)), nullptr,
@@ -423,33 +418,33 @@ bool GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
   Gpu& g = *gpu_;
   if (offscreen && g.scene_target_failed) offscreen = false;
   if (offscreen) {
-    if (g.scene_fbo == 0) {
-      glGenFramebuffers(1, &g.scene_fbo);
-      glGenRenderbuffers(1, &g.scene_color);
-      glGenRenderbuffers(1, &g.scene_depth);
-      glGenTextures(1, &g.scene_tex);
+    if (!g.scene_fbo) {
+      g.scene_fbo = gen_framebuffer();
+      g.scene_color = gen_renderbuffer();
+      g.scene_depth = gen_renderbuffer();
+      g.scene_tex = gen_texture();
     }
     if (g.scene_fbo_size != scene_size || g.scene_fbo_textured != textured) {
-      glBindFramebuffer(GL_FRAMEBUFFER, g.scene_fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, g.scene_fbo.get());
       if (textured) {
         // A texture the edge pass reads; remade at each size (immutable storage).
-        glDeleteTextures(1, &g.scene_tex);
-        glGenTextures(1, &g.scene_tex);
-        glBindTexture(GL_TEXTURE_2D, g.scene_tex);
+        g.scene_tex.reset();
+        g.scene_tex = gen_texture();
+        glBindTexture(GL_TEXTURE_2D, g.scene_tex.get());
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, scene_size.x, scene_size.y);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.scene_tex, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, g.scene_tex.get(), 0);
       } else {
-        glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color);
+        glBindRenderbuffer(GL_RENDERBUFFER, g.scene_color.get());
         glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, scene_size.x, scene_size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, g.scene_color.get());
       }
-      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, g.scene_depth.get());
       glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, scene_size.x, scene_size.y);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth.get());
       g.scene_fbo_size = scene_size;
       g.scene_fbo_textured = textured;
       if (!framebuffer_complete("scene")) {
@@ -466,7 +461,7 @@ bool GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
   ensure_scene_programs(any_shadows, any_sky);
   g.shadow_size_in_use = shadow_map_size_in_use();
   if (any_shadows) ensure_shadow_map(g.shadow_size_in_use);
-  g.scene_target = offscreen ? g.scene_fbo : 0;
+  g.scene_target = offscreen ? g.scene_fbo.get() : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, scene_size.x, scene_size.y);
@@ -492,7 +487,7 @@ void GlesRenderer::draw_group(std::size_t index) {
   Gpu& g = *gpu_;
   const InstanceGroup& group = planner_.instance_groups()[index];
   g.resources.mesh(group.mesh_owner);
-  set_instance_attributes(g.instance_buffer, g.group_offsets[index]);
+  set_instance_attributes(g.instance_buffer.get(), g.group_offsets[index]);
   const SubMesh sm = group.mesh->submesh(group.submesh);
   glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sm.index_count), GL_UNSIGNED_INT,
                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(sm.first_index) * sizeof(std::uint32_t)),
@@ -516,10 +511,10 @@ void GlesRenderer::shadow_pass(const CameraView& view) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(g.shadow_program);
+  glUseProgram(g.shadow_program.get());
   glUniformMatrix4fv(g.shadow_vp, 1, GL_FALSE, glm::value_ptr(view.shadow_view_projection));
   if (draw_static_casters) {
-    glBindFramebuffer(GL_FRAMEBUFFER, kept ? g.kept_shadow_fbo : g.shadow_fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept ? g.kept_shadow_fbo.get() : g.shadow_fbo.get());
     glClear(GL_DEPTH_BUFFER_BIT);
     const auto& batches = planner_.static_batches();
     for (std::size_t i = 0; i < batches.size(); ++i) {
@@ -528,11 +523,11 @@ void GlesRenderer::shadow_pass(const CameraView& view) {
     if (kept) g.kept_shadow_drawn = true;
   }
   if (kept) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.kept_shadow_fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g.kept_shadow_fbo.get());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.shadow_fbo.get());
     glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadow_fbo.get());
   const auto& groups = planner_.instance_groups();
   for (std::size_t gi = 0; gi < groups.size(); ++gi) {
     const InstanceGroup& group = groups[gi];
@@ -588,7 +583,7 @@ void GlesRenderer::begin_view(ViewPass& pass) {
   pass.sun_dir = sun.present ? glm::normalize(sun.direction) : glm::vec3(0, -1, 0);
   ++g.view_stamp;
   glActiveTexture(GL_TEXTURE2);
-  glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
+  glBindTexture(GL_TEXTURE_2D, g.shadow_tex.get());
   pass.current = nullptr;
 }
 
@@ -598,7 +593,7 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
   if (!found || found == pass.current) return found;
   pass.current = found;
   MeshProgram& p = *found;
-  glUseProgram(p.id);
+  glUseProgram(p.id.get());
   if (p.view_stamp == g.view_stamp) return found;
   p.view_stamp = g.view_stamp;
   const CameraView& view = pass.view;
@@ -688,7 +683,7 @@ void GlesRenderer::opaque_pass(ViewPass& pass) {
 void GlesRenderer::sky_pass(ViewPass& pass) {
   Gpu& g = *gpu_;
   const MaterialFields& sky = settings_.sky->fields();
-  glUseProgram(g.sky_program);
+  glUseProgram(g.sky_program.get());
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -697,7 +692,7 @@ void GlesRenderer::sky_pass(ViewPass& pass) {
   glUniform3fv(g.sky_horizon, 1, glm::value_ptr(sky.sky_horizon));
   glUniform3fv(g.sky_ground, 1, glm::value_ptr(sky.sky_ground));
   glUniform1f(g.sky_exposure, sky.exposure);
-  glBindVertexArray(g.empty_vao);
+  glBindVertexArray(g.empty_vao.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
   pass.current = nullptr;
@@ -724,7 +719,7 @@ void GlesRenderer::blended_pass(ViewPass& pass) {
 
 // Scales the offscreen scene up to the window.
 void GlesRenderer::present_scene(glm::ivec2 scene_size, glm::ivec2 window) {
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_fbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gpu_->scene_fbo.get());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, scene_size.x, scene_size.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -732,16 +727,16 @@ void GlesRenderer::present_scene(glm::ivec2 scene_size, glm::ivec2 window) {
 
 bool GlesRenderer::ensure_edge_program() {
   Gpu& g = *gpu_;
-  if (g.edge_program || g.edge_failed) return g.edge_program != 0;
+  if (g.edge_program || g.edge_failed) return static_cast<bool>(g.edge_program);
   std::string why;
   g.edge_program = build_program(find_source("edge.vert"), find_source("edge.frag"), &why);
-  g.edge_failed = g.edge_program == 0;
+  g.edge_failed = !g.edge_program;
   if (g.edge_failed) {
     log_error("edge smoothing shader failed, drawing without it: " + why);
     return false;
   }
-  g.edge_scene = glGetUniformLocation(g.edge_program, "u_scene");
-  g.edge_texel = glGetUniformLocation(g.edge_program, "u_texel");
+  g.edge_scene = glGetUniformLocation(g.edge_program.get(), "u_scene");
+  g.edge_texel = glGetUniformLocation(g.edge_program.get(), "u_texel");
   return true;
 }
 
@@ -753,12 +748,12 @@ void GlesRenderer::smooth_scene(glm::ivec2 scene_size) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  glUseProgram(g.edge_program);
+  glUseProgram(g.edge_program.get());
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, g.scene_tex);
+  glBindTexture(GL_TEXTURE_2D, g.scene_tex.get());
   glUniform1i(g.edge_scene, 0);
   glUniform2f(g.edge_texel, 1.0f / static_cast<float>(scene_size.x), 1.0f / static_cast<float>(scene_size.y));
-  glBindVertexArray(g.empty_vao);
+  glBindVertexArray(g.empty_vao.get());
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
   glEnable(GL_DEPTH_TEST);
@@ -786,8 +781,8 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
       g.overlay_vertices[k].uv[1] = uv.y;
     }
   }
-  glBindVertexArray(g.overlay_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo);
+  glBindVertexArray(g.overlay_vao.get());
+  glBindBuffer(GL_ARRAY_BUFFER, g.overlay_vbo.get());
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.overlay_vertices.size() * sizeof(OverlayVertex)),
                g.overlay_vertices.data(), GL_STREAM_DRAW);
   if (overlay.quads.size() > g.overlay_quad_capacity) {
@@ -800,7 +795,7 @@ void GlesRenderer::overlay_pass(const DrawList2D& overlay, glm::ivec2 window) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
   }
-  glUseProgram(g.overlay_program);
+  glUseProgram(g.overlay_program.get());
   glUniform2f(g.overlay_screen, static_cast<float>(window.x), static_cast<float>(window.y));
   glUniform1i(g.overlay_tex, 0);
   glDisable(GL_DEPTH_TEST);

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#define STB_RECT_PACK_IMPLEMENTATION
 #include <stb/stb_rect_pack.h>
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
 #include "engine/ui/font.h"

@@ -1,13 +1,17 @@
 #include "engine/ui/ui.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_behaviour.h"
 
 namespace engine {
@@ -66,6 +70,9 @@ void Ui::scene_unloading(Scene& /*scene*/) {
     if (UiBehaviour* t = p.press_target.get()) t->on_pointer_cancel(p.touch_id);
   }
   pointers_.clear();
+  focused_ = nullptr;
+  focus_shown_ = false;
+  focus_navigation_ = true;
 }
 
 std::vector<Canvas*> Ui::sorted_canvases() const {
@@ -158,6 +165,7 @@ void Ui::build_draw_list() {
       if (b->enabled()) b->build_quads(ctx);
     }
   }
+  add_focus_ring();
   if (font_->builtin()) add_missing_font_notice();
 }
 
@@ -256,6 +264,106 @@ bool Ui::touch_captured(int touch_id) const {
 void Ui::before_frame() {
   if (!laid_out_) layout();
   route_touches();
+  navigate_focus();
+}
+
+void Ui::set_focused(SceneObject* control) {
+  focused_ = control;
+  focus_shown_ = control != nullptr;
+}
+
+void Ui::set_focus_navigation(bool on) {
+  focus_navigation_ = on;
+  if (!on) focus_shown_ = false;
+}
+
+std::vector<UiRect*> Ui::focusable() {
+  std::vector<UiRect*> out;
+  for (const Drawn& d : drawn_) {
+    // Buttons and toggles: what a press works. A slider's press sets a value, not a choice.
+    bool control = false;
+    for (UiBehaviour* b : d.rect->behaviours()) {
+      control = control || (b->enabled() && (dynamic_cast<Button*>(b) || dynamic_cast<Toggle*>(b)));
+    }
+    glm::vec2 centre{0.0f};
+    TapResult why = TapResult::done;
+    if (control && d.blocks && reachable_control(*d.rect, centre, why)) out.push_back(d.rect);
+  }
+  return out;
+}
+
+void Ui::navigate_focus() {
+  const Input* input = engine_.get<Input>();
+  if (!input) return;
+  for (const Touch& t : input->touches()) {
+    if (t.phase == TouchPhase::began) focus_shown_ = false;  // a pointer took over
+  }
+  if (!focus_navigation_) return;
+  if (focus_shown_) {
+    // The focused control went (its panel closed, a dialog covers it): the ring moves to the first
+    // control there is now, so the keys go on from there.
+    const std::vector<UiRect*> now = focusable();
+    if (std::none_of(now.begin(), now.end(), [&](UiRect* r) { return &r->object() == focused_.get(); })) {
+      std::vector<UiBox> boxes;
+      for (UiRect* r : now) boxes.push_back(r->box_px());
+      const int first = first_in_reading_order(boxes);
+      // With none, the ring waits for the next control to show up (a dialog opening).
+      focused_ = first >= 0 ? &now[static_cast<std::size_t>(first)]->object() : nullptr;
+    }
+  }
+  std::optional<FocusDirection> move;
+  const std::pair<Key, PadButton> arrows[] = {{Key::up, PadButton::dpad_up},
+                                              {Key::down, PadButton::dpad_down},
+                                              {Key::left, PadButton::dpad_left},
+                                              {Key::right, PadButton::dpad_right}};
+  for (int i = 0; i < 4; ++i) {
+    if (input->key_pressed(arrows[i].first) || input->pad_button_pressed(arrows[i].second)) {
+      move = static_cast<FocusDirection>(i);
+    }
+  }
+  const bool press = input->key_pressed(Key::enter) || input->pad_button_pressed(PadButton::a);
+  if (!move && !press) return;
+  const std::vector<UiRect*> controls = focusable();
+  std::vector<UiBox> boxes;
+  int current = -1;
+  for (UiRect* r : controls) {
+    if (&r->object() == focused_.get()) current = static_cast<int>(boxes.size());
+    boxes.push_back(r->box_px());
+  }
+  if (move) {
+    // The first move only shows where the focus is (or puts it on the first control).
+    int next = current;
+    if (current < 0) {
+      next = first_in_reading_order(boxes);
+    } else if (focus_shown()) {
+      next = nearest_in_direction(boxes[static_cast<std::size_t>(current)], boxes, *move);
+      if (next < 0) next = current;
+    }
+    if (next >= 0) set_focused(&controls[static_cast<std::size_t>(next)]->object());
+    return;
+  }
+  // Enter and A press the focus only while its ring shows, so they never act on a control unseen.
+  if (current >= 0 && focus_shown()) tap(*controls[static_cast<std::size_t>(current)]);
+}
+
+void Ui::add_focus_ring() {
+  if (!focus_shown()) return;
+  const UiRect* r = rect_of(*focused_);
+  if (!r || !r->active_and_enabled() || r->effective_alpha() <= 0.001f) return;
+  const float scale = r->scale_px_ > 0.0f ? r->scale_px_ : 1.0f;
+  const float w = focus_ring_.width_px * scale, gap = focus_ring_.gap_px * scale;
+  const glm::vec2 lo = r->box_px().min - glm::vec2(gap + w), hi = r->box_px().max + glm::vec2(gap + w);
+  const auto bar = [&](glm::vec2 a, glm::vec2 b) {
+    Quad2D q;
+    q.min_px = a;
+    q.max_px = b;
+    q.color = focus_ring_.colour;
+    draw_list_.quads.push_back(q);
+  };
+  bar(lo, {hi.x, lo.y + w});
+  bar({lo.x, hi.y - w}, hi);
+  bar({lo.x, lo.y + w}, {lo.x + w, hi.y - w});
+  bar({hi.x - w, lo.y + w}, {hi.x, hi.y - w});
 }
 
 void Ui::after_update() {
@@ -347,11 +455,9 @@ void Ui::route_touches() {
   });
 }
 
-Ui::TapResult Ui::tap(UiRect& element) {
-  layout();
-  if (!element.laid_out() || !element.active_and_enabled() || element.effective_alpha() <= 0.001f) {
-    return TapResult::not_visible;
-  }
+UiBehaviour* Ui::reachable_control(UiRect& element, glm::vec2& centre, TapResult& why) const {
+  why = TapResult::not_visible;
+  if (!element.laid_out() || !element.active_and_enabled() || element.effective_alpha() <= 0.001f) return nullptr;
   UiBehaviour* control = nullptr;
   for (UiBehaviour* b : element.behaviours()) {
     if (b->enabled() && b->takes_press()) {
@@ -359,8 +465,9 @@ Ui::TapResult Ui::tap(UiRect& element) {
       break;
     }
   }
-  if (!control) return TapResult::not_interactable;
-  if (Selectable* s = control->as_selectable(); s && !s->interactable) return TapResult::not_interactable;
+  why = TapResult::not_interactable;
+  if (!control) return nullptr;
+  if (Selectable* s = control->as_selectable(); s && !s->interactable) return nullptr;
   // Tap the middle of the part that shows (a button half scrolled out of its list).
   glm::vec4 clip = kNoClip;
   for (const Drawn& d : drawn_) {
@@ -371,10 +478,21 @@ Ui::TapResult Ui::tap(UiRect& element) {
   const UiBox& box = element.box_px();
   const glm::vec2 lo = glm::max(box.min, glm::vec2(clip.x, clip.y));
   const glm::vec2 hi = glm::min(box.max, glm::vec2(clip.z, clip.w));
-  if (hi.x <= lo.x || hi.y <= lo.y) return TapResult::not_visible;
-  const glm::vec2 centre = (lo + hi) * 0.5f;
-  const UiHit hit = hit_test(centre);
-  if (hit.press_target != control) return TapResult::blocked;
+  why = TapResult::not_visible;
+  if (hi.x <= lo.x || hi.y <= lo.y) return nullptr;
+  centre = (lo + hi) * 0.5f;
+  why = TapResult::blocked;
+  if (hit_test(centre).press_target != control) return nullptr;
+  why = TapResult::done;
+  return control;
+}
+
+Ui::TapResult Ui::tap(UiRect& element) {
+  layout();
+  glm::vec2 centre{0.0f};
+  TapResult why = TapResult::done;
+  UiBehaviour* control = reachable_control(element, centre, why);
+  if (!control) return why;
   if (control->as_selectable()) selected_ = &control->object();
   const PointerEvent e{kSyntheticTouch, centre, centre, glm::vec2(0.0f), true};
   control->on_pointer_down(e);

@@ -5,7 +5,14 @@
 // draws over the 3D scene (headless runs build it as well).
 //
 // Frame: before_frame routes this frame's touches using the last layout (so click listeners run
-// before the components' on_update); after_update lays out again and rebuilds the draw list.
+// before the components' on_update), then the keyboard's and gamepad's focus moves; after_update
+// lays out again and rebuilds the draw list.
+//
+// Focus: every menu can be driven without a pointer. The arrows or the D-pad move the focus between
+// the controls a tap could reach now (visible, interactable, not covered: what a modal dialog
+// leaves), to the nearest one that way (engine/ui/focus_navigation.h); Enter or the pad's A presses
+// the focused one as a tap would. Escape and B stay the back key. A ring shows the focus from the
+// first move until the next touch. A screen where the arrows drive (a level) switches it off.
 //
 // Construct it once after Input is provided; it provides itself and registers as a system:
 //   engine::Ui ui(engine);
@@ -19,6 +26,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/ref.h"
 #include "engine/render/draw2d.h"
+#include "engine/ui/focus_navigation.h"
 #include "engine/ui/ui_rect.h"
 
 namespace engine {
@@ -57,6 +65,17 @@ class Ui : public System {
   SceneObject* selected() const { return selected_.get(); }
   void set_selected(SceneObject* object) { selected_ = object; }
 
+  // The control the keyboard and gamepad act on, and whether its ring shows.
+  SceneObject* focused() const { return focused_.get(); }
+  bool focus_shown() const { return focus_shown_ && focused_; }
+  void set_focused(SceneObject* control);
+  // Off while the arrows and Enter belong to something else (driving); on again at each scene.
+  void set_focus_navigation(bool on);
+  bool focus_navigation() const { return focus_navigation_; }
+  void set_focus_ring(const FocusRing& ring) { focus_ring_ = ring; }
+  // The controls the focus can move to now, in draw order.
+  std::vector<UiRect*> focusable();
+
   UiHit hit_test(glm::vec2 position_px) const;
 
   // The smallest touch area of a control (a Selectable), in points (Input::pixels_per_point): a
@@ -94,6 +113,11 @@ class Ui : public System {
   };
 
   void route_touches();
+  void navigate_focus();
+  void add_focus_ring();
+  // The control taking presses on `element`, when a tap at the middle of its visible part would reach
+  // it (centre set); nullptr otherwise, with why in `why`.
+  UiBehaviour* reachable_control(UiRect& element, glm::vec2& centre, TapResult& why) const;
   void cancel_hidden_pointers();
   void layout_canvas(Canvas& canvas, glm::vec2 window_px);
   void layout_children(SceneObject& parent, const UiBox& parent_box, float scale_px, float alpha, glm::vec4 clip,
@@ -120,6 +144,10 @@ class Ui : public System {
   std::vector<Drawn> drawn_;
   std::vector<Pointer> pointers_;
   Ref<SceneObject> selected_;
+  Ref<SceneObject> focused_;
+  bool focus_shown_ = false;  // the keys have moved the focus since the last touch
+  bool focus_navigation_ = true;
+  FocusRing focus_ring_;
   bool laid_out_ = false;
   float min_touch_points_ = 0.0f;
 };

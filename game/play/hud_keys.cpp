@@ -4,12 +4,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
+#include "engine/ui/ui.h"
 #include "game/play/GameManager.h"
 #include "kit/vehicle_camera.h"
 
 namespace game {
 
-void HudKeys::on_start() { input_ = engine().get<engine::Input>(); }
+void HudKeys::on_start() {
+  input_ = engine().get<engine::Input>();
+  ui_ = engine().get<engine::Ui>();
+}
 
 void HudKeys::on_update() {
   if (driving_controls) {
@@ -19,7 +23,11 @@ void HudKeys::on_update() {
   }
   const engine::Input* input = input_;
   if (!input || !manager) return;
-  if (input->key_pressed(engine::Key::enter)) {
+  // While driving the arrows steer; in a panel they move the focus, and Enter presses the focused
+  // button once its ring shows (else the panel's main button).
+  const bool driving_now = driving_controls ? driving_controls->active_self() : true;
+  if (ui_) ui_->set_focus_navigation(!driving_now);
+  if (input->key_pressed(engine::Key::enter) && !(ui_ && ui_->focus_shown())) {
     for (const Primary& p : primaries) {
       if (p.panel && p.panel->active_in_hierarchy() && p.button && p.button->object().active_in_hierarchy() &&
           p.button->interactable) {

@@ -9,6 +9,7 @@
 
 namespace engine {
 class Input;
+class Ui;
 class Button;
 class SceneObject;
 }  // namespace engine
@@ -40,6 +41,7 @@ class HudKeys : public engine::Component {
  private:
   // Input is a system of the run: it outlives every scene, so it is looked up once.
   const engine::Input* input_ = nullptr;
+  engine::Ui* ui_ = nullptr;
 };
 
 }  // namespace game

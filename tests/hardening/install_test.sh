@@ -2,17 +2,22 @@
 # Installs the build into a scratch prefix and runs the installed game from / with no hint of where
 # its data is: the binary, the data, the desktop entry and the icons are where a desktop expects
 # them, and the installed copy reads its own data.
-# Usage: install_test.sh BUILD_DIR
+# Usage: install_test.sh BUILD_DIR VERSION SOURCE_DIR BINDIR DATADIR (the build's install layout:
+# bin and share, or games and share/games as the package has it)
 set -euo pipefail
 build=${1:?build dir}
+expected_version=${2:?version}
+source=${3:?source dir}
+bindir=${4:?bindir}
+datadir=${5:?datadir}
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/parvello-install-XXXXXX")
 trap 'rm -rf "$prefix"' EXIT
 fail() { echo "install test: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/parvello share/parvello/data/vehicles.json share/parvello/data/levels/level_00.json \
-         share/applications/parvello.desktop share/metainfo/parvello.metainfo.xml share/man/man6/parvello.6 \
+for f in "$bindir/parvello" "$datadir/parvello/data/vehicles.json" "$datadir/parvello/data/levels/level_00.json" \
+         share/applications/parvello.desktop share/metainfo/org.parvello.parvello.metainfo.xml share/man/man6/parvello.6 \
          share/doc/parvello/LICENSE share/doc/parvello/THIRD_PARTY.md; do
   [[ -e "$prefix/$f" ]] || fail "missing $f"
 done
@@ -24,7 +29,7 @@ for size in 16 24 32 48 64 128 192 256 512; do
     || fail "the ${size} px icon has another size"
 done
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$prefix/share/metainfo/parvello.metainfo.xml" >/dev/null \
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.parvello.parvello.metainfo.xml" >/dev/null \
     || fail "the metainfo file is not valid"
 fi
 grep -q '^Exec=parvello$' "$prefix/share/applications/parvello.desktop" || fail "desktop entry does not run parvello"
@@ -35,10 +40,19 @@ if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$prefix/share/applications/parvello.desktop" || fail "desktop entry is not valid"
 fi
 
-game=("$prefix/bin/parvello")
+game=("$prefix/$bindir/parvello")
 cd /
 version=$(env -u PARVELLO_DATA "${game[@]}" --version) || fail "--version failed"
-[[ "$version" == parvello\ * ]] || fail "--version printed '$version'"
+# One version everywhere: the build's, the manual's, the metainfo's and the Debian changelog's.
+[[ "$version" == "parvello $expected_version" ]] || fail "--version printed '$version', not parvello $expected_version"
+grep -q "^\.TH PARVELLO 6 \"[A-Z][a-z]* [0-9]\{4\}\" \"parvello $expected_version\"" "$prefix/share/man/man6/parvello.6" \
+  || fail "the manual is not of version $expected_version"
+grep -q "<release version=\"$expected_version\" date=\"[0-9-]\{10\}\">" \
+  "$prefix/share/metainfo/org.parvello.parvello.metainfo.xml" || fail "the metainfo's release is not $expected_version"
+if command -v dpkg-parsechangelog >/dev/null; then
+  changelog=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+  [[ "${changelog%-*}" == "$expected_version" ]] || fail "debian/changelog is at $changelog, the build at $expected_version"
+fi
 help=$(env -u PARVELLO_DATA "${game[@]}" --help) || fail "--help failed"
 grep -q -- "--data-dir" <<<"$help" || fail "--help does not list --data-dir"
 # The manual documents every option and command the usage lists.
@@ -47,7 +61,7 @@ for word in $(grep -oE -- '--[a-z-]+|^  [a-z]+ ' <<<"$help" | sort -u); do
 done
 
 # The installed copy validates its own data (the message names the folder it read).
-installed_data=$(cd "$prefix/share/parvello/data" && pwd -P)
+installed_data=$(cd "$prefix/$datadir/parvello/data" && pwd -P)
 validated=$(env -u PARVELLO_DATA "${game[@]}" validate) || fail "validate failed: $validated"
 grep -qF "$installed_data" <<<"$validated" || fail "validate read another folder: $validated"
 
@@ -66,7 +80,7 @@ demo=$(env -u PARVELLO_DATA -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null ti
 grep -q "playing the headless demo" <<<"$demo" || fail "without a display it did not play the demo: $demo"
 
 # Without its data the installed copy says so and stops, rather than reading the build tree.
-rm -rf "$prefix/share/parvello/data"
+rm -rf "$prefix/$datadir/parvello/data"
 rc=0
 err=$(env -u PARVELLO_DATA "${game[@]}" --headless --run-for 1 --data-dir "$prefix/player" 2>&1) || rc=$?
 [[ $rc -eq 1 ]] || fail "without its data the game exited with $rc, not 1"

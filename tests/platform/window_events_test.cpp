@@ -192,6 +192,28 @@ TEST_F(WindowEvents, KeysPadStartAxesFocusAndQuit) {
   EXPECT_TRUE(engine.quit_requested());
 }
 
+// Alt+Enter switches full screen like F11, and that Enter presses nothing in the game.
+TEST_F(WindowEvents, AltEnterSwitchesFullScreenLikeF11) {
+  push(key(SDL_KEYDOWN, SDL_SCANCODE_F11));
+  frame();
+  if (!window->fullscreen()) GTEST_SKIP() << "this display has no full screen";
+  SDL_Event alt_enter = key(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+  alt_enter.key.keysym.mod = KMOD_LALT;
+  push(alt_enter);
+  frame();
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_FALSE(input.key(Key::enter));
+  push(key(SDL_KEYUP, SDL_SCANCODE_RETURN));
+  push(alt_enter);
+  frame();
+  EXPECT_TRUE(window->fullscreen());
+  push(key(SDL_KEYUP, SDL_SCANCODE_RETURN));
+  push(key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));  // Enter alone is Enter
+  frame();
+  EXPECT_TRUE(input.key(Key::enter));
+  EXPECT_TRUE(window->fullscreen());
+}
+
 TEST_F(WindowEvents, ASecondPadTakesOverWhenTheFirstIsUnplugged) {
   // The test's window never has the focus, which would hold back the pads' presses.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");

@@ -1,13 +1,17 @@
 // Renders a small lit scene into the real window (Xvfb + Mesa's software renderer in CI) and looks at
 // the PNG it writes. Skips when no display can be opened.
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -33,6 +37,20 @@ std::filesystem::path screenshot_dir() {
   if (const char* dir = std::getenv("PARVELLO_SCREENSHOT_DIR")) return dir;
   static const test_support::ScratchDir scratch("parvello-screens");
   return scratch.path;
+}
+
+// The GL objects alive in the current context, by kind and name; the renderer's names are small.
+std::set<std::pair<char, GLuint>> live_gl_objects() {
+  std::set<std::pair<char, GLuint>> live;
+  for (GLuint name = 1; name <= 1024; ++name) {
+    if (glIsProgram(name)) live.insert({'p', name});
+    if (glIsBuffer(name)) live.insert({'b', name});
+    if (glIsVertexArray(name)) live.insert({'v', name});
+    if (glIsTexture(name)) live.insert({'t', name});
+    if (glIsFramebuffer(name)) live.insert({'f', name});
+    if (glIsRenderbuffer(name)) live.insert({'r', name});
+  }
+  return live;
 }
 
 class WindowScreenshot : public ::testing::Test {
@@ -212,7 +230,8 @@ TEST_F(WindowScreenshot, WideAndSquareAspectsKeepTheCarInView) {
 // A device lost and made again (a browser giving back a dropped WebGL context): the renderer makes
 // every GPU object afresh, including the merged ground whose arrays it dropped after the first
 // upload, the kept shadow depth and the overlay's coverage atlas, and the next frame is the same
-// picture. The objects of the first device are simply forgotten here, as a lost device's are.
+// picture. The objects of the first device are simply forgotten, as a lost device's are: on a real
+// loss their names may already belong to the new device's objects, so none of them is deleted.
 TEST_F(WindowScreenshot, RecreatedDeviceDrawsTheSamePicture) {
   load();
   auto atlas = std::make_unique<Image2D>();
@@ -229,11 +248,16 @@ TEST_F(WindowScreenshot, RecreatedDeviceDrawsTheSamePicture) {
   list.quads.push_back(glyph);
   const Png before = shoot("before_device_loss.png", &list);
   ASSERT_TRUE(before);
+  const auto first_device_objects = live_gl_objects();
+  ASSERT_FALSE(first_device_objects.empty());
 
   std::string why;
   ASSERT_TRUE(static_cast<GlesRenderer&>(window->renderer()).recreate_device(&why)) << why;
   const Png after = shoot("after_device_loss.png", &list);
   ASSERT_TRUE(after);
+  const auto objects = live_gl_objects();
+  EXPECT_TRUE(std::includes(objects.begin(), objects.end(), first_device_objects.begin(), first_device_objects.end()))
+      << "an object of the lost device was deleted";
   ASSERT_EQ(after.w, before.w);
   int differing = 0;
   for (int y = 0; y < before.h; y += 3) {

@@ -1,6 +1,5 @@
 #include "tests/support/picture.h"
 
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
 namespace test_support {

@@ -1,29 +1,28 @@
 #pragma once
 // GPU copies of CPU meshes and images, made on first use and remade when their version changes.
 // Entries whose source is gone (or, for UI images, unused for a while) are freed by collect().
-#include <GLES3/gl3.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
+#include "engine/render/detail/gl_handle.h"
 #include "engine/render/draw2d.h"
 #include "engine/render/mesh.h"
 
 namespace engine {
 
 struct GpuMesh {
-  GLuint vao = 0;
-  GLuint vbo = 0;
-  GLuint ibo = 0;
+  GlVertexArray vao;
+  GlBuffer vbo;
+  GlBuffer ibo;
   std::uint32_t version = 0;
   std::weak_ptr<const Mesh> source;
   std::uint64_t last_used = 0;
 };
 
 struct GpuTexture {
-  GLuint id = 0;
+  GlTexture id;
   std::uint32_t version = 0;
   std::uint64_t last_used = 0;
 };
@@ -31,7 +30,6 @@ struct GpuTexture {
 class GlResources {
  public:
   GlResources();
-  ~GlResources();
   GlResources(const GlResources&) = delete;
   GlResources& operator=(const GlResources&) = delete;
 
@@ -40,7 +38,7 @@ class GlResources {
   // 3D textures repeat and are mipmapped; overlay textures clamp. nullptr gives plain white.
   GLuint texture_3d(const std::shared_ptr<const Image2D>& image);
   GLuint texture_2d(const Image2D* image);
-  GLuint white() const { return white_; }
+  GLuint white() const { return white_.get(); }
 
   void begin_frame() { ++frame_; }
   void collect();
@@ -56,11 +54,11 @@ class GlResources {
   std::unordered_map<std::uint64_t, GpuTexture> textures_3d_;
   std::unordered_map<std::uint64_t, std::weak_ptr<const Image2D>> texture_3d_sources_;
   std::unordered_map<std::uint64_t, GpuTexture> textures_2d_;
-  GLuint white_ = 0;
+  GlTexture white_;
   std::uint64_t frame_ = 0;
 };
 
-// Compiles and links; 0 and a message on failure.
-GLuint build_program(const char* vert, const char* frag, std::string* error);
+// Compiles and links; no program and a message on failure.
+GlProgram build_program(const char* vert, const char* frag, std::string* error);
 
 }  // namespace engine
