@@ -132,7 +132,8 @@ void Run::take_screenshot() {
 void Run::finish_screenshot() {
   engine::Window* window = runtime_.window();
   if (!window || !shot_requested_) return;
-  for (int i = 0; i < 10 && window->screenshot_pending(); ++i) runtime_.step(runtime_.fixed_frame_seconds());
+  for (int i = 0; i < 10 && window->screenshot_pending() && runtime_.running(); ++i)
+    runtime_.step(runtime_.fixed_frame_seconds());
   out_ << (window->last_screenshot_ok() ? "  wrote " : "  could not write ") << options_.screenshot << "\n";
 }
 
@@ -177,9 +178,13 @@ bool Run::hand_over() {
     fail("the briefing's start button could not be tapped");
     return false;
   }
-  for (int i = 0; i < 60 * 40 && !chain_->opening_done(); ++i) {
+  for (int i = 0; i < 60 * 40 && !chain_->opening_done() && runtime_.running(); ++i) {
     watch(AutopilotMoment::opening);
     frame();
+  }
+  if (!runtime_.running()) {
+    fail("the run was stopped");
+    return false;
   }
   if (!chain_->opening_done()) {
     fail("the opening never handed over");
@@ -264,6 +269,10 @@ void Run::drive() {
   trace_boxes();
   int missed = 0;
   while (!decided()) {
+    if (!runtime_.running()) {
+      fail("the run was stopped");
+      break;
+    }
     if (clock_ > options_.max_seconds) {
       fail("ran out of time at element " + std::to_string(index_));
       break;
@@ -325,14 +334,14 @@ void Run::drive() {
 
 void Run::wait_for_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
-  for (int i = 0; i < static_cast<int>(kOutcomeWait_s * 60.0f); ++i) {
+  for (int i = 0; i < static_cast<int>(kOutcomeWait_s * 60.0f) && runtime_.running(); ++i) {
     if (panel_shown(gm_->_level_complete_panel.get()) || panel_shown(gm_->_level_fail_panel.get())) break;
-    if (overlay && panel_shown(overlay->completePanel)) break;
+    if (overlay && panel_shown(overlay->completePanel.get())) break;
     close_ads();
     frame();
   }
   // The tally stores coins and records as it opens; one more second lets the panel settle.
-  for (int i = 0; i < 60; ++i) {
+  for (int i = 0; i < 60 && runtime_.running(); ++i) {
     close_ads();
     frame();
   }
@@ -341,7 +350,7 @@ void Run::wait_for_outcome() {
 void Run::read_outcome() {
   game::tutorial* overlay = game::tutorial::Instance.get();
   result_.completed = game::SaveData::is_game_completed && (panel_shown(gm_->_level_complete_panel.get()) ||
-                                                            (overlay && panel_shown(overlay->completePanel)));
+                                                            (overlay && panel_shown(overlay->completePanel.get())));
   result_.failed = game::SaveData::is_game_failed || panel_shown(gm_->_level_fail_panel.get());
   result_.stars = gm_->totalStars;
   result_.coins_after = game::SaveData::Coins();

@@ -1,6 +1,5 @@
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +15,7 @@
 #include "app/prefs_command.h"
 #include "app/runtime.h"
 #include "app/scenario/steps.h"
+#include "app/stop_signal.h"
 #include "app/validate_command.h"
 #include "engine/core/culture.h"
 #include "engine/core/file_read.h"
@@ -27,10 +27,6 @@
 #include "engine/prefs/data_dir.h"
 
 namespace {
-
-volatile std::sig_atomic_t g_stop_signal = 0;  // set by SIGINT/SIGTERM; the loop ends cleanly
-
-void on_stop_signal(int signal_number) { g_stop_signal = signal_number; }
 
 int run_scenario_file(app::Runtime& runtime, const std::string& path) {
   std::string why;
@@ -60,7 +56,7 @@ struct PlayLoop {
 
   // One frame; false when the run is over (exit_code says how it ended).
   bool step() {
-    if (!runtime.running() || g_stop_signal != 0) return false;
+    if (!runtime.running() || app::stop_signal() != 0) return false;
     engine::Window* window = runtime.window();
     const float dt = window ? window->frame_seconds() : runtime.fixed_frame_seconds();
     runtime.step(dt);
@@ -95,10 +91,6 @@ int play_in(std::shared_ptr<PlayLoop> loop) {
     return 1;
   }
   if (!options.scenario.empty()) return run_scenario_file(runtime, options.scenario);
-  if (!options.screenshot.empty() && !runtime.window()) {
-    std::cerr << "parvello: --screenshot needs a window, and none could be opened\n";
-    return 1;
-  }
   app::expose_to_page(runtime);
   engine::run_frame_loop([loop] { return loop->step(); },
                          [loop] { return loop->runtime.engine().time().target_frame_rate; });
@@ -114,7 +106,7 @@ int demo(app::Options options) {
       std::filesystem::temp_directory_path(ec) / ("parvello-demo-" + std::to_string(::getpid()));
   if (options.data_dir.empty()) options.data_dir = scratch.string();
   std::cout << "Headless demo: the autopilot drives levels 1 to 3 (no window, no sound).\n";
-  for (int level = 1; level <= 3 && g_stop_signal == 0; ++level) {
+  for (int level = 1; level <= 3 && app::stop_signal() == 0; ++level) {
     app::Runtime runtime(options);
     runtime.register_game_scenes();
     app::run_autopilot_command(runtime, level, std::cout);
@@ -129,6 +121,11 @@ int demo(app::Options options) {
 int play(const app::Options& options) {
   const bool ends_by_itself = options.run_for_s > 0.0f || !options.scenario.empty() || options.autopilot;
   auto loop = std::make_shared<PlayLoop>(options);
+  // A run that asks for a picture it cannot take fails before any scene can touch the progress.
+  if (!options.screenshot.empty() && loop->runtime.headless()) {
+    std::cerr << "parvello: --screenshot needs a window: " << loop->runtime.window_error() << "\n";
+    return 1;
+  }
   if (options.headless || !loop->runtime.headless() || ends_by_itself) return play_in(std::move(loop));
   loop.reset();
   std::cout << "No display found: playing the headless demo (no window, no sound).\n";
@@ -190,8 +187,7 @@ int main(int argc, char** argv) {
   engine::log_debug("game data " + game_data.string() + "; settings " + dirs.config.string() + ", logs " +
                     dirs.state.string() + ", progress " + dirs.data.string() + "; numbers " +
                     std::string(culture.name()) + ", dates " + std::string(culture.dates_name()));
-  std::signal(SIGINT, on_stop_signal);
-  std::signal(SIGTERM, on_stop_signal);
+  app::catch_stop_signals();
   if (options.demo) return demo(options);
   return play(options);
 }

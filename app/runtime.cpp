@@ -1,11 +1,17 @@
 #include "app/runtime.h"
 
+#include <chrono>
+
 #include "app/data_location.h"
+#include "app/stop_signal.h"
+#include "content/data/quality_loader.h"
 #include "content/gameplay/gameplay_scene.h"
 #include "content/menu/menu_scene.h"
 #include "content/notice/save_notice_overlay.h"
 #include "content/splash/splash_scenes.h"
+#include "content/ui/theme.h"
 #include "engine/audio/audio_system.h"
+#include "engine/core/culture.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
 #include "engine/platform/frame_loop.h"
@@ -14,10 +20,12 @@
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/culture_digits.h"
 #include "engine/ui/ui.h"
 #include "game/assists/rumble.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/settings/graphics_quality.h"
 #include "kit/touch_controls.h"
 #include "services/desktop_services.h"
 
@@ -41,9 +49,12 @@ Runtime::Runtime(const Options& options) : options_(options) {
   if (!options_.headless) {
     engine::WindowSettings ws;
     ws.settings_dir = dirs.config;
-    std::string why;
-    window_ = engine::Window::open(ws, &why);
-    if (!window_) engine::log_warning("no window (" + why + "): running headless");
+    window_ = engine::Window::open(ws, &window_error_);
+    // A run that needs the window says why there is none itself.
+    if (!window_ && options_.screenshot.empty())
+      engine::log_warning("no window (" + window_error_ + "): running headless");
+  } else {
+    window_error_ = "--headless opens none";
   }
   if (window_) {
     window_->renderer().install(eng);
@@ -54,12 +65,29 @@ Runtime::Runtime(const Options& options) : options_(options) {
     null_renderer_->install(eng);
   }
 
+  engine::Renderer& renderer = window_ ? window_->renderer() : *null_renderer_;
+  content::Loaded<engine::QualityLadder> ladder = content::load_quality(game_data_.string());
+  if (ladder.ok()) {
+    graphics_ = std::make_unique<game::GraphicsQuality>(std::move(*ladder.value), renderer, *prefs_);
+    graphics_->install(eng);
+  } else {
+    engine::log_warning("graphics ladder not loaded, drawing at the renderer's defaults: " +
+                        content::problem_lines(ladder.problems).front());
+  }
+
   physics_ = std::make_unique<engine::PhysicsWorld>(eng);
   physics_->attach();
   audio_ = std::make_unique<engine::AudioSystem>(
       eng, window_ ? engine::AudioSystem::Mode::automatic : engine::AudioSystem::Mode::null);
   audio_->set_data_dir(game_data_.string());
   ui_ = std::make_unique<engine::Ui>(eng);
+  if (const engine::Culture& culture = engine::current_culture();
+      !(engine::culture_the_font_can_write(culture, ui_->font()) == culture)) {
+    engine::log_info("numbers and dates in 0-9: the font has no glyphs for " + std::string(culture.name()) +
+                     "'s own digits");
+    engine::set_current_culture(culture.with_latin_digits());
+  }
+  ui_->set_min_touch_size(content::touch::kMinTarget);
   content::build_save_notice(eng);
 
   services::DesktopServicesConfig sc;
@@ -85,6 +113,7 @@ Runtime::~Runtime() {
   ui_.reset();
   audio_.reset();
   physics_.reset();
+  graphics_.reset();
   null_renderer_.reset();
   rumble_.reset();
   window_.reset();
@@ -124,6 +153,8 @@ bool Runtime::start() {
 
 void Runtime::step(float real_delta_seconds) {
   engine::Engine& eng = *engine_;
+  const auto started = std::chrono::steady_clock::now();
+  if (stop_signal() != 0) eng.request_quit();
   if (window_) window_->pump_events(eng, input_);
   if (had_focus_ && !eng.has_focus()) prefs_->on_focus_lost();
   had_focus_ = eng.has_focus();
@@ -135,6 +166,9 @@ void Runtime::step(float real_delta_seconds) {
   if (window_) {
     window_->render(eng, eng.interpolation_alpha(), overlay);
     window_->present();
+    if (graphics_) {
+      graphics_->frame(std::chrono::duration<float>(std::chrono::steady_clock::now() - started).count());
+    }
   } else {
     null_renderer_->render(eng, eng.interpolation_alpha(), overlay);
   }

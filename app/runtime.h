@@ -4,8 +4,9 @@
 //
 // One frame, in order: the window's events are read into Input; the engine runs its frame (see
 // engine/core/engine.h for what that holds); the preferences store persists what is due; the frame
-// is drawn (headless: planned by the null renderer); Input forgets this frame's edges. A headless run
-// steps a fixed 1/60 s.
+// is drawn (headless: planned by the null renderer); Input forgets this frame's edges. In a window the
+// frame's work (all of the above) is timed for the automatic graphics quality. A headless run steps a
+// fixed 1/60 s and times nothing.
 //
 // Ownership: the Runtime owns the systems and the Engine; systems are declared before the Engine's
 // scenes are torn down in ~Runtime, which unloads the scenes first so no component outlives them.
@@ -31,7 +32,8 @@ class DesktopServices;
 }
 namespace game {
 class RumbleOutput;
-}
+class GraphicsQuality;
+}  // namespace game
 
 namespace app {
 
@@ -47,8 +49,11 @@ class Runtime {
   engine::PrefsStore& prefs() { return *prefs_; }
   services::DesktopServices& services() { return *services_; }
   engine::Window* window() { return window_.get(); }
+  game::GraphicsQuality* graphics() { return graphics_.get(); }
   const Options& options() const { return options_; }
   bool headless() const { return window_ == nullptr; }
+  // Why there is no window (empty while there is one).
+  const std::string& window_error() const { return window_error_; }
   const std::filesystem::path& data_dir() const { return data_dir_; }
   const std::filesystem::path& game_data() const { return game_data_; }
   float fixed_frame_seconds() const { return 1.0f / 60.0f; }
@@ -71,8 +76,10 @@ class Runtime {
   std::unique_ptr<engine::PrefsStore> prefs_;
   std::unique_ptr<engine::Engine> engine_;
   std::unique_ptr<engine::Window> window_;
+  std::string window_error_;
   std::unique_ptr<game::RumbleOutput> rumble_;
   std::unique_ptr<engine::Renderer> null_renderer_;
+  std::unique_ptr<game::GraphicsQuality> graphics_;
   std::unique_ptr<engine::PhysicsWorld> physics_;
   std::unique_ptr<engine::AudioSystem> audio_;
   std::unique_ptr<engine::Ui> ui_;

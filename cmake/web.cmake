@@ -46,21 +46,20 @@ parvello_web_library(PkgConfig::BULLET INCLUDE bullet LIBS BulletDynamics Bullet
 parvello_web_library(PkgConfig::OPENAL LINK -lopenal)
 parvello_web_library(PkgConfig::GLES LINK -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2)
 
-# The game's page: parvello.js + parvello.wasm + parvello.data (the data folder and the fonts), loaded
-# by app/web/index.html; app/web/shell.js runs before the game (arguments, storage, page hooks).
+# The game: parvello.js + parvello.wasm + parvello.data (the data folder and the fonts);
+# app/web/shell.js runs before the game (storage, the canvas). scripts/web_dist.py makes the page
+# (app/web/index.html) and the service worker around them in build/web/dist.
 function(parvello_web_app target)
   set(fonts /usr/share/fonts/truetype/dejavu)
   target_link_options(${target} PRIVATE
     -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=0
     -sEXPORTED_FUNCTIONS=_main,_malloc,_free
     -lidbfs.js "SHELL:--pre-js ${PARVELLO_ROOT}/app/web/shell.js"
+    "SHELL:--pre-js ${PARVELLO_ROOT}/app/web/page_shape.js"
     "SHELL:--preload-file ${PARVELLO_DATA_DIR}@/data"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PARVELLO_ROOT}/app/web/shell.js)
-  set(page ${CMAKE_CURRENT_BINARY_DIR}/index.html)
-  add_custom_command(OUTPUT ${page} DEPENDS ${PARVELLO_ROOT}/app/web/index.html
-    COMMAND ${CMAKE_COMMAND} -E copy ${PARVELLO_ROOT}/app/web/index.html ${page})
-  add_custom_target(${target}_page DEPENDS ${page})
-  add_dependencies(${target} ${target}_page)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PARVELLO_ROOT}/app/web/shell.js
+    ${PARVELLO_ROOT}/app/web/page_shape.js ${PARVELLO_ROOT}/engine/platform/web/page_hooks.js
+    ${PARVELLO_ROOT}/engine/prefs/web/storage_copy.js)
 endfunction()

@@ -37,6 +37,8 @@ VehicleController* AiDriver::car() {
 }
 
 void AiDriver::on_start() {
+  // A car with its engine off takes no throttle, and no one else turns an AI car's key.
+  if (VehicleController* c = car()) c->start_engine();
   if (waypoints.size() < 2) return;
   // Start at the waypoint after the nearest one, so a car placed mid-path drives on.
   const glm::vec3 p = flat(transform().position());

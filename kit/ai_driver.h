@@ -2,7 +2,8 @@
 // Drives a VehicleController along a path of waypoints: steers to a point ahead on the path, holds
 // the target speed, slows for corners (the turn ahead within the braking distance) and brakes for
 // anything in front (raycasts from the bumper, at a lower rate
-// while nothing is near). It only fills the car's controls.
+// while nothing is near). It starts the car's engine when it starts and then only fills the car's
+// controls; while the car's player-control flag is clear (a race countdown) they are not applied.
 // A path with fewer than two points is refused with a log line and the car stands still.
 #include <vector>
 

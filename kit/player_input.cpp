@@ -117,8 +117,9 @@ void PlayerVehicleInput::on_enable() {
   touch_ = engine().get<TouchControlsState>();
 }
 
+void PlayerVehicleInput::on_start() { car_ = object().get_component<VehicleController>(); }
+
 void PlayerVehicleInput::on_fixed_update() {
-  if (!car_) car_ = object().get_component<VehicleController>();
   VehicleController* car = car_.get();
   if (!car || !input_ || !car->player_control) return;
   key_steer_.ramp = key_steer_ramp;

@@ -70,6 +70,7 @@ class PlayerVehicleInput : public engine::Component {
   KeySteerRamp key_steer_ramp;
 
   void on_enable() override;
+  void on_start() override;
   void on_fixed_update() override;
   const VehicleControls& last() const { return last_; }
 
@@ -79,7 +80,7 @@ class PlayerVehicleInput : public engine::Component {
   const TouchControlsState* touch_ = nullptr;
   TiltState tilt_state_;
   KeySteer key_steer_;
-  engine::Ref<VehicleController> car_;
+  engine::Ref<VehicleController> car_;  // the car this component sits on, found once at the start
   VehicleControls last_;
 };
 

@@ -57,9 +57,11 @@ float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, fl
 }
 
 // Lowest first: the framed spot, pulled in to pull_in_fraction; then ever steeper on an arc over
-// the car. When every step is blocked short, the one reaching farthest (never nearer than the
-// minimum distance when any reaches it). A step below the last one taken must clear by a margin,
-// so the view does not hop up and down at the edge of a wall.
+// the car. A step below the last one taken must clear by a margin, so the view does not hop up
+// and down at the edge of a wall. When the whole arc is blocked short (a roof over the car: a
+// garage, an underpass), the camera swings round the car to the first side whose arc clears,
+// behind first and the front last, from where it sees the car past the obstacle; when no side
+// clears, the top view if that is open, else the spot reaching farthest.
 glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& heading) {
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
   const float rise = height_m - look_height_m;
@@ -69,20 +71,32 @@ glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& 
   const float top = std::max(base, max_rise_deg / kDegPerRad);
   glm::vec3 best = look + up * full;
   float best_reach = -1.0f;
-  for (int i = 0; i <= kRiseSteps; ++i) {
-    const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
-    const glm::vec3 dir = -heading * std::cos(pitch) + up * std::sin(pitch);
-    const float reach = clear_reach(look, dir, full);
-    if (reach >= std::min(full, want + (i < rise_step_ ? kLowerMargin_m : 0.0f))) {
-      rise_step_ = i;
-      return look + dir * reach;
-    }
-    if (reach > best_reach) {
-      best_reach = reach;
-      best = look + dir * reach;
+  // Behind, then ever farther round to the front.
+  constexpr float kSides_deg[] = {0.0f, 45.0f, -45.0f, 90.0f, -90.0f, 135.0f, -135.0f, 180.0f};
+  constexpr int kSides = static_cast<int>(sizeof kSides_deg / sizeof kSides_deg[0]);
+  for (int side = 0; side < kSides; ++side) {
+    const float turn = kSides_deg[side] / kDegPerRad;
+    const glm::vec3 back = -(heading * std::cos(turn) + glm::vec3(heading.z, 0.0f, -heading.x) * std::sin(turn));
+    // Round the side only every other step of the arc: a few casts more while the roof is overhead.
+    for (int i = 0; i <= kRiseSteps; i += side == 0 ? 1 : 2) {
+      const int step = side * (kRiseSteps + 1) + i;
+      const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
+      const glm::vec3 dir = back * std::cos(pitch) + up * std::sin(pitch);
+      const float reach = clear_reach(look, dir, full);
+      if (reach >= std::min(full, want + (step < rise_step_ ? kLowerMargin_m : 0.0f))) {
+        rise_step_ = step;
+        return look + dir * reach;
+      }
+      if (side == 0 && reach > best_reach) {
+        best_reach = reach;
+        best = look + dir * reach;
+      }
     }
   }
-  rise_step_ = kRiseSteps;
+  rise_step_ = kSides * (kRiseSteps + 1);
+  // High above, steeply down (as steep as the arc goes, so "up" stays up on screen).
+  const glm::vec3 steep = -heading * std::cos(top) + up * std::sin(top);
+  if (clear_reach(look, steep, top_height_m) >= top_height_m - 1e-3f) return look + steep * top_height_m;
   return best;
 }
 

@@ -3,7 +3,9 @@
 // follows, smoothly. It never comes closer to the car than half the car's length plus min_gap_m,
 // so the view is never inside the car: when a building or another car stands behind, it first
 // pulls in a little, and beyond that rises on an arc and looks down over the car (sphere casts
-// from the car's look point). A shake (after a hit) jitters where it looks, never where it stands.
+// from the car's look point). Where a roof keeps the whole arc from clearing (a garage), it goes
+// round to the first side that clears, the front last, or up to a steep view from high above.
+// A shake (after a hit) jitters where it looks, never where it stands.
 // Disabling the component leaves the rig where it is, so game code can take over the camera.
 #include <algorithm>
 
@@ -61,7 +63,7 @@ class VehicleCamera : public engine::Component {
   float shake_strength_ = 0.0f;
   float shake_left_s_ = 0.0f;
   float shake_phase_ = 0.0f;
-  int rise_step_ = 0;  // the step of the arc the camera stood on last
+  int rise_step_ = 0;  // the step (side by side, each arc upwards) the camera stood on last
 };
 
 }  // namespace kit

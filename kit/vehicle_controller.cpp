@@ -192,7 +192,8 @@ void VehicleController::apply_drive(float dt) {
   const bool reverse = gear_direction_ < 0;
   const float pedal = engine_running_ ? (reverse ? applied_.brake : applied_.throttle) : 0.0f;
   const float ramp_s = reverse ? settings.reverse_ramp_s : settings.throttle_ramp_s;
-  drive_level_ = ramp_s > 0.0f ? std::min(pedal, drive_level_ + dt / ramp_s) : pedal;
+  const float at_once = std::min(pedal, std::clamp(pedal_floor, 0.0f, 1.0f));
+  drive_level_ = ramp_s > 0.0f ? std::min(pedal, std::max(at_once, drive_level_ + dt / ramp_s)) : pedal;
   const float drive_pedal = drive_level_;
   const float brake_pedal = reverse ? applied_.throttle : applied_.brake;
 
@@ -282,12 +283,19 @@ void VehicleController::pose_wheel_models() {
     if (!model) continue;
     glm::vec3 position;
     glm::quat rotation;
-    state_->vehicle->wheel_pose(i, position, rotation);
     // Positive camber tilts the top of the wheel outwards; left and right wheels mirror.
     const float side = (i % 2 == 0) ? 1.0f : -1.0f;
     const glm::quat camber = glm::angleAxis(side * wheel.camber * kPi / 180.0f, glm::vec3(0, 0, 1));
-    model->transform().set_position(position);
-    model->transform().set_rotation(rotation * camber);
+    engine::Transform& t = model->transform();
+    if (model->parent() == &object() && object().transform().local_scale == glm::vec3(1.0f)) {
+      state_->vehicle->wheel_pose_local(i, position, rotation);
+      t.local_position = position;
+      t.local_rotation = rotation * camber;
+    } else {
+      state_->vehicle->wheel_pose(i, position, rotation);
+      t.set_position(position);
+      t.set_rotation(rotation * camber);
+    }
   }
 }
 

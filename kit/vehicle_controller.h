@@ -52,6 +52,9 @@ class VehicleController : public engine::Component {
   ~VehicleController() override;
 
   VehicleSettings settings;
+  // The share of a pressed pedal (0..1) that reaches the wheels at once, before the ramp
+  // (settings.throttle_ramp_s, reverse_ramp_s): a short tap still creeps the car a few centimetres.
+  float pedal_floor = 0.08f;
   bool player_control = true;
   VehicleControls controls;
   std::array<VehicleWheel, 4> wheels;

@@ -11,7 +11,7 @@ import sys
 import zlib
 
 SUPER = 4  # samples per pixel along each axis
-SIZES = (16, 24, 32, 48, 64, 128, 256, 512)  # the hicolor theme's usual sizes
+SIZES = (16, 24, 32, 48, 64, 128, 192, 256, 512)  # the hicolor theme's usual sizes; 192 and 512 for the web app
 
 
 def rounded_box(x, y, x0, y0, x1, y1, r):

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds a preset. Usage: scripts/build.sh PRESET [TARGET...]
+# PRESET (CMakePresets.json): debug, release, package, asan (AddressSanitizer and UBSan), tsan
+# (ThreadSanitizer), web.
 # Options from the environment: PARVELLO_WERROR (ON/OFF, default OFF), PARVELLO_JOBS (parallel
 # compiles; default: the cores, fewer when free memory is short). The folder is configured
 # again whenever those options differ from the ones it was last configured with.
@@ -7,6 +9,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?preset}
 shift
+case "$preset" in
+  debug|release|package|asan|tsan|web) ;;
+  *) echo "unknown preset: $preset (debug, release, package, asan, tsan or web)" >&2; exit 2 ;;
+esac
 dir="$root/build/$preset"
 options=(-DPARVELLO_WERROR="${PARVELLO_WERROR:-OFF}")
 stamp="$dir/.parvello_options"

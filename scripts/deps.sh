@@ -7,8 +7,9 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libgles-dev libegl-dev libbullet-dev libopenal-dev libsqlite3-dev
   nlohmann-json3-dev libglm-dev libstb-dev fonts-dejavu-core libfontconfig-dev
+  libfreetype-dev libharfbuzz-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl1 libgles2
+  xvfb xauth libgl1-mesa-dri libegl1 libgles2 openbox
   sqlite3 glslang-tools
   dpkg-dev debhelper lintian appstream desktop-file-utils
   libicu-dev locales

@@ -6,6 +6,7 @@
 
 #include "engine/core/file_read.h"
 #include "engine/core/log.h"
+#include "services/url/link_rules.h"
 
 namespace services {
 
@@ -22,8 +23,15 @@ ServicesSettings load_services_settings(const std::filesystem::path& services_js
     engine::log_warning("services settings: " + services_json.string() + " is not a JSON object");
     return s;
   }
+  // A bad link is dropped with a log line; the rest of the file still counts.
+  const auto usable = [&](const std::string& where, const std::string& link, LinkKind kind) {
+    const std::optional<std::string> problem = link_problem(link, kind);
+    if (problem) engine::log_warning("services settings: " + where + " left out: " + *problem);
+    return !problem;
+  };
   if (root.contains("store_web_prefix") && root["store_web_prefix"].is_string()) {
-    s.store_web_prefix = root["store_web_prefix"].get<std::string>();
+    const std::string prefix = root["store_web_prefix"].get<std::string>();
+    if (usable("store_web_prefix", prefix, LinkKind::https)) s.store_web_prefix = prefix;
   }
   if (root.contains("installed_packages") && root["installed_packages"].is_array()) {
     for (const auto& p : root["installed_packages"]) {
@@ -32,7 +40,9 @@ ServicesSettings load_services_settings(const std::filesystem::path& services_js
   }
   if (root.contains("share_links") && root["share_links"].is_object()) {
     for (const auto& [package, link] : root["share_links"].items()) {
-      if (link.is_string()) s.share_links[package] = link.get<std::string>();
+      if (!link.is_string()) continue;
+      const std::string text = link.get<std::string>();
+      if (usable("share_links/" + package, text, LinkKind::web)) s.share_links[package] = text;
     }
   }
   return s;

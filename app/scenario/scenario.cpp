@@ -1,8 +1,10 @@
 #include "app/scenario/scenario.h"
 
+#include <csignal>
 #include <sstream>
 
 #include "app/runtime.h"
+#include "app/stop_signal.h"
 #include "engine/core/engine.h"
 #include "engine/core/utf8.h"
 
@@ -72,7 +74,7 @@ std::vector<std::string> StepRegistry::usages() const {
 }
 
 void StepContext::run_frames(int count) {
-  for (int i = 0; i < count; ++i) runtime.step(runtime.fixed_frame_seconds());
+  for (int i = 0; i < count && runtime.running(); ++i) runtime.step(runtime.fixed_frame_seconds());
 }
 
 void StepContext::run_seconds(float seconds) {
@@ -157,6 +159,12 @@ ScenarioResult run_scenario(const std::string& script_text, const std::string& s
     if (!seen.empty()) r["seen"] = seen;
     if (!ok) r["error"] = ctx.error;
     step_reports.push_back(r);
+    if (const int signal = stop_signal(); signal != 0) {
+      // The step may have passed on the frames it got; the scenario as a whole did not run.
+      report["stopped"] = std::string("by ") + (signal == SIGINT ? "SIGINT" : "SIGTERM");
+      all_passed = false;
+      break;
+    }
     if (!ok) {
       all_passed = false;
       break;  // later steps depend on earlier ones

@@ -1,8 +1,8 @@
 // The whole game in its window (under Xvfb and Mesa's software renderer in CI): one frame of the
 // menu and of the busiest levels as the player sees them (events, game, physics, drawing, present),
 // the switch from the menu to a level (the gameplay scene built and its first frame drawn), and the
-// process's peak memory; each at the graphics presets, beside the floor of an empty window's clear
-// and present. Needs a display; without one every benchmark is skipped.
+// process's peak memory; each at the graphics presets and at AUTO once it has settled (rows labelled
+// "auto"), beside the floor of an empty window's clear and present. Needs a display; without one every benchmark is skipped.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -25,6 +25,8 @@
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
 #include "game/progress/SaveData.h"
+#include "game/settings/GameSettings.h"
+#include "game/settings/graphics_quality.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -109,33 +111,51 @@ void report(benchmark::State& state, std::vector<double>& ms, const engine::Rend
   state.counters["instanced_batches"] = last.instanced_batches;
   state.counters["local_lights"] = last.local_lights;
   state.counters["cpu_ms"] = 0.0;  // set by the frame benchmarks
+  state.counters["step"] = -1;     // the graphics ladder's step drawn at (the game's rows)
 }
 
 engine::Renderer& renderer_of(Game& game) { return *game.runtime->engine().get<engine::Renderer>(); }
 
-// The graphics setting's presets, as the settings screen sets them (render scale, sun shadows, and
-// the edge-smoothing pass at full size), then what each part of "high" costs on its own; the
-// benchmark's quality argument.
+// The graphics choices as the settings screen sets them: AUTO (measured once it has settled on this
+// machine), the ladder's fixed presets, then what each part of "high" costs on its own; the
+// benchmark's quality argument. The choice is stored before the scene opens, as the player's own.
 struct Quality {
   const char* label;
-  float render_scale;
-  bool shadows;
-  bool antialias;
+  game::GraphicsChoice choice;
+  bool custom = false;  // the renderer's knobs set by hand after the scene opened
+  float render_scale = 1.0f;
+  bool shadows = true;
+  bool antialias = true;
 };
 constexpr Quality kQualities[] = {
-    {"high", 1.0f, true, true},
-    {"medium", 0.75f, true, false},
-    {"low", 0.5f, false, false},
-    {"high without edge smoothing", 1.0f, true, false},
-    {"high without shadows", 1.0f, false, true},
-    {"high at 50 % scale", 0.5f, true, true},
+    {"high", game::GraphicsChoice::high},
+    {"medium", game::GraphicsChoice::medium},
+    {"low", game::GraphicsChoice::low},
+    {"high without edge smoothing", game::GraphicsChoice::high, true, 1.0f, true, false},
+    {"high without shadows", game::GraphicsChoice::high, true, 1.0f, false, true},
+    {"high at 50 % scale", game::GraphicsChoice::high, true, 0.5f, true, true},
+    {"auto", game::GraphicsChoice::automatic},
 };
+constexpr std::int64_t kAuto = 6;
 
-void apply_quality(benchmark::State& state, Game& game, std::int64_t quality) {
+void choose_quality(Game& game, std::int64_t quality) {
+  game::GameSettings s = game::load_game_settings(game.runtime->prefs());
+  s.graphics = kQualities[quality].choice;
+  game::save_game_settings(game.runtime->prefs(), s);
+  if (game::GraphicsQuality* g = game.runtime->graphics()) g->set_choice(s.graphics, s.shadows);
+}
+
+// After the scene opened: the hand-set knobs, or AUTO's first seconds of the scene run out.
+void settle_quality(benchmark::State& state, Game& game, std::int64_t quality) {
   const Quality& q = kQualities[quality];
-  renderer_of(game).set_render_scale(q.render_scale);
-  renderer_of(game).set_shadows_enabled(q.shadows);
-  renderer_of(game).set_antialias(q.antialias);
+  engine::Renderer& renderer = *game.runtime->engine().get<engine::Renderer>();
+  if (q.custom) {
+    renderer.set_render_scale(q.render_scale);
+    renderer.set_shadows_enabled(q.shadows);
+    renderer.set_antialias(q.antialias);
+  }
+  game::GraphicsQuality* g = game.runtime->graphics();
+  for (int i = 0; g && i < 60 * 30 && !g->settled(); ++i) game.runtime->step(kFrame);
   state.SetLabel(q.label);
 }
 
@@ -158,6 +178,7 @@ void time_frames(benchmark::State& state, Game& game) {
   const double cpu_per_frame = (process_cpu_ms() - cpu0) / static_cast<double>(std::max<std::size_t>(ms.size(), 1));
   report(state, ms, renderer_of(game));
   state.counters["cpu_ms"] = cpu_per_frame;
+  if (const game::GraphicsQuality* g = game.runtime->graphics()) state.counters["step"] = g->step_index();
 }
 
 // The floor: an empty window cleared and presented, by the same window code and renderer.
@@ -187,9 +208,10 @@ void BM_BareWindowFrame(benchmark::State& state) {
 void BM_MenuFrame(benchmark::State& state) {
   Game game;
   if (!game) return state.SkipWithError("no display");
+  choose_quality(game, state.range(0));
   game.runtime->engine().load_scene("MainMenu");
   game.frames(120);
-  apply_quality(state, game, state.range(0));
+  settle_quality(state, game, state.range(0));
   game.frames(10);
   time_frames(state, game);
 }
@@ -197,10 +219,28 @@ void BM_MenuFrame(benchmark::State& state) {
 void BM_LevelFrame(benchmark::State& state) {
   Game game;
   if (!game) return state.SkipWithError("no display");
+  choose_quality(game, state.range(1));
   game.open_level(static_cast<int>(state.range(0)));
-  apply_quality(state, game, state.range(1));
+  settle_quality(state, game, state.range(1));
   game.frames(10);
   time_frames(state, game);
+}
+
+// Level 30 at each step of the graphics ladder, held fixed: what each step saves.
+void BM_LevelStep(benchmark::State& state) {
+  Game game;
+  if (!game) return state.SkipWithError("no display");
+  choose_quality(game, 0);
+  game::GraphicsQuality* g = game.runtime->graphics();
+  const auto step = static_cast<std::size_t>(state.range(0));
+  if (!g || step >= g->ladder().steps.size()) return state.SkipWithError("no such step");
+  const engine::QualityStep& s = g->ladder().steps[step];
+  game.open_level(30);
+  engine::apply_quality_step(renderer_of(game), s);
+  game.frames(10);
+  time_frames(state, game);
+  state.counters["step"] = static_cast<double>(step);
+  state.SetLabel(s.label);
 }
 
 // From the menu on screen to the level's first frame on screen (the loading screen's own waits
@@ -220,8 +260,12 @@ void BM_MenuToLevel(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BareWindowFrame)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MenuFrame)->DenseRange(0, 5)->Iterations(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelFrame)->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4, 5}})->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFrame)->DenseRange(0, kAuto)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)
+    ->ArgsProduct({{30, 27}, {0, 1, 2, 3, 4, 5, kAuto}})
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->DenseRange(0, 8)->Iterations(120)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuToLevel)->Arg(1)->Arg(30)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

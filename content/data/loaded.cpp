@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "engine/core/log.h"
+
 namespace content {
 
 std::string default_data_dir() {
@@ -17,6 +19,10 @@ std::string join_path(const std::string& dir, const std::string& relative) {
   if (dir.empty()) return relative;
   if (dir.back() == '/') return dir + relative;
   return dir + "/" + relative;
+}
+
+void log_dropped(const Problems& dropped) {
+  for (const Problem& p : dropped) engine::log_warning(p.line() + "; the value is left out");
 }
 
 }  // namespace content

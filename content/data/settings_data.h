@@ -7,6 +7,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/audio/audio_mix.h"
+#include "engine/audio/clip_synth.h"
 #include "game/play/lighting.h"
 
 namespace content {
@@ -55,13 +57,18 @@ using Lighting = game::Lighting;
 struct FeelSettings {
   float throttle_ramp_s = 0.35f;          // pedal to full drive, forward
   float reverse_ramp_s = 1.2f;            // and in reverse
+  float pedal_floor = 0.08f;              // the share of a pressed pedal that drives at once
   glm::vec2 key_steer_per_s{1.8f, 6.0f};  // keyboard steer rate (full lock per second): standstill, fast
   float key_steer_fast_from_kmh = 35.0f;
-  glm::vec2 engine_pitch{0.8f, 2.3f};    // engine loop pitch at idle and at the rev limit
+  glm::vec2 engine_pitch{0.8f, 4.2f};    // engine loop pitch at idle and at the rev limit
   glm::vec2 engine_volume{0.3f, 0.75f};  // with no load and at full load
+  float engine_decel_volume = 0.3f;      // the overrun layer, off throttle at high revs
   glm::vec2 squeal_skid{0.6f, 0.9f};     // wheel slip where the squeal starts and where it is loudest
   float squeal_volume = 0.6f;
+  float beep_volume = 0.4f;                // the volume beep; never above the engine at full load
   glm::vec3 impact_ms{0.8f, 5.0f, 14.0f};  // silent below, crash clip from, full volume at
+  float impact_range_db = 33.0f;           // the softest hit heard is this far under the full one
+  float debris_from_ms = 9.0f;             // hits this hard shed debris
   float camera_gap_m = 1.2f;               // beyond half the car's length
   float shake_s = 0.35f;
   float shake_deg = 2.5f;
@@ -79,6 +86,12 @@ struct FeelSettings {
   float smoke_from_points = 75.0f;       // damage from which the bonnet smokes
 };
 
+// The mix of the game's buses and what its synthesised sounds are made of.
+struct AudioSettings {
+  engine::AudioMix mix;
+  engine::ClipSynthTuning synth;
+};
+
 struct Settings {
   CustomisationSettings customs;
   StoreLinks links;
@@ -86,6 +99,7 @@ struct Settings {
   Waits waits;
   Lighting lighting;
   FeelSettings feel;
+  AudioSettings audio;
   int total_levels = 30;
   bool share_gives_reward = true;
 };

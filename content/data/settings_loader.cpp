@@ -1,6 +1,9 @@
 #include "content/data/settings_loader.h"
 
+#include <array>
+
 #include "content/data/json_view.h"
+#include "services/url/link_rules.h"
 
 namespace content {
 
@@ -26,10 +29,13 @@ glm::vec4 rgba(const JsonView& owner, std::string_view key) {
   return out;
 }
 
-std::string url(const JsonView& owner, std::string_view key) {
+// A link the opener would refuse is left out (the button it belongs to does nothing), not the file.
+std::string url(const JsonView& owner, std::string_view key, Problems& dropped) {
   std::string s = owner.text(key);
-  if (!s.empty() && s.rfind("https://", 0) != 0 && s.rfind("market://", 0) != 0) {
-    owner.fail_at(key, "expected a link starting with https:// or market://");
+  if (s.empty()) return s;
+  if (auto problem = services::link_problem(s, services::LinkKind::data_link)) {
+    dropped.push_back({owner.file(), owner.pointer() + "/" + std::string(key), *problem});
+    return {};
   }
   return s;
 }
@@ -44,18 +50,29 @@ glm::vec2 ordered(const JsonView& owner, std::string_view key, float min, float 
 void read_feel(const JsonView& f, FeelSettings& out) {
   f.only_keys({"driving", "sound", "camera", "hits"});
   if (auto d = f.object("driving")) {
-    d->only_keys({"throttle_ramp_s", "reverse_ramp_s", "keyboard_steer_per_s", "keyboard_steer_fast_from_kmh"});
+    d->only_keys({"throttle_ramp_s", "reverse_ramp_s", "pedal_floor", "keyboard_steer_per_s",
+                  "keyboard_steer_fast_from_kmh"});
     out.throttle_ramp_s = static_cast<float>(d->number("throttle_ramp_s", 0, 10));
     out.reverse_ramp_s = static_cast<float>(d->number("reverse_ramp_s", 0, 10));
+    out.pedal_floor = static_cast<float>(d->number_or("pedal_floor", 0, 1, out.pedal_floor));
     out.key_steer_per_s = ordered(*d, "keyboard_steer_per_s", 0.1f, 100.0f);
     out.key_steer_fast_from_kmh = static_cast<float>(d->number("keyboard_steer_fast_from_kmh", 0, 400));
   }
   if (auto s = f.object("sound")) {
-    s->only_keys({"engine_pitch", "engine_volume", "squeal_skid", "squeal_volume", "impact_ms"});
+    s->only_keys({"engine_pitch", "engine_volume", "engine_decel_volume", "squeal_skid", "squeal_volume", "beep_volume",
+                  "impact_ms", "impact_range_db", "debris_from_ms"});
     out.engine_pitch = ordered(*s, "engine_pitch", 0.1f, 8.0f);
     out.engine_volume = ordered(*s, "engine_volume", 0.0f, 1.0f);
+    out.engine_decel_volume = static_cast<float>(s->number_or("engine_decel_volume", 0, 1, out.engine_decel_volume));
+    out.impact_range_db = static_cast<float>(s->number_or("impact_range_db", 0, 60, out.impact_range_db));
+    out.debris_from_ms = static_cast<float>(s->number_or("debris_from_ms", 0, 100, out.debris_from_ms));
     out.squeal_skid = ordered(*s, "squeal_skid", 0.0f, 1.0f);
     out.squeal_volume = static_cast<float>(s->number("squeal_volume", 0, 1));
+    out.beep_volume = static_cast<float>(s->number("beep_volume", 0, 1));
+    if (out.beep_volume > out.engine_volume.y) {
+      s->fail_at("beep_volume", "expected at most the engine at full load (engine_volume's second value)");
+      out.beep_volume = out.engine_volume.y;
+    }
     out.impact_ms = s->vec3("impact_ms", 0.0f, 100.0f);
     if (!(out.impact_ms.x <= out.impact_ms.y && out.impact_ms.y <= out.impact_ms.z)) {
       s->fail_at("impact_ms", "expected [silent below, crash from, full at] in rising order");
@@ -91,13 +108,53 @@ void read_feel(const JsonView& f, FeelSettings& out) {
   }
 }
 
+// {"bus": dB, ...} for any of the buses; the ones left out keep `out`'s value.
+void read_bus_db(const JsonView& owner, std::string_view key, float min, float max,
+                 std::array<float, engine::kAudioBusCount>& out) {
+  auto buses = owner.object(key, false);
+  if (!buses) return;
+  buses->only_keys({"effects", "music", "engine", "siren", "ui"});
+  for (int i = 0; i < engine::kAudioBusCount; ++i) {
+    const char* name = engine::kAudioBusNames[i];
+    out[static_cast<std::size_t>(i)] = static_cast<float>(buses->number_or(name, min, max, out[static_cast<std::size_t>(i)]));
+  }
+}
+
+void read_audio(const JsonView& a, AudioSettings& out) {
+  a.only_keys({"bus_db", "duck_db", "duck_s", "synth"});
+  read_bus_db(a, "bus_db", -60.0f, 12.0f, out.mix.level_db);
+  read_bus_db(a, "duck_db", -60.0f, 0.0f, out.mix.duck_db);
+  if (a.has("duck_s")) {
+    const glm::vec2 duck = a.vec2("duck_s", 0.0f, 10.0f);
+    out.mix.duck_attack_s = duck.x;
+    out.mix.duck_release_s = duck.y;
+  }
+  if (auto s = a.object("synth", false)) {
+    s->only_keys({"engine_firing_hz", "engine_noise", "engine_decel_pops_per_s", "squeal_hz", "squeal_noise",
+                  "debris_s", "debris_pieces"});
+    engine::ClipSynthTuning& t = out.synth;
+    t.engine_firing_hz = static_cast<float>(s->number_or("engine_firing_hz", 5, 400, t.engine_firing_hz));
+    if (s->has("engine_noise")) {
+      const glm::vec2 noise = s->vec2("engine_noise", 0.0f, 1.0f);
+      t.engine_noise = noise.x;
+      t.engine_load_noise = noise.y;
+    }
+    t.engine_decel_pops = static_cast<float>(s->number_or("engine_decel_pops_per_s", 0, 100, t.engine_decel_pops));
+    t.squeal_hz = static_cast<float>(s->number_or("squeal_hz", 100, 5000, t.squeal_hz));
+    t.squeal_noise = static_cast<float>(s->number_or("squeal_noise", 0, 1, t.squeal_noise));
+    t.debris_s = static_cast<float>(s->number_or("debris_s", 0.2, 3, t.debris_s));
+    t.debris_pieces = s->integer_or("debris_pieces", 1, 64, t.debris_pieces);
+  }
+}
+
 }  // namespace
 
 Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& file_label) {
   Loaded<Settings> result;
   JsonView top(root, file_label, "", result.problems);
   top.only_keys(
-      {"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "total_levels", "share_gives_reward"});
+      {"customisation", "links", "cross_promo", "waits_s", "lighting", "feel", "audio", "total_levels",
+       "share_gives_reward"});
   if (!top.is_object()) return result;
   Settings s;
   if (auto c = top.object("customisation")) {
@@ -122,17 +179,17 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
   if (auto l = top.object("links")) {
     l->only_keys(
         {"this_game", "maker_page", "promo_game_a", "promo_game_b", "android_share", "ios_share", "share_package"});
-    s.links.this_game = url(*l, "this_game");
-    s.links.maker_page = url(*l, "maker_page");
-    s.links.promo_game_a = url(*l, "promo_game_a");
-    s.links.promo_game_b = url(*l, "promo_game_b");
-    s.links.android_share = url(*l, "android_share");
-    s.links.ios_share = url(*l, "ios_share");
+    s.links.this_game = url(*l, "this_game", result.dropped);
+    s.links.maker_page = url(*l, "maker_page", result.dropped);
+    s.links.promo_game_a = url(*l, "promo_game_a", result.dropped);
+    s.links.promo_game_b = url(*l, "promo_game_b", result.dropped);
+    s.links.android_share = url(*l, "android_share", result.dropped);
+    s.links.ios_share = url(*l, "ios_share", result.dropped);
     s.links.share_package = l->text("share_package");
   }
   for (const JsonView& p : top.array("cross_promo", true, 1)) {
     p.only_keys({"picture", "url"});
-    s.cross_promo.push_back({p.text("picture"), url(p, "url")});
+    s.cross_promo.push_back({p.text("picture"), url(p, "url", result.dropped)});
   }
   if (auto w = top.object("waits_s")) {
     w->only_keys({"intro_logo", "intro_loading", "cross_promo_rotation"});
@@ -149,6 +206,7 @@ Loaded<Settings> parse_settings(const nlohmann::json& root, const std::string& f
     s.lighting.speed = g->integer("speed", 1, 1000);
   }
   if (auto f = top.object("feel", false)) read_feel(*f, s.feel);
+  if (auto a = top.object("audio", false)) read_audio(*a, s.audio);
   s.total_levels = top.integer("total_levels", 1, 999);
   s.share_gives_reward = top.boolean("share_gives_reward");
   if (result.problems.empty()) result.value = std::move(s);

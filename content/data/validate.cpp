@@ -1,5 +1,6 @@
 #include "content/data/validate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -7,8 +8,11 @@
 #include "content/data/city_loader.h"
 #include "content/data/json_view.h"
 #include "content/data/level_loader.h"
+#include "content/data/quality_loader.h"
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
+#include "engine/audio/wav_file.h"
+#include "services/url/link_rules.h"
 
 namespace content {
 
@@ -38,22 +42,6 @@ bool inside_building(const CityData& city, glm::vec2 p, glm::vec2* centre_out) {
   return false;
 }
 
-// A link the game hands to the desktop's opener: http(s), a host, no spaces or control characters,
-// and not over the opener's length limit. The store prefix must be https.
-std::optional<std::string> link_problem(const std::string& link, bool https_only) {
-  constexpr std::size_t kMaxLink = 2048;
-  const bool https = link.rfind("https://", 0) == 0;
-  if (!https && (https_only || link.rfind("http://", 0) != 0)) {
-    return std::string(https_only ? "expected an https:// link" : "expected an http:// or https:// link");
-  }
-  if (link.size() <= link.find("://") + 3) return std::string("expected a host after ://");
-  if (link.size() > kMaxLink) return "expected a link of at most " + std::to_string(kMaxLink) + " characters";
-  for (unsigned char c : link) {
-    if (c <= 0x20 || c == 0x7f) return std::string("expected a link without spaces or control characters");
-  }
-  return std::nullopt;
-}
-
 Problems services_problems(const std::string& data_dir) {
   Problems out;
   const std::string full = join_path(data_dir, kServicesFile);
@@ -68,7 +56,7 @@ Problems services_problems(const std::string& data_dir) {
     const nlohmann::json& prefix = (*json)["store_web_prefix"];
     if (!prefix.is_string()) {
       out.push_back({kServicesFile, "/store_web_prefix", "expected a string"});
-    } else if (auto problem = link_problem(prefix.get<std::string>(), true)) {
+    } else if (auto problem = services::link_problem(prefix.get<std::string>(), services::LinkKind::https)) {
       out.push_back({kServicesFile, "/store_web_prefix", *problem});
     }
   }
@@ -77,9 +65,28 @@ Problems services_problems(const std::string& data_dir) {
       const std::string where = "/share_links/" + package;
       if (!link.is_string()) {
         out.push_back({kServicesFile, where, "expected a string"});
-      } else if (auto problem = link_problem(link.get<std::string>(), false)) {
+      } else if (auto problem = services::link_problem(link.get<std::string>(), services::LinkKind::web)) {
         out.push_back({kServicesFile, where, *problem});
       }
+    }
+  }
+  return out;
+}
+
+// Clips the game would find there but cannot play (it falls back to its synthesised sound).
+Problems audio_problems(const std::string& data_dir) {
+  Problems out;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(data_dir) / "audio";
+  if (!std::filesystem::is_directory(dir, ec)) return out;  // optional folder
+  std::vector<std::string> clips;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.path().extension() == ".wav") clips.push_back(entry.path().filename().string());
+  }
+  std::sort(clips.begin(), clips.end());
+  for (const std::string& name : clips) {
+    if (!engine::load_wav((dir / name).string())) {
+      out.push_back({"audio/" + name, "", "expected a PCM WAVE file, 8 or 16-bit, mono or stereo"});
     }
   }
   return out;
@@ -134,7 +141,10 @@ Problems validate_problems(const std::string& data_dir) {
   append(out, vehicles.problems);
   append(out, city.problems);
   append(out, settings.problems);
+  append(out, settings.dropped);
+  append(out, load_quality(data_dir).problems);
   append(out, services_problems(data_dir));
+  append(out, audio_problems(data_dir));
 
   const VehicleCatalogue* cat = vehicles.ok() ? &*vehicles.value : nullptr;
   if (cat && cat->vehicles.size() <= static_cast<std::size_t>(cat->showcase_vehicle)) {

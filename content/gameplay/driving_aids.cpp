@@ -51,6 +51,7 @@ game::CornerIndicator& build_corner_indicator(engine::SceneObject& parent) {
   }
   indicator.tick = &root.add_component<engine::AudioSource>();
   indicator.tick->spatial = false;
+  indicator.tick->bus = engine::AudioBus::ui;
   if (auto* sound = root.engine().get<engine::AudioSystem>()) indicator.tick->clip = sound->clip("click");
   return indicator;
 }

@@ -1,7 +1,9 @@
 #include "content/gameplay/gameplay_hud.h"
 
+#include <cmath>
 #include <string>
 
+#include "content/ui/hud_icons.h"
 #include "content/ui/theme.h"
 #include "content/ui/widgets.h"
 #include "engine/audio/audio_source.h"
@@ -50,6 +52,23 @@ engine::Button& round_button(engine::SceneObject& parent, const std::string& nam
   return b;
 }
 
+// A round HUD button's face in the icons' one style: the glyph above a small caption (the siren's
+// lamp sits where the glyph does), or the glyph alone in the middle.
+void put_icon(engine::Button& b, HudIcon icon, bool captioned) {
+  const float size = captioned ? 34.0f : 40.0f;
+  engine::Image& glyph = engine::make_image(b.object(), "Icon", {0.5f, 0.5f}, {size, size},
+                                            {0.0f, captioned ? -14.0f : 0.0f}, kWhite);
+  glyph.sprite = &hud_icon(icon);
+  glyph.preserve_aspect = true;
+  glyph.raycast_target = false;
+  if (engine::SceneObject* caption = b.object().find_child("Text")) {
+    auto* text = caption->get_component<engine::Text>();
+    if (!captioned) text->text = "";
+    caption->get_component<engine::UiRect>()->anim_offset = {0.0f, 18.0f};
+    text->font_size = font::kSmall;
+  }
+}
+
 // A centred card over a shaded screen; returns the card.
 engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, glm::vec2 size,
                            glm::vec4 tint = kPanel) {
@@ -66,7 +85,7 @@ engine::SceneObject& modal(engine::SceneObject& root, const std::string& name, g
 
 // Three star slots; `grow` makes each star grow in as it is shown (the result tally's stars).
 engine::SceneObject& star_row(engine::SceneObject& parent, const std::string& name, glm::vec2 anchor, glm::vec2 pos,
-                              float size, std::vector<engine::SceneObject*>& icons, bool grow = false) {
+                              float size, std::vector<engine::Ref<engine::SceneObject>>& icons, bool grow = false) {
   engine::UiRect& row = engine::make_rect(parent, name, anchor, {size * 3.4f, size}, pos);
   for (int i = 0; i < 3; ++i) {
     const glm::vec2 at{(static_cast<float>(i) - 1.0f) * size * 1.1f, 0.0f};
@@ -97,11 +116,10 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
   gm._HUD = &hud.object();
   engine::SceneObject& h = hud.object();
 
-  command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II", kGrey, gm,
-                 "Pause")
-      .object()
-      .get_component<engine::Image>()
-      ->shape = engine::ImageShape::circle;
+  engine::Button& pause = command_button(h, "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                                         {24.0f, 24.0f}, "II", kGrey, gm, "Pause");
+  pause.object().get_component<engine::Image>()->shape = engine::ImageShape::circle;
+  put_icon(pause, HudIcon::pause, false);
 
   // Damage bar and the run's stars on a dark card, top left beside the pause button, so they read
   // over bright buildings too.
@@ -150,12 +168,12 @@ void build_hud(engine::SceneObject& root, GameManager& gm) {
     caption->get_component<engine::Text>()->font_size = font::kSmall;
   }
   gm.SirenImage = &lamp;
-  round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange).on_click.add([manager] {
-    manager->HeadLights();
-  });
-  round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue).on_click.add([manager] {
-    manager->Change_control();
-  });
+  engine::Button& lights = round_button(h, "LightsButton", {1.0f, 0.0f}, {-120.0f, 24.0f}, "LIGHTS", kOrange);
+  lights.on_click.add([manager] { manager->HeadLights(); });
+  put_icon(lights, HudIcon::headlights, true);
+  engine::Button& controls = round_button(h, "ControlsButton", {1.0f, 0.0f}, {-216.0f, 24.0f}, "CTRL", kBlue);
+  controls.on_click.add([manager] { manager->Change_control(); });
+  put_icon(controls, HudIcon::controls, true);
 
   // The park gauge: child 0 holds the fill.
   engine::UiRect& gauge = engine::make_rect(h, "ParkGauge", {0.5f, 0.0f}, {150.0f, 150.0f}, {0.0f, 132.0f});
@@ -220,7 +238,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   hud_label(card, "Title", {0.5f, 0.0f}, {640.0f, 64.0f}, {0.0f, 20.0f}, "LEVEL COMPLETE", font::kTitle, kGold);
   gm.StarsOnComplete.clear();
   star_row(card, "ResultStars", {0.5f, 0.0f}, {0.0f, 92.0f}, 70.0f, gm.StarsOnComplete, true);
-  for (engine::SceneObject* star : gm.StarsOnComplete) star->set_active(false);
+  for (const auto& star : gm.StarsOnComplete) star->set_active(false);
 
   engine::Ref<engine::Text> unused;
   tally_row(card, "Level", 190.0f, "LEVEL", gm.LevelLabelText, gm.LevelCoinsText);
@@ -287,8 +305,9 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
   // Child 0: the hints; child 1: the driving-control group (the park gauge moves in here).
   engine::UiRect& hints = engine::make_panel(overlay.object(), "Hints");
   engine::UiRect& driving = engine::make_panel(overlay.object(), "Driving");
-  command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton), {24.0f, 24.0f}, "II",
-                 kGrey, gm, "Pause");
+  put_icon(command_button(driving.object(), "PauseButton", {0.0f, 0.0f}, glm::vec2(shape::kRoundButton),
+                          {24.0f, 24.0f}, "II", kGrey, gm, "Pause"),
+           HudIcon::pause, false);
 
   auto hint = [&](const std::string& name, const std::string& text, glm::vec2 anchor,
                   glm::vec2 pos) -> engine::SceneObject& {
@@ -358,10 +377,23 @@ GameplayHud build_gameplay_hud(engine::Scene& scene, GameManager& gm, kit::Vehic
   big.object().set_active(false);
   gm.GameOver_Text = &big;
 
-  engine::Text& count =
-      hud_label(root, "CountDown", {0.5f, 0.5f}, {400.0f, 200.0f}, {0.0f, -60.0f}, "3", 150.0f, kWhite);
+  // The race countdown, big in the middle of the screen: dark copies around the number outline it
+  // over any car or sky.
+  engine::UiRect& count = engine::make_rect(root, "CountDown", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, -110.0f});
   auto& countdown = count.object().add_component<CountDown>();
-  countdown.label = &count;
+  constexpr int kOutlineCopies = 12;
+  constexpr float kOutline = 9.0f;
+  constexpr float kCountFont = 380.0f;
+  for (int i = 0; i < kOutlineCopies; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / kOutlineCopies;
+    countdown.outline.push_back(&hud_label(count.object(), "Outline" + std::to_string(i), {0.5f, 0.5f},
+                                           {900.0f, 440.0f}, kOutline * glm::vec2(std::cos(a), std::sin(a)), "3",
+                                           kCountFont, kBackdrop));
+  }
+  countdown.label =
+      &hud_label(count.object(), "Number", {0.5f, 0.5f}, {900.0f, 440.0f}, {0.0f, 0.0f}, "3", kCountFont, kGold);
+  countdown.number_colour = kGold;
+  countdown.go_colour = kGreen;
   countdown.audio = gm.audio();
   if (auto* sound = scene.engine().get<engine::AudioSystem>()) {
     countdown.beepClip = sound->clip("countdown");

@@ -5,6 +5,7 @@
 #include "content/data/loaded.h"
 #include "content/gameplay/level_scene.h"
 #include "content/prefabs/city_prefab.h"
+#include "content/prefabs/sound_mix.h"
 #include "content/prefabs/vehicle_feel.h"
 #include "content/prefabs/vehicle_prefab.h"
 #include "engine/core/log.h"
@@ -22,6 +23,7 @@ namespace content {
 void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
   std::shared_ptr<const ContentSet> data = load_content(data_dir);
   if (!data->core_ok) engine::log_error("the gameplay scene is built without its data; see the problems above");
+  apply_sound_settings(scene.engine(), data->settings.audio);
 
   GameplayContent gameplay;
   gameplay.city = [data](engine::Scene& s) -> engine::SceneObject& { return build_city(s, *data); };

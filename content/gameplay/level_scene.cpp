@@ -24,6 +24,7 @@
 #include "game/cameras/_smooth_cam_follow.h"
 #include "game/play/GameManager.h"
 #include "game/play/hud_keys.h"
+#include "game/vehicle/HitFeedback.h"
 #include "kit/vehicle_camera.h"
 
 namespace content {
@@ -50,18 +51,18 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
   camera.add_component<engine::Camera>().depth = 1.0f;
 
   engine::SceneObject& follow = scene.create_object("FollowRig");
-  follow.add_component<_smooth_cam_follow>().en = content.settings.smooth_follow;
+  auto& follow_camera = follow.add_component<_smooth_cam_follow>();
+  follow_camera.en = content.settings.smooth_follow;
 
   engine::SceneObject& controller = scene.create_object("GameManager");
-  controller.add_component<engine::AudioSource>();
+  controller.add_component<engine::AudioSource>().bus = engine::AudioBus::ui;  // chimes, countdown, clicks
   auto& gm = controller.add_component<GameManager>();
   gm.CityTemplate = content.city;
   gm.Cars = content.cars;
   gm.arrowTemplate = content.arrow;
   gm._camera = &camera.transform();
   gm.directionalLight = &light;
-  gm.skyBox = sky.get();
-  gm.skyMaterial = sky;
+  gm.skyBox = sky;
   gm.lighting = content.settings.lighting;
   gm.rateUrl = content.settings.rateUrl;
   if (auto* sound = eng.get<engine::AudioSystem>()) {
@@ -77,6 +78,13 @@ GameplayScene build_level_scene(engine::Scene& scene, const GameplayContent& con
 
   // Player settings and driving aids (game/assists, owned by the settings work).
   auto& features = scene.create_object("PlayerFeatures").add_component<PlayerFeatures>();
+  features.manager = &gm;
+  // The player's car is spawned at the manager's set-up; what follows it is handed the car then.
+  gm.car_spawned.connect([follow = engine::Ref<_smooth_cam_follow>(&follow_camera),
+                          chase = engine::Ref<kit::VehicleCamera>(&chase)](engine::SceneObject& car) {
+    if (_smooth_cam_follow* f = follow.get()) f->follow_car(car);
+    if (auto* hits = car.get_component<HitFeedback>()) hits->shake_camera = chase.get();
+  });
   features.use_aids_view(build_driving_aids(scene));
   features.ghost_visual = [](engine::Scene& s, const engine::SceneObject& car,
                              const engine::SceneObject* skip) -> engine::SceneObject& {

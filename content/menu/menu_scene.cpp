@@ -7,6 +7,7 @@
 #include "content/data/settings_loader.h"
 #include "content/data/vehicle_loader.h"
 #include "content/menu/menu_build.h"
+#include "content/prefabs/sound_mix.h"
 #include "content/settings/settings_panel.h"
 #include "content/ui/widgets.h"
 #include "engine/audio/audio_source.h"
@@ -387,6 +388,7 @@ void build(engine::Scene& scene, const Settings& settings, const VehicleCatalogu
   auto& customs = root.add_component<game::Customs>();
   auto& audio_source = root.add_component<engine::AudioSource>();
   audio_source.spatial = false;
+  audio_source.bus = engine::AudioBus::ui;
   menu._audio = &audio_source;
   if (auto* audio = scene.engine().get<engine::AudioSystem>()) {
     menu._click_Clip = audio->clip("click");
@@ -433,8 +435,10 @@ void build_menu_scene(engine::Scene& scene, const std::string& data_dir) {
   if (!settings.ok() || !vehicles.ok()) {
     engine::log_error("menu: the settings or the vehicle list could not be read; using the built-in defaults");
   }
+  log_dropped(settings.dropped);
   const Settings s = settings.value.value_or(Settings{});
   const VehicleCatalogue v = vehicles.value.value_or(VehicleCatalogue{});
+  apply_sound_settings(scene.engine(), s.audio);
   build(scene, s, v, data_dir);
   scene_fade_in(scene);
 }

@@ -1,5 +1,6 @@
 #include "content/prefabs/vehicle_feel.h"
 
+#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
@@ -17,12 +18,16 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   if (auto* controller = car.get_component<kit::VehicleController>()) {
     controller->settings.throttle_ramp_s = feel.throttle_ramp_s;
     controller->settings.reverse_ramp_s = feel.reverse_ramp_s;
+    controller->pedal_floor = feel.pedal_floor;
   }
   if (auto* input = car.get_component<kit::PlayerVehicleInput>()) {
     input->key_steer_ramp = {feel.key_steer_per_s.x, feel.key_steer_per_s.y, feel.key_steer_fast_from_kmh};
   }
 
   add_car_sounds(car, feel);
+  if (auto* rules = car.get_component<game::VehicleBody>(); rules && rules->sensorAduio) {
+    rules->sensorAduio->volume = feel.beep_volume;
+  }
   auto& hits = car.add_component<game::HitFeedback>();
   hits.sparks_from_ms = feel.sparks_from_ms;
   hits.sparks_per_hit = feel.sparks_per_hit;
@@ -47,17 +52,23 @@ void add_car_sounds(engine::SceneObject& car, const FeelSettings& feel) {
   s.max_pitch = feel.engine_pitch.y;
   s.idle_volume = feel.engine_volume.x;
   s.load_volume = feel.engine_volume.y - feel.engine_volume.x;
+  s.decel_volume = feel.engine_decel_volume;
   s.squeal_from_skid = feel.squeal_skid.x;
   s.squeal_full_skid = feel.squeal_skid.y;
   s.squeal_volume = feel.squeal_volume;
   s.impact_min_ms = feel.impact_ms.x;
   s.impact_hard_ms = feel.impact_ms.y;
   s.impact_full_ms = feel.impact_ms.z;
+  s.impact_range_db = feel.impact_range_db;
+  s.debris_from_ms = feel.debris_from_ms;
   if (auto* sound = car.engine().get<engine::AudioSystem>()) {
     audio.engine_clip = sound->clip("engine_hum");
+    audio.engine_load_clip = sound->clip("engine_load");
+    audio.engine_decel_clip = sound->clip("engine_decel");
     audio.squeal_clip = sound->clip("tyre_squeal");
     audio.bump_clip = sound->clip("bump");
     audio.crash_clip = sound->clip("crash");
+    audio.debris_clip = sound->clip("debris");
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Fits the player's car and the chase camera with the feel of driving from data/settings.json's
-// "feel": the pedal ramps and keyboard steering, the car's sounds (engine, squeal, hits), sparks,
-// skid marks and damage marks, the camera's closest approach and shake.
+// "feel": the pedal ramps and keyboard steering, the car's sounds (engine, squeal, hits, the volume
+// beep), sparks, skid marks and damage marks, the camera's closest approach and shake.
 #include "content/data/settings_data.h"
 
 namespace engine {

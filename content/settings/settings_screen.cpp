@@ -213,8 +213,7 @@ SettingsPanel& build_settings_screen(SceneObject& canvas_root, SettingsApplier& 
                                 [&logic](float v) { logic.SetDeadZone(v); });
   logic.camera_text =
       &button_label(row_button(card, 0, 6, "CAMERA", "CameraPreset", [&logic] { logic.CycleCamera(); }));
-  logic.quality_text =
-      &button_label(row_button(card, 0, 7, "RESOLUTION", "Quality", [&logic] { logic.CycleQuality(); }));
+  logic.quality_text = &button_label(row_button(card, 0, 7, "GRAPHICS", "Quality", [&logic] { logic.CycleQuality(); }));
   keep_switch(row_button(card, 0, 8, "SHADOWS", "ShadowsSwitch", flip(SettingSwitch::shadows)), SettingSwitch::shadows);
   keep_switch(row_button(card, 0, 9, "CAMERA SHAKE", "CameraShakeSwitch", flip(SettingSwitch::camera_shake)),
               SettingSwitch::camera_shake);

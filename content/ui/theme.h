@@ -38,6 +38,12 @@ inline constexpr float kRoundButton = 84.0f;  // the HUD's round buttons
 inline constexpr glm::vec2 kDialogMargin{16.0f, 58.0f};
 }  // namespace shape
 
+// Touch sizes in points (CSS pixels in the browser), whatever the window's scale: the least a
+// fingertip hits reliably. A control drawn smaller takes touches in a box this size about it.
+namespace touch {
+inline constexpr float kMinTarget = 44.0f;
+}  // namespace touch
+
 // Font sizes in reference pixels.
 namespace font {
 inline constexpr float kTitle = 44.0f;

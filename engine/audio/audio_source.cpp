@@ -28,8 +28,8 @@ void AudioSource::on_destroy() {
 
 VoiceParams AudioSource::params(float gain, bool looping, float pitch_scale) const {
   VoiceParams p;
-  const float bus_gain = system_ ? system_->bus_volume(bus) : 1.0f;
-  p.gain = std::max(0.0f, volume * gain * bus_gain);
+  const float mixed = system_ ? system_->bus_gain(bus) : 1.0f;
+  p.gain = std::max(0.0f, volume * gain * mixed);
   p.pitch = pitch * pitch_scale;
   p.loop = looping;
   p.spatial = spatial;
@@ -85,6 +85,7 @@ void AudioSource::advance(float real_seconds) {
   for (Voice& v : one_shots_) {
     v.elapsed += real_seconds * rate * v.pitch;
     if (v.elapsed >= v.clip->length_seconds()) end(v);
+    else system_->backend().update_voice(v.id, params(v.gain, false, v.pitch));  // the mix moves under it
   }
   std::erase_if(one_shots_, [](const Voice& v) { return !v.voice_live; });
 }

@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
+#include "engine/audio/audio_mix.h"
 #include "engine/core/component.h"
 
 namespace engine {
 
 class AudioSystem;
-
-// Which volume setting a source follows (AudioSystem::set_bus_volume).
-enum class AudioBus { effects = 0, music = 1 };
 
 class AudioSource : public Component {
  public:
@@ -30,7 +28,7 @@ class AudioSource : public Component {
   bool loop = false;
   bool spatial = false;
   bool play_on_enable = false;
-  AudioBus bus = AudioBus::effects;
+  AudioBus bus = AudioBus::effects;  // its place in the mix (audio_mix.h)
   float min_distance = 2.0f;
   float max_distance = 80.0f;
 

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/audio/wav_file.h"
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -42,14 +44,21 @@ void AudioSystem::set_master_volume(float volume) {
 }
 
 void AudioSystem::set_bus_volume(AudioBus bus, float volume) {
-  bus_volumes_[static_cast<int>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+  bus_volumes_[static_cast<std::size_t>(bus)] = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 const AudioClip* AudioSystem::clip(std::string_view name) {
   auto it = clips_.find(std::string(name));
   if (it != clips_.end()) return it->second.get();
-  std::optional<AudioClip> loaded = load_wav(data_dir_ + "/audio/" + std::string(name) + ".wav");
-  if (!loaded) loaded = synthesize_clip(name);
+  const std::string file = data_dir_ + "/audio/" + std::string(name) + ".wav";
+  std::optional<AudioClip> loaded = load_wav(file);
+  if (std::error_code ec; !loaded && std::filesystem::exists(file, ec)) {
+    log_warning("audio: " + file + " is not a clip the game can play; using its own sound");
+  }
+  if (!loaded) {
+    loaded = synthesize_clip(name, tuning_);
+    if (loaded) synthesised_.emplace_back(name);
+  }
   if (!loaded) return nullptr;
   loaded->name = std::string(name);
   return &add_clip(std::move(*loaded));
@@ -63,6 +72,17 @@ const AudioClip& AudioSystem::add_clip(AudioClip clip) {
     slot = std::make_unique<AudioClip>(std::move(clip));
   }
   return *slot;
+}
+
+void AudioSystem::set_synth_tuning(const ClipSynthTuning& tuning) {
+  if (tuning == tuning_) return;
+  tuning_ = tuning;
+  for (const std::string& name : synthesised_) {
+    if (std::optional<AudioClip> made = synthesize_clip(name, tuning_)) {
+      made->name = name;
+      add_clip(std::move(*made));
+    }
+  }
 }
 
 void AudioSystem::add_source(AudioSource& source) {
@@ -83,6 +103,7 @@ void AudioSystem::after_update() {
     backend_->set_listener(t.position(), t.forward(), t.up());
   }
   const float dt = paused_ ? 0.0f : engine_.time().unscaled_delta;
+  ducking_.advance(dt, mix_.duck_attack_s, mix_.duck_release_s);
   // A source may stop others from advance() through nothing but itself, so plain iteration is safe.
   for (AudioSource* s : sources_) s->advance(dt);
 }

@@ -203,6 +203,17 @@ std::string_view Culture::dates_name() const {
   return dates_.empty() ? "invariant" : std::string_view(dates_);
 }
 
+Culture Culture::with_latin_digits() const {
+  if (id_ != Id::backend) return *this;
+  // A Unicode locale extension of its own is left as it is: it may already choose the digits.
+  const auto latin = [](const std::string& name) {
+    return name.empty() || name.find("-u-") != std::string::npos ? name : name + "-u-nu-latn";
+  };
+  return Culture(backend_, latin(numbers_), latin(dates_));
+}
+
+std::string Culture::number_sample() const { return format_grouped(-1234567890) + " " + format_float(0.5f); }
+
 bool Culture::backend_numbers() const { return id_ == Id::backend && !numbers_.empty(); }
 bool Culture::backend_dates() const { return id_ == Id::backend && !dates_.empty(); }
 

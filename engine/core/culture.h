@@ -42,7 +42,7 @@ class CultureBackend {
   virtual std::optional<long long> parse_integer(const std::string& culture, std::string_view text) const = 0;
   virtual std::string decimal_separator(const std::string& culture) const = 0;
   virtual std::string group_separator(const std::string& culture) const = 0;
-  // The general form: the short date with a four-digit year, then the time to the second.
+  // The general form: the short date with a four-digit year, one space, the time to the second.
   virtual std::string format_date_time(const std::string& culture, const DateTime& moment) const = 0;
   virtual std::optional<DateTime> parse_date_time(const std::string& culture, std::string_view text) const = 0;
 };
@@ -83,11 +83,18 @@ class Culture {
   std::string format_double(double value) const;
 
   // The general date-time form: en-US "12/22/2026 10:05:00 PM", de-DE "22.12.2026 22:05:00",
-  // invariant "12/22/2026 22:05:00" built in; a backend culture's own form (fr-FR
+  // invariant "12/22/2026 22:05:00" built in; a backend culture's own short date and time (fr-FR
   // "22/12/2026 22:05:00"). Parsing also takes single-digit fields and a date alone, and a backend
-  // culture also reads the built-in form of its name, as older versions saved it.
+  // culture also reads the built-in form of its name and the joined form ("12/22/2026, 10:05:00
+  // PM") as older versions saved them.
   std::string format_date_time(const DateTime& moment) const;
   std::optional<DateTime> parse_date_time(std::string_view text) const;
+
+  // The same culture writing 0-9 in place of its own digits (my-MM's, bn-BD's); the built-in
+  // cultures already do.
+  Culture with_latin_digits() const;
+  // Numbers as this culture writes them: every digit, separator and sign its numbers use.
+  std::string number_sample() const;
 
   bool operator==(const Culture&) const = default;
 

@@ -7,6 +7,7 @@
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
+#include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
@@ -57,14 +58,57 @@ std::unique_ptr<icu::Calendar> gmt_calendar() {
   return calendar;
 }
 
-std::unique_ptr<icu::DateFormat> date_format(const std::string& culture, const char* skeleton) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateFormat> format(
-      icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton), locale_of(culture), status));
+std::unique_ptr<icu::DateFormat> prepared(std::unique_ptr<icu::DateFormat> format, UErrorCode status) {
   if (U_FAILURE(status) || !format) return nullptr;
   format->setTimeZone(*icu::TimeZone::getGMT());
   format->setLenient(false);
   return format;
+}
+
+std::unique_ptr<icu::DateFormat> date_format(const std::string& culture, const char* skeleton) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::DateFormat> format(
+      icu::DateFormat::createInstanceForSkeleton(icu::UnicodeString(skeleton), locale_of(culture), status));
+  return prepared(std::move(format), status);
+}
+
+icu::UnicodeString pattern_of(icu::DateFormat::EStyle date, icu::DateFormat::EStyle time, const icu::Locale& locale) {
+  std::unique_ptr<icu::DateFormat> format(date == icu::DateFormat::kNone
+                                              ? icu::DateFormat::createTimeInstance(time, locale)
+                                              : icu::DateFormat::createDateInstance(date, locale));
+  icu::UnicodeString pattern;
+  if (auto* simple = dynamic_cast<icu::SimpleDateFormat*>(format.get())) simple->toPattern(pattern);
+  return pattern;
+}
+
+// The general form: the culture's short date with the year widened to four digits, one space, and
+// its time to the second (the medium time form; the long one adds a zone). The spaces ICU puts
+// inside the time ("9:05:09\u202FPM") are plain ones, as a person types them.
+std::unique_ptr<icu::DateFormat> general_format(const std::string& culture) {
+  const icu::Locale locale = locale_of(culture);
+  const icu::UnicodeString date = pattern_of(icu::DateFormat::kShort, icu::DateFormat::kNone, locale);
+  const icu::UnicodeString time = pattern_of(icu::DateFormat::kNone, icu::DateFormat::kMedium, locale);
+  if (date.isEmpty() || time.isEmpty()) return nullptr;
+  icu::UnicodeString pattern;
+  bool quoted = false;
+  for (int32_t i = 0; i < date.length(); ++i) {
+    const char16_t c = date.charAt(i);
+    if (c == u'\'') quoted = !quoted;
+    if (quoted || c != u'y') {
+      pattern.append(c);
+      continue;
+    }
+    while (i + 1 < date.length() && date.charAt(i + 1) == u'y') ++i;
+    pattern.append(u"yyyy");
+  }
+  pattern.append(u' ');
+  for (int32_t i = 0; i < time.length(); ++i) {
+    const char16_t c = time.charAt(i);
+    pattern.append(c == u'\u202F' || c == u'\u00A0' ? u' ' : c);
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
+  return prepared(std::move(format), status);
 }
 
 class IcuCultureBackend final : public CultureBackend {
@@ -115,7 +159,7 @@ class IcuCultureBackend final : public CultureBackend {
   }
 
   std::string format_date_time(const std::string& culture, const DateTime& t) const override {
-    auto format = date_format(culture, "yMdjms");
+    auto format = general_format(culture);
     auto calendar = gmt_calendar();
     if (!format || !calendar) return {};
     calendar->clear();
@@ -131,8 +175,10 @@ class IcuCultureBackend final : public CultureBackend {
   std::optional<DateTime> parse_date_time(const std::string& culture, std::string_view text) const override {
     const icu::UnicodeString input = trimmed(text);
     if (input.isEmpty()) return std::nullopt;
-    for (const char* skeleton : {"yMdjms", "yMdjm", "yMd"}) {
-      auto format = date_format(culture, skeleton);
+    // The general form, then the forms earlier versions wrote (date and time joined by ICU's own
+    // pattern, without seconds, the date alone).
+    for (const char* skeleton : {"", "yMdjms", "yMdjm", "yMd"}) {
+      auto format = *skeleton ? date_format(culture, skeleton) : general_format(culture);
       auto calendar = gmt_calendar();
       if (!format || !calendar) return std::nullopt;
       icu::ParsePosition position(0);

@@ -92,6 +92,9 @@ class Input {
   // are not taken as straight.
   void calibrate_tilt();
   void set_screen_size(glm::ivec2 size_px) { screen_px_ = size_px; }
+  // Window pixels per point (a CSS pixel in the browser, a logical pixel on a high-DPI desktop): the
+  // unit touch sizes are given in.
+  void set_pixels_per_point(float ratio) { pixels_per_point_ = ratio > 0.0f ? ratio : 1.0f; }
 
   // Readers.
   bool key(Key k) const { return keys_[idx(k)]; }
@@ -107,6 +110,7 @@ class Input {
   glm::vec3 acceleration() const;
   bool acceleration_available() const { return accel_available_; }
   glm::ivec2 screen_size() const { return screen_px_; }
+  float pixels_per_point() const { return pixels_per_point_; }
 
  private:
   static int idx(Key k) { return static_cast<int>(k); }
@@ -127,6 +131,7 @@ class Input {
   float neutral_roll_ = 0.0f;  // radians, from calibrate_tilt()
   bool calibrate_next_ = false;
   glm::ivec2 screen_px_{1280, 720};
+  float pixels_per_point_ = 1.0f;
 };
 
 }  // namespace engine

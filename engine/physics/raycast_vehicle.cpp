@@ -24,11 +24,11 @@ class WheelRaycaster : public btVehicleRaycaster {
     struct Callback : btCollisionWorld::ClosestRayResultCallback {
       Callback(const btVector3& a, const btVector3& b, const btRigidBody* self)
           : ClosestRayResultCallback(a, b), self(self) {}
+      // Called for every object near each ray, four rays a car a step: it reads only the object
+      // itself (triggers carry no contact response), never the state behind its user pointer.
       bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o == self) return false;
-        auto* s = static_cast<const ObjectState*>(o->getUserPointer());
-        return s && !s->trigger;
+        return o != self && o->hasContactResponse() && o->getUserPointer() != nullptr;
       }
       const btRigidBody* self;
     } cb(from, to, chassis_);
@@ -133,6 +133,19 @@ void RaycastVehicle::wheel_pose(int wheel, glm::vec3& position, glm::quat& rotat
   const btTransform& t = v.getWheelInfo(wheel).m_worldTransform;
   position = detail::to_glm(t.getOrigin());
   rotation = detail::to_glm(t.getRotation());
+}
+
+void RaycastVehicle::wheel_pose_local(int wheel, glm::vec3& position, glm::quat& rotation) const {
+  const btWheelInfo& w = rig_->vehicle->getWheelInfo(wheel);
+  // Bullet's chassis frame is the centre-of-mass frame: the object's frame moved by the centre of
+  // mass, unrotated. The wheels hang along -y and turn about -x (create() sets them up so).
+  const RigidBody* chassis = rig_->chassis.get();
+  const glm::vec3 com = chassis ? chassis->centre_of_mass() : glm::vec3(0.0f);
+  const glm::vec3 direction = detail::to_glm(w.m_wheelDirectionCS);
+  position = com + detail::to_glm(w.m_chassisConnectionPointCS) + direction * w.m_raycastInfo.m_suspensionLength;
+  const glm::vec3 up = -direction;
+  const glm::vec3 axle = detail::to_glm(w.m_wheelAxleCS);
+  rotation = glm::angleAxis(w.m_steering, up) * glm::angleAxis(-w.m_rotation, axle);
 }
 
 }  // namespace engine

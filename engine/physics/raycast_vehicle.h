@@ -67,6 +67,10 @@ class RaycastVehicle {
   WheelContact contact(int wheel) const;
   // Recomputes the wheel's world pose; the contact read-out stays as the last step left it.
   void wheel_pose(int wheel, glm::vec3& position, glm::quat& rotation);
+  // The same pose in the chassis object's own frame, from the last step's suspension, steering and
+  // spin alone: no world transform is read or written, so posing every car's wheels each frame
+  // costs a few multiplications (the wheel model hangs straight under the chassis object).
+  void wheel_pose_local(int wheel, glm::vec3& position, glm::quat& rotation) const;
 
  private:
   explicit RaycastVehicle(std::unique_ptr<detail::VehicleRig> rig);

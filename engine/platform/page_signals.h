@@ -1,7 +1,8 @@
 #pragma once
 // What the page around the game reports each frame in the browser (engine/platform/web/page_hooks.js
 // gathers it): the page hidden or shown, presses of the browser's back gesture, the device's
-// orientation. On the desktop there is no page and nothing is reported.
+// orientation, the drawing context given back after a loss. On the desktop there is no page and
+// nothing is reported.
 #include <optional>
 
 #include <glm/glm.hpp>
@@ -15,12 +16,20 @@ struct DeviceOrientation {
 };
 
 struct PageSignals {
-  std::optional<bool> hidden;  // set when the page's visibility is known
+  // Set when the page's visibility is known. A page that covers the game (the notice to turn the
+  // device) or has lost its drawing context counts as hidden: the game has no focus and its frames
+  // wait (engine/platform/frame_loop.h).
+  std::optional<bool> hidden;
+  int graphics_restores = 0;  // times the drawing context came back since the last poll
   int back_presses = 0;
   std::optional<DeviceOrientation> orientation;
 };
 
 PageSignals poll_page();
+
+// True while the page holds the game's frames (covered, or its drawing context lost); the frame loop
+// runs one more frame after the hold begins, so the game sees itself lose the focus.
+bool page_holds_frames();
 
 // Gravity in screen coordinates (x right, y up, z out of the screen), in m/s^2, for a device held at
 // `o`: upright in front of the player it is (0, -9.81, 0); rolling the device's right edge down

@@ -4,4 +4,6 @@ namespace engine {
 
 PageSignals poll_page() { return {}; }
 
+bool page_holds_frames() { return false; }
+
 }  // namespace engine

@@ -8,7 +8,19 @@ namespace {
 // Module.parvelloPage is set up by page_hooks.js before the game starts.
 // The formatter would break the JavaScript inside.
 // clang-format off
-EM_JS(int, page_hidden, (), { return Module.parvelloPage.hidden ? 1 : 0; });
+EM_JS(int, page_hidden, (), { return Module.parvelloPage.hidden || Module.parvelloPage.framesHeld() ? 1 : 0; });
+// clang-format on
+// The formatter would break the JavaScript inside.
+// clang-format off
+EM_JS(int, page_frames_held, (), { return Module.parvelloPage.framesHeld() ? 1 : 0; });
+// clang-format on
+// The formatter would break the JavaScript inside.
+// clang-format off
+EM_JS(int, page_take_graphics_restores, (), {
+  var n = Module.parvelloPage.contextRestores;
+  Module.parvelloPage.contextRestores = 0;
+  return n;
+});
 // clang-format on
 // The formatter would break the JavaScript inside.
 // clang-format off
@@ -36,9 +48,12 @@ PageSignals poll_page() {
   PageSignals signals;
   signals.hidden = page_hidden() != 0;
   signals.back_presses = page_take_back_presses();
+  signals.graphics_restores = page_take_graphics_restores();
   float o[3] = {0.0f, 0.0f, 0.0f};
   if (page_orientation(o)) signals.orientation = DeviceOrientation{o[0], o[1], o[2]};
   return signals;
 }
+
+bool page_holds_frames() { return page_frames_held() != 0; }
 
 }  // namespace engine

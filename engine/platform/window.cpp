@@ -51,7 +51,8 @@ struct Window::State {
   bool fullscreen = false;
   bool page_hidden = false;
   glm::ivec2 windowed_size{0};
-  std::optional<glm::ivec2> windowed_position;
+  std::optional<glm::ivec2> windowed_position;  // the content's top-left, as SDL reports it
+  FrameBorders borders;                         // the window manager's frame, as last seen windowed
   Uint64 last_counter = 0;
   std::filesystem::path screenshot_file;
   bool screenshot_pending = false;
@@ -62,12 +63,26 @@ struct Window::State {
     SDL_GL_GetDrawableSize(window, &w, &h);
     return {w, h};
   }
+  // The size, place and frame of the window while it is not full screen.
+  void remember_windowed() {
+    int w = 0, h = 0, x = 0, y = 0, top = 0, left = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowPosition(window, &x, &y);
+    windowed_size = {w, h};
+    windowed_position = glm::ivec2(x, y);
+    if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) borders = {top, left};
+  }
   glm::vec2 points_to_pixels() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     const glm::ivec2 d = drawable();
     return {w > 0 ? static_cast<float>(d.x) / static_cast<float>(w) : 1.0f,
             h > 0 ? static_cast<float>(d.y) / static_cast<float>(h) : 1.0f};
+  }
+  void cap_scene_pixels() {
+    const float ratio = points_to_pixels().x;
+    const float cap = settings.max_scene_pixels_per_point;
+    renderer->set_scene_scale_cap(cap > 0.0f && ratio > cap ? cap / ratio : 1.0f);
   }
   void release_everything(Input& input) {
     for (int k = 0; k < static_cast<int>(Key::count); ++k) {
@@ -148,7 +163,11 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     SDL_Quit();
     return fail(why);
   }
+#if !defined(__EMSCRIPTEN__)
+  // In the browser the page sizes the canvas: a minimum there would stretch the canvas's pixels
+  // past its box (a phone held upright is narrower than any desktop window).
   SDL_SetWindowMinimumSize(state->window, kMinWindowSize.x, kMinWindowSize.y);
+#endif
   state->windowed_size = placement.size;
   state->windowed_position = placement.position;
   state->fullscreen = fullscreen;
@@ -170,6 +189,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& settings, std::string
     return fail(why);
   }
   state->renderer->set_target_size(state->drawable());
+  state->cap_scene_pixels();
   return std::unique_ptr<Window>(new Window(std::move(state)));
 }
 
@@ -177,15 +197,11 @@ Window::Window(std::unique_ptr<State> state) : state_(std::move(state)) {}
 
 Window::~Window() {
   State& s = *state_;
-  if (!s.fullscreen) {
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
-    SDL_GetWindowPosition(s.window, &x, &y);
-    s.windowed_size = {w, h};
-    s.windowed_position = glm::ivec2(x, y);
-  }
+  if (!s.fullscreen) s.remember_windowed();
   if (const auto file = placement_file(s.settings); !file.empty()) {
-    write_window_placement(file, {s.windowed_size, s.windowed_position, s.fullscreen});
+    std::optional<glm::ivec2> frame;
+    if (s.windowed_position) frame = frame_top_left(*s.windowed_position, s.borders);
+    write_window_placement(file, {s.windowed_size, frame, s.fullscreen});
   }
   if (s.pad) SDL_GameControllerClose(s.pad);
   s.renderer.reset();
@@ -302,10 +318,20 @@ void Window::pump_events(Engine& engine, Input& input) {
     if (engine.has_focus() == s.page_hidden) engine.set_focus(!s.page_hidden);
   }
   for (int i = 0; i < page.back_presses; ++i) input.press_back();
+  if (page.graphics_restores > 0) {
+    std::string why;
+    if (s.renderer->recreate_device(&why)) {
+      log_info("the drawing context is back: every GPU object was made again");
+    } else {
+      log_error("the drawing context came back but cannot draw: " + why);
+    }
+  }
   if (page.orientation) input.set_acceleration(gravity_on_screen(*page.orientation), true);
 
   const glm::ivec2 d = s.drawable();
   input.set_screen_size(d);
+  input.set_pixels_per_point(s.points_to_pixels().x);
+  s.cap_scene_pixels();
   s.renderer->set_target_size(d);
 }
 
@@ -349,13 +375,7 @@ bool Window::last_screenshot_ok() const { return state_->screenshot_ok; }
 void Window::set_fullscreen(bool on) {
   State& s = *state_;
   if (on == s.fullscreen) return;
-  if (on) {
-    int w = 0, h = 0, x = 0, y = 0;
-    SDL_GetWindowSize(s.window, &w, &h);
-    SDL_GetWindowPosition(s.window, &x, &y);
-    s.windowed_size = {w, h};
-    s.windowed_position = glm::ivec2(x, y);
-  }
+  if (on) s.remember_windowed();
   if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) s.fullscreen = on;
 }
 

@@ -42,6 +42,14 @@ struct WindowSettings {
   // Without a display SDL can still render into an invisible window. The game treats that as no
   // display (and runs headless); tests and benchmarks may accept it.
   bool allow_offscreen = false;
+  // The most window pixels per point the 3D scene renders at (0: as many as the window has). A
+  // phone at 3 pixels per point pays for nine times the pixels of a desktop's scene, so the
+  // browser caps it; the 2D overlay always draws at the window's full ratio, so texts stay sharp.
+#if defined(__EMSCRIPTEN__)
+  float max_scene_pixels_per_point = 1.5f;
+#else
+  float max_scene_pixels_per_point = 0.0f;
+#endif
 };
 
 class Window {

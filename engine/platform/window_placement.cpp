@@ -6,6 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/file_read.h"
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -17,12 +20,8 @@ bool holds(const DisplayArea& d, glm::ivec2 top_left) {
   return top_left.x >= d.min.x && top_left.y >= d.min.y && grab_max.x <= d_max.x && grab_max.y <= d_max.y;
 }
 
-}  // namespace
-
-std::optional<WindowPlacement> read_window_placement(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) return std::nullopt;
-  const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+std::optional<WindowPlacement> placement_from_json(const std::string& text) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) return std::nullopt;
   const auto number = [&](const char* key) -> std::optional<int> {
     auto it = j.find(key);
@@ -41,6 +40,22 @@ std::optional<WindowPlacement> read_window_placement(const std::filesystem::path
   return p;
 }
 
+}  // namespace
+
+std::optional<WindowPlacement> read_window_placement(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;  // a first start
+  // A folder or a FIFO in its place must neither throw nor wait for a writer that never comes.
+  std::string why;
+  const std::optional<std::string> text = read_regular_file(file, kMaxTextFileBytes, &why);
+  std::optional<WindowPlacement> placement = text ? placement_from_json(*text) : std::nullopt;
+  if (!placement) {
+    log_warning("window: " + file.string() + (text ? std::string(" holds no usable window size") : " " + why) +
+                "; the window opens at its default size");
+  }
+  return placement;
+}
+
 bool write_window_placement(const std::filesystem::path& file, const WindowPlacement& placement) {
   std::error_code ec;
   std::filesystem::create_directories(file.parent_path(), ec);
@@ -57,7 +72,9 @@ bool write_window_placement(const std::filesystem::path& file, const WindowPlace
     if (!out.flush()) return false;
   }
   std::filesystem::rename(tmp, file, ec);
-  return !ec;
+  if (!ec) return true;
+  std::filesystem::remove(tmp, ec);  // a folder in its place: nothing is left beside it
+  return false;
 }
 
 WindowPlacement fit_window_placement(const std::optional<WindowPlacement>& remembered, glm::ivec2 default_size,

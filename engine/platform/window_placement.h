@@ -11,8 +11,10 @@
 namespace engine {
 
 struct WindowPlacement {
-  glm::ivec2 size{0};
-  std::optional<glm::ivec2> position;  // top-left in desktop coordinates; none: centred
+  glm::ivec2 size{0};  // of the content
+  // The top-left of the window's frame (its title bar included) in desktop coordinates, the corner
+  // a window manager places a new window by; none: centred.
+  std::optional<glm::ivec2> position;
   bool fullscreen = false;
 };
 
@@ -22,6 +24,19 @@ struct DisplayArea {  // a display's usable area (without panels and docks)
 };
 
 inline constexpr glm::ivec2 kMinWindowSize{640, 360};
+
+// The frame a window manager draws around the content (none without one, or in full screen).
+struct FrameBorders {
+  int top = 0;
+  int left = 0;
+};
+
+// Where the frame's top-left is for content at `content_top_left` (what SDL reports as the window's
+// position). Storing the content's corner and reopening by it would move the window down by the
+// title bar on every start.
+inline glm::ivec2 frame_top_left(glm::ivec2 content_top_left, FrameBorders borders) {
+  return content_top_left - glm::ivec2(borders.left, borders.top);
+}
 
 // Nullopt for a missing or unusable file.
 std::optional<WindowPlacement> read_window_placement(const std::filesystem::path& file);

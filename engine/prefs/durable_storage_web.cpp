@@ -19,44 +19,22 @@ EM_JS(char*, refusal_text, (), {
 });
 // clang-format on
 
-// One copy at a time; a request meanwhile runs once more after it. Held frames wait by pausing the
-// page's frame loop until the copy is in IndexedDB.
+// The copy itself is engine/prefs/web/storage_copy.js.
 // The formatter would break the JavaScript inside.
 // clang-format off
-EM_JS(void, sync_to_indexeddb, (int hold_frames), {
-  var s = Module.parvelloStorage || (Module.parvelloStorage = { busy: false, again: false, held: false, copies: 0 });
-  if (Module.parvelloStorageRefused) return;
-  if (hold_frames && !s.held && Browser.mainLoop.func) {
-    Browser.mainLoop.pause();
-    s.held = true;
-  }
-  if (s.busy) {
-    s.again = true;
-    return;
-  }
-  s.busy = true;
-  var run = function () {
-    FS.syncfs(false, function (err) {
-      if (err && !Module.parvelloStorageRefused) {
-        Module.parvelloStorageRefused = String(err && err.message || err);
-        console.warn('prefs: the browser refused to keep the progress (' + Module.parvelloStorageRefused +
-                     '); progress is kept in memory for this run');
-      }
-      if (s.again && !Module.parvelloStorageRefused) {
-        s.again = false;
-        run();
-        return;
-      }
-      s.busy = false;
-      s.again = false;
-      s.copies++;
-      if (s.held) {
-        s.held = false;
-        if (Browser.mainLoop.func) Browser.mainLoop.resume();
-      }
-    });
-  };
-  run();
+EM_JS(void, request_copy, (int hold_frames), { Module.parvelloStorage.request(hold_frames !== 0); });
+// clang-format on
+
+// The formatter would break the JavaScript inside.
+// clang-format off
+EM_JS(char*, copy_failure_text, (int* full), {
+  var s = Module.parvelloStorage;
+  if (!s.failure) return 0;
+  HEAP32[full >> 2] = s.full ? 1 : 0;
+  var size = lengthBytesUTF8(s.failure) + 1;
+  var out = _malloc(size);
+  stringToUTF8(s.failure, out, size);
+  return out;
 });
 // clang-format on
 
@@ -69,6 +47,15 @@ std::string storage_refusal() {
   return why;
 }
 
-void persist_storage(bool hold_frames) { sync_to_indexeddb(hold_frames ? 1 : 0); }
+void persist_storage(bool hold_frames) { request_copy(hold_frames ? 1 : 0); }
+
+std::optional<StorageCopyFailure> storage_copy_failure() {
+  int full = 0;
+  char* text = copy_failure_text(&full);
+  if (!text) return std::nullopt;
+  StorageCopyFailure failure{text, full != 0};
+  std::free(text);
+  return failure;
+}
 
 }  // namespace engine

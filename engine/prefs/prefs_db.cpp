@@ -195,7 +195,6 @@ PrefsOpenResult PrefsDb::open(const std::filesystem::path& file, bool read_only)
 }
 
 PrefsDb::~PrefsDb() {
-  join_checkpoint();
   for (sqlite3_stmt* stmt : {begin_, commit_, rollback_, upsert_, erase_}) {
     sqlite3_finalize(stmt);
   }
@@ -246,37 +245,11 @@ bool PrefsDb::write(const std::set<std::string, std::less<>>& dirty,
 }
 
 void PrefsDb::checkpoint(bool truncate) {
-  join_checkpoint();
   int log = 0;
   int done = 0;
   sqlite3_wal_checkpoint_v2(db_, nullptr, truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &log,
                             &done);
   if (log >= 0 && done >= log) wal_frames_ = 0;
-}
-
-void PrefsDb::checkpoint_in_background() {
-  if (checkpoint_running_) return;
-  join_checkpoint();
-  if (!sqlite3_threadsafe()) {
-    checkpoint(false);
-    return;
-  }
-  checkpoint_running_ = true;
-  checkpointer_ = std::thread([this, file = file_] {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-    }
-    sqlite3_close_v2(db);
-    checkpoint_running_ = false;
-  });
-}
-
-void PrefsDb::join_checkpoint() {
-  if (!checkpointer_.joinable()) return;
-  checkpointer_.join();
-  // The next commit's hook reports the log's true length again.
-  wal_frames_ = 0;
 }
 
 bool PrefsDb::copy_to(const std::filesystem::path& target) {

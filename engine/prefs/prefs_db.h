@@ -2,13 +2,12 @@
 // The SQLite file behind PrefsStore (private to engine/prefs). One table, prefs(key, value), where the
 // value's own SQLite type (INTEGER, REAL, TEXT) is the entry's type, so the file reads plainly in the
 // sqlite3 tool. The file carries our application id; a file with another id or other tables is foreign.
-#include <atomic>
+// A connection is used by one thread at a time (PrefsStore's save thread once the store is open).
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "engine/prefs/prefs_store.h"
 
@@ -40,9 +39,6 @@ class PrefsDb {
              const std::map<std::string, PrefValue, std::less<>>& values, bool durable, std::string* error);
   // Moves the write-ahead log into the file, now. truncate empties the log (for close).
   void checkpoint(bool truncate);
-  // The same without blocking the caller: a passive checkpoint on a thread with its own connection
-  // (writes go on meanwhile). Does nothing while one is still running.
-  void checkpoint_in_background();
   int wal_frames() const { return wal_frames_; }
   // Whether the last failed write failed for want of disk space.
   bool disk_was_full() const { return disk_full_; }
@@ -52,7 +48,6 @@ class PrefsDb {
  private:
   PrefsDb() = default;
   static int on_wal_commit(void* self, sqlite3* db, const char* name, int frames);
-  void join_checkpoint();
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
@@ -63,8 +58,6 @@ class PrefsDb {
   int wal_frames_ = 0;
   bool disk_full_ = false;
   std::filesystem::path file_;
-  std::thread checkpointer_;
-  std::atomic<bool> checkpoint_running_{false};
 };
 
 struct PrefsOpenResult {

@@ -1,5 +1,8 @@
 #include "engine/prefs/prefs_files.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <string>
 #include <system_error>
@@ -21,6 +24,14 @@ std::string timestamp() {
 }
 
 fs::path with_suffix(const fs::path& file, const std::string& suffix) { return fs::path(file.string() + suffix); }
+
+bool sync_file(const fs::path& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
 
 std::optional<fs::file_time_type> modified(const fs::path& path) {
   std::error_code ec;
@@ -73,6 +84,16 @@ void refresh_backups(PrefsDb& db, const fs::path& file, int count, bool has_entr
   fs::rename(temp, backup_path(file, 1), ec);
 }
 
+void retire_backups(const fs::path& file, int count) {
+  const std::string stamp = timestamp();
+  std::error_code ec;
+  for (int n = 1; n <= count; ++n) {
+    const fs::path backup = backup_path(file, n);
+    if (fs::exists(backup, ec))
+      fs::rename(backup, with_suffix(file, ".retired-" + stamp + "-" + std::to_string(n)), ec);
+  }
+}
+
 namespace {
 // The newest backup that opens cleanly, and whether it holds entries; `with_entries` skips empty ones.
 std::optional<fs::path> newest_clean_backup(const fs::path& file, int count, bool with_entries) {
@@ -96,9 +117,18 @@ std::optional<fs::path> restore_backup(const fs::path& file, int count) {
   auto backup = newest_clean_backup(file, count, true);
   if (!backup) backup = newest_clean_backup(file, count, false);
   if (!backup) return std::nullopt;
+  // Through a synced copy and a rename: a kill on the way leaves no file (restored again at the next
+  // start), never half a copy.
+  const fs::path temp = with_suffix(file, ".restore-new");
   std::error_code ec;
-  fs::copy_file(*backup, file, fs::copy_options::overwrite_existing, ec);
-  if (ec) return std::nullopt;
+  fs::remove(temp, ec);
+  fs::copy_file(*backup, temp, ec);
+  if (!ec && !sync_file(temp)) ec = std::make_error_code(std::errc::io_error);
+  if (!ec) fs::rename(temp, file, ec);
+  if (ec) {
+    fs::remove(temp, ec);
+    return std::nullopt;
+  }
   return backup;
 }
 

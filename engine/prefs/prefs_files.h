@@ -19,6 +19,10 @@ std::filesystem::path backup_path(const std::filesystem::path& file, int n);
 // store is never backed up, so rotation cannot push the last copy of the progress out.
 void refresh_backups(PrefsDb& db, const std::filesystem::path& file, int count, bool has_entries);
 
+// Renames the backups to <file>.retired-YYYYMMDD-HHMMSS-N, out of the rotation, so an empty store
+// is not restored from them (the player reset the progress); the files stay for a hand restore.
+void retire_backups(const std::filesystem::path& file, int count);
+
 // The newest backup that opens cleanly and holds at least one entry.
 std::optional<std::filesystem::path> newest_backup_with_entries(const std::filesystem::path& file, int count);
 

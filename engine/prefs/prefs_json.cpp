@@ -1,10 +1,19 @@
 // Export and import of the store as a JSON file (format in prefs_store.h).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/file_read.h"
 #include "engine/prefs/prefs_store.h"
@@ -30,6 +39,56 @@ bool fail(std::string* error, std::string message) {
   return false;
 }
 
+// Where an export may go: a new name, a regular file, or a link to a regular file (written at the
+// link's target, the link kept). A device, a FIFO or a folder is never replaced (as root, a rename
+// over /dev/full would replace the device).
+std::optional<std::filesystem::path> export_target(const std::filesystem::path& path, std::string* why) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT) return path;
+    *why = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::filesystem::path target = path;
+  if (S_ISLNK(info.st_mode)) {
+    std::error_code ec;
+    target = std::filesystem::canonical(path, ec);
+    if (ec || ::stat(target.c_str(), &info) != 0) {
+      *why = "it is a link to nothing";
+      return std::nullopt;
+    }
+  }
+  if (!S_ISREG(info.st_mode)) {
+    *why = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    return std::nullopt;
+  }
+  return target;
+}
+
+// A fresh file beside `target` (never one that already exists, so nothing is written through a
+// stray link or into a FIFO), synced, then renamed over it: the target holds the old text or the
+// new one, never a part.
+bool write_through_rename(const std::filesystem::path& target, const std::string& text) {
+  std::string temp = target.string() + ".tmp-XXXXXX";
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, 0644) == 0;
+  for (std::size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  // Checked again just before the rename: what was a regular file must still be one.
+  struct stat info {};
+  if (ok && ::lstat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) ok = false;
+  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
+  return ok;
+}
+
 }  // namespace
 
 bool PrefsStore::export_file(const std::filesystem::path& path, std::string* error) const {
@@ -52,24 +111,10 @@ bool PrefsStore::export_file(const std::filesystem::path& path, std::string* err
   // place of each bad byte rather than abandoning the player's backup.
   const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + '\n';
 
-  const std::filesystem::path temp = path.string() + ".tmp";
-  std::error_code ec;
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return fail(error, "cannot write " + temp.string());
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::filesystem::remove(temp, ec);
-      return fail(error, "cannot write " + temp.string());
-    }
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return fail(error, "cannot write " + path.string());
-  }
+  std::string why;
+  const std::optional<std::filesystem::path> target = export_target(path, &why);
+  if (!target) return fail(error, "will not write " + path.string() + ": " + why);
+  if (!write_through_rename(*target, text)) return fail(error, "cannot write " + path.string());
   return true;
 }
 
@@ -77,9 +122,25 @@ bool PrefsStore::import_file(const std::filesystem::path& path, std::string* err
   std::string why;
   const std::optional<std::string> bytes = read_regular_file(path, kMaxTextFileBytes, &why);
   if (!bytes) return fail(error, "cannot read " + path.string() + ": " + why);
+  // The parser stops at a NUL byte as at the end of the text, and keeps the last of two members
+  // with one name: both would let a file say one thing and import another.
+  if (bytes->find('\0') != std::string::npos) return fail(error, path.string() + " holds bytes after the JSON text");
+  bool repeated = false;
+  std::vector<std::set<std::string>> members;
+  const nlohmann::json::parser_callback_t watch = [&](int, nlohmann::json::parse_event_t event,
+                                                      nlohmann::json& parsed) {
+    using Event = nlohmann::json::parse_event_t;
+    if (event == Event::object_start) members.emplace_back();
+    if (event == Event::object_end && !members.empty()) members.pop_back();
+    if (event == Event::key && !members.empty() && !members.back().insert(parsed.get<std::string>()).second) {
+      repeated = true;
+    }
+    return true;
+  };
   // Invalid UTF-8 in a string is refused by the parser, so every key and text below is UTF-8.
-  const nlohmann::json doc = nlohmann::json::parse(*bytes, nullptr, false);
+  const nlohmann::json doc = nlohmann::json::parse(*bytes, watch, false);
   if (doc.is_discarded()) return fail(error, path.string() + " is not valid JSON");
+  if (repeated) return fail(error, path.string() + " names a member twice in one object");
   // A "format" of another type must be refused here, not thrown about by value().
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kFormat) {
     return fail(error, path.string() + " is not a preferences export (no \"format\": \"parvello-prefs\")");

@@ -4,28 +4,44 @@
 // Rules:
 // - Every key is read at open in one query into a cache; reads only touch the cache. A missing key,
 //   or a key holding another type, reads as the caller's default.
-// - A write changes the cache at once and marks the key for saving. flush() saves every marked key
-//   durably (the commit is synced to disk, so it survives a kill and a power loss). Unflushed writes
-//   are saved by the store on its own: by tick() about a second after the first unsaved write, on
-//   focus loss and when the store is destroyed, so a clean exit never loses a value. The timed save
-//   runs on a thread of its own with a copy of the marked values, so no frame waits for the disk;
-//   flush(), focus loss and the close wait for it first, and keys written meanwhile are marked again.
-// - WAL checkpoints never run inside a write; they run on focus loss and on close, and when the log
-//   has grown large tick() starts one on a background thread, so no frame waits for one.
+// - A write changes the cache at once and marks the key for saving. Every save runs on the store's
+//   one save thread (SaveWorker), with a copy of the marked keys' values, in the order the saves
+//   were asked for; keys written meanwhile are marked again. flush() saves durably (the commit is
+//   synced to disk: it survives a kill and a power loss) and waits for it. commit() hands the same
+//   durable save to the thread and returns at once, so the frame goes on; wait_until_saved() waits
+//   for it where a result must not show before it is on disk (a purchase). Unflushed writes are
+//   saved by the store on its own: by tick() about a second after the first unsaved write (a plain
+//   commit: kept through a kill, not synced), on focus loss and when the store is destroyed, so a
+//   clean exit never loses a value.
+// - WAL checkpoints never run inside a write; they run on focus loss and on close, and on the save
+//   thread after a save that left the log large, so no frame waits for one.
+// - Each save first checks that the path still names the open file. A store deleted or replaced
+//   under the running game is followed: the file now at the path (a new one where there is none) is
+//   locked and opened, and the whole state of this run is written to it; where that cannot be done
+//   the store falls back to memory like any failed write.
 // - The store never fails its caller. A file that cannot be written, a full disk, a second running
 //   copy of the game on the same folder, or a write error puts the store in memory for the rest of
 //   the run (save_status() tells why, for the player's notice) after one log line; what the file
-//   holds is still read. A corrupt or foreign file, or one without the table while a backup holds entries, is
-//   moved aside with a timestamped name and the newest good backup (prefs.db.backup1..3, taken at
-//   open) is restored, or the store starts empty. An empty store never pushes a backup out.
+//   holds is still read. A corrupt or foreign file, or an empty one (no table, no entries, zero bytes, missing)
+//   while a backup holds entries, is moved aside with a timestamped name before anything writes to
+//   it, and the newest good backup (prefs.db.backup1..3, taken at open) is restored through a synced
+//   copy and a rename, or the store starts empty; so a kill at any point of it leaves a file that
+//   the next start restores again. An empty store never pushes a backup out.
+// - A file system that cannot lock still saves (one warning); only a lock held by another process
+//   means a second copy.
 // - The writer holds an advisory lock on the store file itself (it cannot be deleted from under the
 //   lock without deleting the store too); a read-only store takes no lock and never writes.
+// - In the browser the file lives in memory and each save is copied to the page's storage; a copy
+//   the browser refuses (its storage cleared, full or closed) never stops the game: the store goes
+//   on writing, reports the save as not kept, and the next save copies everything again.
 // - Only a regular file is opened: a FIFO or a device in its place is refused, never waited on.
-// The store is used from one thread (the main thread); only the timed save's commit runs elsewhere.
+// The store is used from one thread (the main thread); only its saves run on the save thread, which
+// alone touches the connection and the lock while a save is queued (the owner waits for it first).
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,7 +49,7 @@
 #include <variant>
 #include <vector>
 
-#include "engine/prefs/background_write.h"
+#include "engine/prefs/save_worker.h"
 
 namespace engine {
 
@@ -96,16 +112,26 @@ class PrefsStore {
 
   // Makes every written value durable before returning.
   void flush();
+  // Hands every written value to the save thread for a durable commit and returns at once.
+  void commit();
+  // Returns once every save asked for so far is done (durable, for flush() and commit()).
+  void wait_until_saved();
+  // The player emptied the progress on purpose: the backups are renamed out of the rotation, so the
+  // next start does not take the empty store for a damaged one and restore them.
+  void retire_backups();
   // Called once per frame with the unscaled frame time.
   void tick(double seconds);
   // The app is about to lose focus (and may be killed without a clean exit).
   void on_focus_lost();
 
-  // True while a timed save is being written on its thread.
-  bool saving() const { return writer_.running(); }
-  // False for an in-memory store and after falling back to memory.
-  bool saves_to_disk() const { return db_ != nullptr; }
-  PrefsSaving save_status() const { return db_ ? PrefsSaving::to_disk : save_status_; }
+  // True while a save is queued or being written on the save thread.
+  bool saving() const { return worker_.busy(); }
+  // False for an in-memory store and after falling back to memory. A failure on the save thread
+  // shows here from the next call that collects its outcome (tick, flush, wait_until_saved).
+  bool saves_to_disk() const { return save_status_ == PrefsSaving::to_disk; }
+  // Where the platform copies the folder elsewhere (the browser's IndexedDB), a copy that failed
+  // reads as not saved until a later save's copy is kept.
+  PrefsSaving save_status() const;
   const std::filesystem::path& file() const { return file_; }
 
   // A JSON file: {"format": "parvello-prefs", "version": 1,
@@ -121,22 +147,48 @@ class PrefsStore {
   static constexpr int kBackupCount = 3;
 
  private:
+  using Values = std::map<std::string, PrefValue, std::less<>>;
+  using Keys = std::set<std::string, std::less<>>;
+  // What the save thread hands back to the owner, which logs it and changes save_status_.
+  struct SaveReport {
+    std::vector<std::string> warnings;
+    std::optional<PrefsSaving> fell_back;  // the thread dropped the file: why
+    std::string error;
+  };
+
   void mark_dirty(std::string_view key);
-  void save(bool durable);
-  void save_in_background();
-  void finish_background_save();
-  void fall_back_to_memory(const std::string& error);
+  // Posts a save of the marked keys (none: nothing to do).
+  void post_save(bool durable);
+  void post_checkpoint(bool truncate);
+  // Logs what the save thread reported and, after a failure, plays on in memory.
+  void collect_reports();
   void open_file();
+  // Takes the writer's lock; false (with the store read-only or in memory, and one log line) when
+  // this copy must not write.
+  bool lock_file();
+  // Moves the file aside and puts the newest good backup in its place; false when it cannot move it.
+  bool replace_from_backup(const std::string& reason);
   void load_read_only(PrefsSaving why, std::string_view message);
 
+  // On the save thread only.
+  void write_on_worker(const Keys& keys, const Values& values, bool durable);
+  bool follow_replaced_file();
+  void drop_file_on_worker(PrefsSaving why, const std::string& error);
+
   std::filesystem::path file_;
+  // The connection, the lock and `saved_` (what the file holds, as this run wrote it) belong to the
+  // save thread while a save is queued; the owner touches them only at open and after a wait.
   std::unique_ptr<FileLock> lock_;
   std::unique_ptr<PrefsDb> db_;
-  std::map<std::string, PrefValue, std::less<>> cache_;
-  std::set<std::string, std::less<>> dirty_;
+  Values saved_;
+  Values cache_;
+  Keys dirty_;
   double unsaved_seconds_ = 0.0;
+  bool unguarded_logged_ = false;
   PrefsSaving save_status_ = PrefsSaving::in_memory;
-  BackgroundWrite writer_;  // declared after db_: ends before the connection closes
+  std::mutex report_mutex_;
+  SaveReport report_;
+  SaveWorker worker_;  // declared last: ends, having run every queued save, before the connection closes
 };
 
 }  // namespace engine

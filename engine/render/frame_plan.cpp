@@ -47,6 +47,14 @@ glm::mat4 sun_shadow_matrix(const SunLight& sun, glm::vec3 centre, float distanc
 // before the map moves (and the static casters are drawn again).
 constexpr float kShadowSlack = 0.2f;
 
+// True when some point of the box lies within `distance_m` of `eye` (always when there is no limit).
+bool within(const Bounds& box, glm::vec3 eye, float distance_m) {
+  if (distance_m <= 0.0f) return true;
+  const glm::vec3 nearest = glm::clamp(eye, box.min, box.max);
+  const glm::vec3 d = nearest - eye;
+  return glm::dot(d, d) <= distance_m * distance_m;
+}
+
 }  // namespace
 
 int shadow_map_size(const RenderSettings& settings) { return std::clamp(settings.shadow_map_size, 256, 4096); }
@@ -91,7 +99,7 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     v.draw_sky = camera->clear == CameraClear::sky && settings.sky != nullptr;
     v.shadow_pass = sun_.present && sun_.shadows && renderer.shadows_enabled();
     if (v.shadow_pass) {
-      plan_shadow(v, settings, !first_shadow_planned);
+      plan_shadow(v, settings, renderer.shadow_map_size_in_use(), !first_shadow_planned);
       first_shadow_planned = true;
     }
 
@@ -111,11 +119,11 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
     for (std::size_t i = 0; i < local.size() && i < static_cast<std::size_t>(Light::kMaxLocalLights); ++i) {
       v.lights.push_back(local[i].second);
     }
-    cull(v);
+    cull(v, renderer.draw_distance());
     views_.push_back(std::move(v));
   }
   // Instances are culled for a lone camera only: the groups are shared by every view.
-  if (views_.size() == 1) cull_instances(views_.front());
+  if (views_.size() == 1) cull_instances(views_.front(), renderer.draw_distance());
 
   // Blended batches draw back to front as the first camera sees them.
   if (!views_.empty()) {
@@ -142,8 +150,7 @@ void FramePlanner::plan(const Renderer& renderer, glm::ivec2 scene_size_px, cons
   }
 }
 
-void FramePlanner::plan_shadow(CameraView& v, const RenderSettings& settings, bool first_shadowed) {
-  const int size = shadow_map_size(settings);
+void FramePlanner::plan_shadow(CameraView& v, const RenderSettings& settings, int size, bool first_shadowed) {
   const glm::vec3 target = shadow_target(v, settings.shadow_distance);
   if (!first_shadowed) {
     v.shadow_view_projection = sun_shadow_matrix(sun_, target, settings.shadow_distance, size);
@@ -166,7 +173,7 @@ void FramePlanner::plan_shadow(CameraView& v, const RenderSettings& settings, bo
   v.static_shadows_kept = true;
 }
 
-void FramePlanner::cull(CameraView& v) {
+void FramePlanner::cull(CameraView& v, float draw_distance_m) {
   const Frustum seen = frustum_of(v.projection * v.view);
   const Frustum lit = frustum_of(v.shadow_view_projection);
   v.static_seen.assign(static_batches_.size(), 0);
@@ -174,13 +181,13 @@ void FramePlanner::cull(CameraView& v) {
   for (std::size_t i = 0; i < static_batches_.size(); ++i) {
     const StaticBatch& b = static_batches_[i];
     if (!layer_visible(*v.camera, b.layer)) continue;
-    v.static_seen[i] = intersects(seen, b.bounds);
+    v.static_seen[i] = intersects(seen, b.bounds) && within(b.bounds, v.position, draw_distance_m);
     v.static_casting[i] =
         v.shadow_pass && b.cast_shadows && b.material->blend == BlendMode::opaque && intersects(lit, b.bounds);
   }
 }
 
-void FramePlanner::cull_instances(const CameraView& v) {
+void FramePlanner::cull_instances(const CameraView& v, float draw_distance_m) {
   const Frustum seen = frustum_of(v.projection * v.view);
   const Frustum lit = frustum_of(v.shadow_view_projection);
   for (InstanceGroup& g : groups_) {
@@ -188,7 +195,8 @@ void FramePlanner::cull_instances(const CameraView& v) {
     const bool casts = v.shadow_pass && g.cast_shadows && g.material->blend == BlendMode::opaque;
     std::erase_if(g.models, [&](const glm::mat4& model) {
       const Bounds box = transformed(local, model);
-      return !intersects(seen, box) && !(casts && intersects(lit, box));
+      const bool shows = intersects(seen, box) && within(box, v.position, draw_distance_m);
+      return !shows && !(casts && intersects(lit, box));
     });
   }
   std::erase_if(groups_, [](const InstanceGroup& g) { return g.models.empty(); });
@@ -296,31 +304,41 @@ void FramePlanner::rebuild_static(const Renderer& renderer) {
   });
 }
 
+std::size_t FramePlanner::GroupKeyHash::operator()(const GroupKey& k) const {
+  std::size_t h = std::hash<const void*>()(k.mesh);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(k.submesh);
+  mix(std::hash<const void*>()(k.material));
+  mix(static_cast<std::size_t>(k.layer) << 2 | (k.cast_shadows ? 2u : 0u) | (k.receive_shadows ? 1u : 0u));
+  return h;
+}
+
 void FramePlanner::group_dynamic(const Renderer& renderer) {
-  using Key = std::tuple<const Mesh*, std::size_t, Material*, int, bool, bool>;
-  std::map<Key, std::size_t> index;
-  groups_.clear();
+  group_index_.clear();
+  std::size_t used = 0;
   for (const MeshRenderer* r : renderer.mesh_renderers()) {
     if (!r->mesh || r->materials.empty()) continue;
     const glm::mat4 model = r->transform().world_matrix();
     for (std::size_t s = 0; s < r->mesh->submesh_count(); ++s) {
       Material* material = r->material_for(s);
-      const Key key{r->mesh.get(), s, material, r->object().layer, r->cast_shadows, r->receive_shadows};
-      auto [it, fresh] = index.try_emplace(key, groups_.size());
+      const GroupKey key{r->mesh.get(), s, material, r->object().layer, r->cast_shadows, r->receive_shadows};
+      auto [it, fresh] = group_index_.try_emplace(key, used);
       if (fresh) {
-        InstanceGroup g;
+        if (used == groups_.size()) groups_.emplace_back();
+        InstanceGroup& g = groups_[used++];
         g.mesh = r->mesh.get();
-        g.mesh_owner = r->mesh;
+        if (g.mesh_owner != r->mesh) g.mesh_owner = r->mesh;
         g.submesh = s;
         g.material = material;
         g.layer = r->object().layer;
         g.cast_shadows = r->cast_shadows;
         g.receive_shadows = r->receive_shadows;
-        groups_.push_back(std::move(g));
+        g.models.clear();
       }
       groups_[it->second].models.push_back(model);
     }
   }
+  groups_.resize(used);
   // Opaque first, by material so state changes are few; blended ones keep registration order.
   std::stable_sort(groups_.begin(), groups_.end(), [](const InstanceGroup& a, const InstanceGroup& b) {
     const bool ba = a.material->blend != BlendMode::opaque, bb = b.material->blend != BlendMode::opaque;

@@ -5,6 +5,7 @@
 // renderer draws this plan; the null renderer only counts it.
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -103,6 +104,9 @@ class FramePlanner {
   const std::vector<Run2D>& runs_2d() const { return runs_2d_; }
   const SunLight& sun() const { return sun_; }
   bool static_rebuilt() const { return static_rebuilt_; }
+  // The next plan merges the static renderers again (the merged meshes' arrays went to a GPU that
+  // is gone).
+  void forget_static() { static_epoch_ = 0; }
 
   // Counts the draws and triangles of the plan as the GLES renderer issues them.
   void count(FrameStats& stats, const DrawList2D* overlay) const;
@@ -110,9 +114,9 @@ class FramePlanner {
  private:
   void rebuild_static(const Renderer& renderer);
   void group_dynamic(const Renderer& renderer);
-  void plan_shadow(CameraView& view, const RenderSettings& settings, bool first_shadowed);
-  void cull(CameraView& view);
-  void cull_instances(const CameraView& view);
+  void plan_shadow(CameraView& view, const RenderSettings& settings, int map_size, bool first_shadowed);
+  void cull(CameraView& view, float draw_distance_m);
+  void cull_instances(const CameraView& view, float draw_distance_m);
   bool merged_colours_changed() const;
   std::shared_ptr<Material> colour_material(const Material& like);
   const Bounds& mesh_bounds(const InstanceGroup& group);
@@ -120,6 +124,21 @@ class FramePlanner {
   std::vector<CameraView> views_;
   std::vector<StaticBatch> static_batches_;
   std::vector<InstanceGroup> groups_;
+  // What makes instances share a group; the index is kept between frames so grouping allocates
+  // nothing once the scene has settled (the groups' model lists keep their capacity too).
+  struct GroupKey {
+    const Mesh* mesh;
+    std::size_t submesh;
+    const Material* material;
+    int layer;
+    bool cast_shadows;
+    bool receive_shadows;
+    bool operator==(const GroupKey&) const = default;
+  };
+  struct GroupKeyHash {
+    std::size_t operator()(const GroupKey& k) const;
+  };
+  std::unordered_map<GroupKey, std::size_t, GroupKeyHash> group_index_;
   std::vector<Run2D> runs_2d_;
   SunLight sun_;
   std::uint64_t static_epoch_ = 0;

@@ -82,6 +82,14 @@ GlResources::~GlResources() {
   glDeleteTextures(1, &white_);
 }
 
+void GlResources::forget() {
+  meshes_.clear();
+  textures_3d_.clear();
+  texture_3d_sources_.clear();
+  textures_2d_.clear();
+  white_ = 0;
+}
+
 GpuMesh& GlResources::mesh(const std::shared_ptr<const Mesh>& source) {
   GpuMesh& g = meshes_[source.get()];
   g.last_used = frame_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -34,7 +35,7 @@ struct MeshProgram {
   GLuint id = 0;
   GLint view_proj, shadow_vp, color, main_tex, emission_color, emission_map, ambient, sun_dir, sun_color,
       shadow_strength, shadow_map, light_pos, light_dir, light_color, light_params, camera_pos, fog, fog_color, gloss,
-      shadow_texel, sky_zenith, sky_horizon, sky_ground;
+      shadow_texel, shadow_taps, sky_zenith, sky_horizon, sky_ground;
   std::uint64_t view_stamp = 0;
   void locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
@@ -58,6 +59,7 @@ struct MeshProgram {
     fog_color = u("u_fog_color");
     gloss = u("u_gloss");
     shadow_texel = u("u_shadow_texel");
+    shadow_taps = u("u_shadow_taps");
     sky_zenith = u("u_sky_zenith");
     sky_horizon = u("u_sky_horizon");
     sky_ground = u("u_sky_ground");
@@ -84,6 +86,7 @@ struct GlesRenderer::Gpu {
   GLint shadow_vp = -1;
   GLuint sky_program = 0;
   GLint sky_inv_vp = -1, sky_zenith = -1, sky_horizon = -1, sky_ground = -1, sky_exposure = -1;
+  bool sky_located = false;  // the uniforms are looked up on the built program, never on program 0
   GLuint overlay_program = 0;
   GLint overlay_screen = -1, overlay_screen_frag = -1, overlay_tex = -1;
   GLuint empty_vao = 0;
@@ -112,6 +115,9 @@ struct GlesRenderer::Gpu {
   int frames_since_collect = 0;
   bool shadow_failed = false;
   bool sky_failed = false;
+  // A render target the driver refuses (incomplete): said once, then drawn without it.
+  bool shadow_target_failed = false;
+  bool scene_target_failed = false;
   std::set<std::uint32_t> failed_variants;
 };
 
@@ -147,14 +153,27 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
     return nullptr;
   }
   std::unique_ptr<GlesRenderer> r(new GlesRenderer());
-  Gpu& g = *r->gpu_;
+  if (const GLubyte* name = glGetString(GL_RENDERER)) r->device_name_ = reinterpret_cast<const char*>(name);
+  if (!r->build_device(error)) return nullptr;
+  return r;
+}
+
+bool GlesRenderer::recreate_device(std::string* error) {
+  gpu_->resources.forget();
+  gpu_ = std::make_unique<Gpu>();
+  planner_.forget_static();
+  return build_device(error);
+}
+
+bool GlesRenderer::build_device(std::string* error) {
+  Gpu& g = *gpu_;
   std::string why;
   // Only the overlay program is built here (the first frame is usually a 2D splash); the 3D
   // programs are built when a frame first needs them, which keeps the first frame early.
   g.overlay_program = build_program(find_source("overlay.vert"), find_source("overlay.frag"), &why);
   if (!g.overlay_program) {
     if (error) *error = "shader build failed: " + why;
-    return nullptr;
+    return false;
   }
   g.overlay_screen = glGetUniformLocation(g.overlay_program, "u_screen");
   g.overlay_tex = glGetUniformLocation(g.overlay_program, "u_tex");
@@ -175,8 +194,7 @@ std::unique_ptr<GlesRenderer> GlesRenderer::create(std::string* error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
   glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(OverlayVertex, clip)));
   glBindVertexArray(0);
-
-  return r;
+  return true;
 }
 
 MeshProgram* GlesRenderer::build_mesh_program(std::uint32_t features, int lights, std::string* error) {
@@ -207,12 +225,15 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
     g.shadow_program = build_program(find_source("shadow.vert"), find_source("shadow.frag"), &why);
     g.shadow_failed = g.shadow_program == 0;
     if (g.shadow_failed) log_error("shadow shader failed: " + why);
-    g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
+    if (g.shadow_program) g.shadow_vp = glGetUniformLocation(g.shadow_program, "u_shadow_vp");
   }
   if (sky && !g.sky_program && !g.sky_failed) {
     g.sky_program = build_program(find_source("sky.vert"), find_source("sky.frag"), &why);
     g.sky_failed = g.sky_program == 0;
     if (g.sky_failed) log_error("sky shader failed: " + why);
+  }
+  if (sky && g.sky_program && !g.sky_located) {
+    g.sky_located = true;
     g.sky_inv_vp = glGetUniformLocation(g.sky_program, "u_inv_view_proj");
     g.sky_zenith = glGetUniformLocation(g.sky_program, "u_zenith");
     g.sky_horizon = glGetUniformLocation(g.sky_program, "u_horizon");
@@ -224,8 +245,20 @@ bool GlesRenderer::ensure_scene_programs(bool shadows, bool sky) {
 
 namespace {
 
+// Whether the bound framebuffer can be drawn to; a refusal is logged with the target's name.
+bool framebuffer_complete(const char* target) {
+  const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return true;
+  char code[16];
+  std::snprintf(code, sizeof code, "0x%04X", static_cast<unsigned>(status));
+  log_error(std::string("render: the driver refuses the ") + target + " target (status " + code +
+            "); drawing without it");
+  return false;
+}
+
 // A depth-only target of size x size texels; compare sampling when it is read as the shadow map.
-void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
+// False when the driver cannot draw to it.
+bool make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
   if (tex != 0) glDeleteTextures(1, &tex);
   if (fbo == 0) glGenFramebuffers(1, &fbo);
   glGenTextures(1, &tex);
@@ -244,6 +277,9 @@ void make_depth_target(GLuint& fbo, GLuint& tex, int size, bool compare) {
   const GLenum none = GL_NONE;
   glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
+  const bool complete = framebuffer_complete("shadow depth");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return complete;
 }
 
 }  // namespace
@@ -252,8 +288,9 @@ void GlesRenderer::ensure_shadow_map(int size) {
   Gpu& g = *gpu_;
   if (g.shadow_tex != 0 && g.shadow_size == size) return;
   g.shadow_size = size;
-  make_depth_target(g.shadow_fbo, g.shadow_tex, size, true);
-  make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  const bool complete = make_depth_target(g.shadow_fbo, g.shadow_tex, size, true) &&
+                        make_depth_target(g.kept_shadow_fbo, g.kept_shadow_tex, size, false);
+  if (!complete) g.shadow_target_failed = true;
   g.kept_shadow_drawn = false;
 }
 
@@ -324,20 +361,19 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   Gpu& g = *gpu_;
   g.resources.begin_frame();
   const glm::ivec2 window = glm::max(target_size_, glm::ivec2(1));
-  const bool scaled = render_scale_ < 0.999f;
-  const glm::ivec2 scene_size =
-      scaled ? glm::max(glm::ivec2(glm::vec2(window) * render_scale_), glm::ivec2(1)) : window;
+  const float scale = g.scene_target_failed ? 1.0f : scene_scale();
+  const bool scaled = scale < 0.999f;
+  const glm::ivec2 scene_size = scaled ? glm::max(glm::ivec2(glm::vec2(window) * scale), glm::ivec2(1)) : window;
   planner_.plan(*this, scene_size, overlay);
   stats_ = FrameStats{};
   planner_.count(stats_, overlay);
 
   upload_instances();
-  const bool smooth = !scaled && antialias_ && ensure_edge_program();
-  const bool offscreen = scaled || smooth;
-  begin_scene(scene_size, offscreen, smooth);
+  const bool smooth = !scaled && antialias_ && !g.scene_target_failed && ensure_edge_program();
+  const bool offscreen = begin_scene(scene_size, scaled || smooth, smooth);
   for (const CameraView& view : planner_.views()) {
     ViewPass pass{view};
-    pass.shadowed = view.shadow_pass && g.shadow_program != 0;
+    pass.shadowed = view.shadow_pass && g.shadow_program != 0 && !g.shadow_target_failed;
     if (pass.shadowed) shadow_pass(view);
     begin_view(pass);
     opaque_pass(pass);
@@ -346,7 +382,7 @@ void GlesRenderer::render(Engine& /*engine*/, float /*alpha*/, const DrawList2D*
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
-  if (smooth) {
+  if (smooth && offscreen) {
     smooth_scene(scene_size);
   } else if (offscreen) {
     present_scene(scene_size, window);
@@ -381,9 +417,11 @@ void GlesRenderer::upload_instances() {
 }
 
 // Makes the programs and targets the plan's views need, then binds and clears the scene target
-// (an offscreen one when the scene renders below window size).
-void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured) {
+// (an offscreen one when the scene renders below window size). False when the scene draws straight
+// into the window after all (the offscreen target was refused).
+bool GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured) {
   Gpu& g = *gpu_;
+  if (offscreen && g.scene_target_failed) offscreen = false;
   if (offscreen) {
     if (g.scene_fbo == 0) {
       glGenFramebuffers(1, &g.scene_fbo);
@@ -414,6 +452,10 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, g.scene_depth);
       g.scene_fbo_size = scene_size;
       g.scene_fbo_textured = textured;
+      if (!framebuffer_complete("scene")) {
+        g.scene_target_failed = true;
+        offscreen = false;
+      }
     }
   }
   bool any_shadows = false, any_sky = false;
@@ -422,7 +464,7 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
     any_sky = any_sky || v.draw_sky;
   }
   ensure_scene_programs(any_shadows, any_sky);
-  g.shadow_size_in_use = shadow_map_size(settings_);
+  g.shadow_size_in_use = shadow_map_size_in_use();
   if (any_shadows) ensure_shadow_map(g.shadow_size_in_use);
   g.scene_target = offscreen ? g.scene_fbo : 0;
   glBindFramebuffer(GL_FRAMEBUFFER, g.scene_target);
@@ -431,6 +473,7 @@ void GlesRenderer::begin_scene(glm::ivec2 scene_size, bool offscreen, bool textu
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  return offscreen;
 }
 
 void GlesRenderer::draw_static(const StaticBatch& b) {
@@ -570,6 +613,7 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
   glUniform4f(p.fog, settings_.fog.start, settings_.fog.end, 0.0f, 0.0f);
   glUniform3fv(p.fog_color, 1, glm::value_ptr(glm::vec3(settings_.fog.color)));
   glUniform1f(p.shadow_texel, 1.0f / static_cast<float>(std::max(g.shadow_size, 1)));
+  glUniform1i(p.shadow_taps, shadow_taps_);
   // Reflections mirror the sky as it is drawn now (dim at night); a scene without a sky mirrors grey.
   const MaterialFields sky = settings_.sky ? settings_.sky->fields() : MaterialFields{};
   const float exposure = settings_.sky ? sky.exposure : 0.6f;
@@ -591,7 +635,7 @@ MeshProgram* GlesRenderer::use_program(ViewPass& pass, std::uint32_t features, i
 bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive_shadows) {
   const MaterialFields& f = m.fields();
   // Night-only glows add nothing by day: not drawn at all, so they cost no pixels.
-  const float night = f.night_only ? night_weight() : 1.0f;
+  const float night = f.night_only ? (night_glows_ ? night_weight() : 0.0f) : 1.0f;
   if (night <= 0.0f) return false;
   apply_material_state(m);
   const bool lit = m.shader == ShaderKind::lit;
@@ -601,8 +645,8 @@ bool GlesRenderer::bind_material(ViewPass& pass, const Material& m, bool receive
   if (f.emission) features |= kFeatureEmission;
   if (lit && pass.shadowed && receive_shadows) features |= kFeatureShadows;
   if (settings_.fog.enabled) features |= kFeatureFog;
-  if (lit && f.glossiness > kMatteGlossiness) features |= kFeatureGloss;
-  MeshProgram* program = use_program(pass, features, lit ? pass.light_bucket : 0);
+  if (lit && f.glossiness > kMatteGlossiness && !simple_lighting_) features |= kFeatureGloss;
+  MeshProgram* program = use_program(pass, features, lit && !simple_lighting_ ? pass.light_bucket : 0);
   if (!program) return false;
   MeshProgram& p = *program;
   GlResources& res = gpu_->resources;

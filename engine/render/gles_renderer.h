@@ -27,13 +27,22 @@ class GlesRenderer final : public Renderer {
   // The last rendered frame from the back buffer, top row first, RGBA8 (for screenshots).
   bool read_pixels(std::vector<std::uint8_t>& rgba, glm::ivec2& size_px) const;
 
+  // The graphics device was lost and a fresh context is current (a browser giving back a dropped
+  // WebGL context, a driver reset). The old GPU objects went with the old device: they are
+  // forgotten, not deleted, and every one is made again from what the renderer keeps or can
+  // regenerate: programs from their sources, meshes and images from their CPU copies, the merged
+  // static batches and the coverage atlas from the scene, the kept shadow depth redrawn. False (and
+  // a reason) when the new context cannot draw.
+  bool recreate_device(std::string* error = nullptr);
+
  private:
   struct Gpu;
   struct ViewPass;
   GlesRenderer();
+  bool build_device(std::string* error);
 
   void upload_instances();
-  void begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured);
+  bool begin_scene(glm::ivec2 scene_size, bool offscreen, bool textured);
   void shadow_pass(const CameraView& view);
   void begin_view(ViewPass& pass);
   void opaque_pass(ViewPass& pass);

@@ -39,6 +39,12 @@ void Renderer::install(Engine& engine) {
 }
 
 void Renderer::set_render_scale(float scale) { render_scale_ = std::clamp(scale, 0.25f, 1.0f); }
+void Renderer::set_scene_scale_cap(float cap) { scene_scale_cap_ = std::clamp(cap, 0.25f, 1.0f); }
+
+int Renderer::shadow_map_size_in_use() const {
+  const int size = shadow_map_size(settings_);
+  return shadow_map_limit_ > 0 ? std::min(size, std::clamp(shadow_map_limit_, 256, 4096)) : size;
+}
 
 void Renderer::add(MeshRenderer& r) {
   if (r.is_static()) {

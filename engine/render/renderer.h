@@ -15,6 +15,8 @@
 // the camera nor the shadow map can show is not drawn.
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -71,12 +73,41 @@ class Renderer : public System {
   // the 2D overlay always draws at full size.
   float render_scale() const { return render_scale_; }
   void set_render_scale(float scale);
+  // The platform's cap on the 3D scene's pixels, on top of the quality's scale: a phone's browser
+  // at 3 device pixels per point draws the scene at fewer (the window sets it from
+  // WindowSettings::max_scene_pixels_per_point). 0.25..1; 1: no cap.
+  void set_scene_scale_cap(float cap);
+  float scene_scale_cap() const { return scene_scale_cap_; }
+  // What the scene renders at: the quality's scale times the platform's cap.
+  float scene_scale() const { return render_scale_ * scene_scale_cap_; }
   void set_shadows_enabled(bool on) { shadows_enabled_ = on; }
   bool shadows_enabled() const { return shadows_enabled_; }
   // Smoothed edges (a post-process pass) when the scene renders at full size; a scaled scene is
   // smoothed by its upscale instead.
   void set_antialias(bool on) { antialias_ = on; }
   bool antialias() const { return antialias_; }
+  // Sun shadow filter: 4 bilinear comparisons a pixel (soft edges) or 1 (cheapest), and the largest
+  // shadow map side in texels whatever the scene asks for (0: the scene's own size).
+  void set_shadow_taps(int taps) { shadow_taps_ = taps > 1 ? 4 : 1; }
+  int shadow_taps() const { return shadow_taps_; }
+  void set_shadow_map_limit(int texels) { shadow_map_limit_ = texels > 0 ? texels : 0; }
+  int shadow_map_limit() const { return shadow_map_limit_; }
+  // The shadow map's side this frame: the scene's size capped by the limit.
+  int shadow_map_size_in_use() const;
+  // Night-only glows (light pools, lit windows): off leaves them undrawn at any hour.
+  void set_night_glows(bool on) { night_glows_ = on; }
+  bool night_glows() const { return night_glows_; }
+  // Simple lighting: sun and ambient only, no highlights, sky reflections or local lights (the
+  // cheapest pixels; it reuses the programs of matte surfaces, so it builds nothing new).
+  void set_simple_lighting(bool on) { simple_lighting_ = on; }
+  bool simple_lighting() const { return simple_lighting_; }
+  // Static batches and instances farther than this from the camera are not drawn; 0: no limit.
+  void set_draw_distance(float metres) { draw_distance_m_ = metres > 0.0f ? metres : 0.0f; }
+  float draw_distance() const { return draw_distance_m_; }
+  // What the graphics driver calls itself (GL_RENDERER); empty when headless.
+  const std::string& device_name() const { return device_name_; }
+  // The GLES backend names itself; a headless test may name the device it pretends to be.
+  void set_device_name(std::string name) { device_name_ = std::move(name); }
 
   // Registry, kept by the components themselves.
   void add(MeshRenderer& r);
@@ -99,8 +130,15 @@ class Renderer : public System {
   FrameStats stats_;
   glm::ivec2 target_size_{1280, 720};
   float render_scale_ = 1.0f;
+  float scene_scale_cap_ = 1.0f;
   bool shadows_enabled_ = true;
   bool antialias_ = true;
+  int shadow_taps_ = 4;
+  int shadow_map_limit_ = 0;
+  bool night_glows_ = true;
+  bool simple_lighting_ = false;
+  float draw_distance_m_ = 0.0f;
+  std::string device_name_;
   FramePlanner planner_;
 
  private:

@@ -54,6 +54,7 @@ uniform vec3 u_sun_dir;
 uniform vec3 u_sun_color;
 uniform float u_shadow_strength;
 uniform float u_shadow_texel;
+uniform int u_shadow_taps;
 uniform sampler2DShadow u_shadow_map;
 uniform float u_gloss;
 uniform vec3 u_sky_zenith;
@@ -72,17 +73,24 @@ out vec4 frag_color;
 
 #ifdef SHADOWS
 // Four bilinear comparisons a texel apart (each already blends 2x2 texels): soft edges without the
-// texel staircase. The bias grows where the sun grazes the surface, which keeps acne off slopes.
+// texel staircase; or, on the cheap steps, one. The tap count is a uniform, not a variant: the branch
+// is the same for every pixel, so it costs next to nothing and saves a program per combination.
+// The bias grows where the sun grazes the surface, which keeps acne off slopes.
 float sun_visibility(float ndl) {
   vec3 p = v_shadow.xyz / v_shadow.w * 0.5 + 0.5;
   float inside = step(0.0, p.x) * step(p.x, 1.0) * step(0.0, p.y) * step(p.y, 1.0) * step(p.z, 1.0);
   float bias = mix(0.0025, 0.0008, ndl);
   vec2 uv = clamp(p.xy, 0.0, 1.0);
   float z = p.z - bias;
-  float t = u_shadow_texel;
-  float lit = texture(u_shadow_map, vec3(uv + vec2(-t, -t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, -t), z)) +
-              texture(u_shadow_map, vec3(uv + vec2(-t, t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, t), z));
-  return mix(1.0, mix(1.0 - u_shadow_strength, 1.0, lit * 0.25), inside);
+  float lit;
+  if (u_shadow_taps > 1) {
+    float t = u_shadow_texel;
+    lit = (texture(u_shadow_map, vec3(uv + vec2(-t, -t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, -t), z)) +
+           texture(u_shadow_map, vec3(uv + vec2(-t, t), z)) + texture(u_shadow_map, vec3(uv + vec2(t, t), z))) * 0.25;
+  } else {
+    lit = texture(u_shadow_map, vec3(uv, z));
+  }
+  return mix(1.0, mix(1.0 - u_shadow_strength, 1.0, lit), inside);
 }
 #endif
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/font.h"
+#include "engine/ui/line_breaks.h"
 #include "engine/ui/rich_text.h"
 
 namespace engine {
@@ -14,7 +15,8 @@ struct Placed {
   bool bold;
   float size;  // pixels
   glm::vec4 color;
-  float x;  // pen position within the line
+  float x;                    // pen position within the line
+  bool break_before = false;  // a new line may start at this glyph
 };
 
 struct Line {
@@ -25,8 +27,22 @@ struct Line {
 };
 
 // Lays the runs out in lines of at most wrap_width pixels (0: no wrap); sizes are scaled by scale.
+// Neighbours within a run are kerned; a line too long breaks at its last break opportunity (the
+// text's language rules, see line_breaks.h), or before the glyph that overflows when one word is
+// wider than the line.
 std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& runs, float scale, float wrap_width,
                                float line_spacing, float base_size) {
+  std::vector<std::uint32_t> text;  // every run's code points: a break may fall between runs
+  for (const TextRun& run : runs) {
+    for (std::size_t i = 0; i < run.text.size();) {
+      const std::uint32_t cp = next_code_point(run.text, i);
+      if (cp != '\r') text.push_back(cp);
+    }
+  }
+  const std::vector<bool> may_break =
+      wrap_width > 0.0f ? line_break_opportunities(text) : std::vector<bool>(text.size(), false);
+  std::size_t at = 0;
+
   std::vector<Line> lines(1);
   auto finish = [&](Line& line, float fallback_size) {
     if (line.glyphs.empty()) {
@@ -38,41 +54,52 @@ std::vector<Line> layout_lines(const Font& font, const std::vector<TextRun>& run
   for (const TextRun& run : runs) {
     const float size = run.size * scale;
     last_size = size;
+    std::uint32_t previous = 0;  // the run's last code point on the line, for kerning
     for (std::size_t i = 0; i < run.text.size();) {
       const std::uint32_t cp = next_code_point(run.text, i);
       if (cp == '\r') continue;
+      const bool break_here = may_break[at++];
       if (cp == '\n') {
         finish(lines.back(), size);
         lines.emplace_back();
+        previous = 0;
         continue;
       }
       Line& line = lines.back();
       const float adv = font.advance(cp, run.bold, size);
-      if (wrap_width > 0.0f && cp != ' ' && line.width + adv > wrap_width && !line.glyphs.empty()) {
-        // Break after the last space of the line, or before this glyph when the word is too long.
-        auto space =
-            std::find_if(line.glyphs.rbegin(), line.glyphs.rend(), [](const Placed& p) { return p.cp == ' '; });
-        Line next;
-        if (space != line.glyphs.rend()) {
-          auto first_moved = space.base();
-          const float shift = first_moved == line.glyphs.end() ? line.width : first_moved->x;
-          for (auto it = first_moved; it != line.glyphs.end(); ++it) {
-            Placed p = *it;
-            p.x -= shift;
-            next.glyphs.push_back(p);
+      float kern = previous != 0 && !line.glyphs.empty() ? font.kerning(previous, cp, run.bold, size) : 0.0f;
+      if (wrap_width > 0.0f && cp != ' ' && line.width + kern + adv > wrap_width && !line.glyphs.empty()) {
+        std::size_t cut = line.glyphs.size();
+        if (!break_here) {
+          for (std::size_t k = line.glyphs.size(); k-- > 1;) {
+            if (line.glyphs[k].break_before) {
+              cut = k;
+              break;
+            }
           }
-          next.width = line.width - shift;
-          line.glyphs.erase(space.base() - 1, line.glyphs.end());
-          line.width = line.glyphs.empty()
-                           ? 0.0f
-                           : line.glyphs.back().x +
-                                 font.advance(line.glyphs.back().cp, line.glyphs.back().bold, line.glyphs.back().size);
         }
+        Line next;
+        const float shift = cut < line.glyphs.size() ? line.glyphs[cut].x : line.width;
+        for (std::size_t k = cut; k < line.glyphs.size(); ++k) {
+          Placed p = line.glyphs[k];
+          p.x -= shift;
+          next.glyphs.push_back(p);
+        }
+        next.width = line.width - shift;
+        line.glyphs.erase(line.glyphs.begin() + static_cast<std::ptrdiff_t>(cut), line.glyphs.end());
+        while (!line.glyphs.empty() && line.glyphs.back().cp == ' ') line.glyphs.pop_back();
+        line.width = line.glyphs.empty()
+                         ? 0.0f
+                         : line.glyphs.back().x +
+                               font.advance(line.glyphs.back().cp, line.glyphs.back().bold, line.glyphs.back().size);
         lines.push_back(std::move(next));
+        if (lines.back().glyphs.empty()) kern = 0.0f;
       }
       Line& target = lines.back();
-      target.glyphs.push_back({cp, run.bold, size, run.color, target.width});
+      target.width += kern;
+      target.glyphs.push_back({cp, run.bold, size, run.color, target.width, break_here});
       target.width += adv;
+      previous = cp;
     }
   }
   finish(lines.back(), last_size);

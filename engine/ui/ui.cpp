@@ -187,6 +187,27 @@ void Ui::add_missing_font_notice() {
   }
 }
 
+namespace {
+
+bool is_control(const UiRect& rect) {
+  const auto& behaviours = rect.behaviours();
+  return std::any_of(behaviours.begin(), behaviours.end(),
+                     [](UiBehaviour* b) { return b->enabled() && b->as_selectable() != nullptr; });
+}
+
+}  // namespace
+
+UiBox Ui::touch_box(const UiRect& rect) const {
+  UiBox box = rect.box_px();
+  if (min_touch_points_ <= 0.0f || !is_control(rect)) return box;
+  const Input* input = engine_.get<Input>();
+  const float least = min_touch_points_ * (input ? input->pixels_per_point() : 1.0f);
+  const glm::vec2 grow = glm::max(glm::vec2(least) - box.size(), glm::vec2(0.0f)) * 0.5f;
+  box.min -= grow;
+  box.max += grow;
+  return box;
+}
+
 UiHit Ui::hit_test(glm::vec2 p) const {
   for (auto it = drawn_.rbegin(); it != drawn_.rend(); ++it) {
     const Drawn& d = *it;
@@ -194,6 +215,10 @@ UiHit Ui::hit_test(glm::vec2 p) const {
     if (!d.rect->active_and_enabled()) continue;
     for (UiBehaviour* b : d.rect->behaviours()) {
       if (b->enabled() && b->raycast_hit(p)) return UiHit{d.rect, find_press_target(d.rect)};
+    }
+    // A control drawn smaller than a fingertip takes touches in its grown box too.
+    if (min_touch_points_ > 0.0f && is_control(*d.rect) && touch_box(*d.rect).contains(p)) {
+      return UiHit{d.rect, find_press_target(d.rect)};
     }
   }
   return {};
@@ -304,14 +329,14 @@ void Ui::route_touches() {
       drag->on_drag(e);
     } else if (target && target->wants_moves() && touch.delta_px != glm::vec2(0.0f)) {
       const UiRect* r = target->rect();
-      e.inside = r && r->box_px().contains(touch.position_px);
+      e.inside = r && touch_box(*r).contains(touch.position_px);
       target->on_pointer_move(e);
     }
     if (touch.phase == TouchPhase::ended) {
       if (p.dragging && drag) drag->on_drag_end(e);
       if (target) {
         const UiRect* r = target->rect();
-        e.inside = r && r->box_px().contains(touch.position_px);
+        e.inside = r && touch_box(*r).contains(touch.position_px);
         target->on_pointer_up(e);
       }
     }

@@ -58,6 +58,14 @@ class Ui : public System {
   void set_selected(SceneObject* object) { selected_ = object; }
 
   UiHit hit_test(glm::vec2 position_px) const;
+
+  // The smallest touch area of a control (a Selectable), in points (Input::pixels_per_point): a
+  // control drawn smaller takes touches in a box this size about its centre, so small buttons on a
+  // small phone can still be hit with a finger. Elements above it still cover it. 0: as drawn.
+  void set_min_touch_size(float points) { min_touch_points_ = points; }
+  float min_touch_size() const { return min_touch_points_; }
+  // Where the control on `rect` takes touches, in window pixels (its box when it is no control).
+  UiBox touch_box(const UiRect& rect) const;
   // True while the touch with this id is held by a UI element (began over one), so world input
   // (camera drags) can ignore it.
   bool touch_captured(int touch_id) const;
@@ -113,6 +121,7 @@ class Ui : public System {
   std::vector<Pointer> pointers_;
   Ref<SceneObject> selected_;
   bool laid_out_ = false;
+  float min_touch_points_ = 0.0f;
 };
 
 }  // namespace engine

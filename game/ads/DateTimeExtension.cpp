@@ -35,13 +35,23 @@ std::optional<engine::DateTime> parse_neutral(std::string_view text) {
   return moment;
 }
 
+// A text saved before the neutral copy existed may come from another culture than today's: the
+// forms of every culture the game writes are tried before the text counts as unreadable (the
+// same names from the culture backend, then the built-in forms).
 std::optional<engine::DateTime> read_text(const engine::PrefsStore& prefs, const std::string& key) {
   if (!prefs.has_key(key)) return std::nullopt;
   const std::string text = prefs.get_string(key);
-  std::optional<engine::DateTime> moment = engine::current_culture().parse_date_time(text);
-  if (!moment) moment = engine::Culture::invariant().parse_date_time(text);
-  if (moment && !engine::is_valid(*moment)) moment.reset();
-  return moment;
+  const engine::Culture cultures[] = {engine::current_culture(),
+                                      engine::Culture::from_locale_name("en-US"),
+                                      engine::Culture::from_locale_name("de-DE"),
+                                      engine::Culture::invariant(),
+                                      engine::Culture::en_us(),
+                                      engine::Culture::de_de()};
+  for (const engine::Culture& culture : cultures) {
+    std::optional<engine::DateTime> moment = culture.parse_date_time(text);
+    if (moment && engine::is_valid(*moment)) return moment;
+  }
+  return std::nullopt;
 }
 
 }  // namespace

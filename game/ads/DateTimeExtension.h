@@ -2,7 +2,7 @@
 // Stores and restores a local moment in the preferences store as text. The text is written in the
 // current culture's general date-time form under the key, and culture-neutral under
 // pref_keys::neutral_moment(key). Reading prefers the neutral copy; without a readable one the text
-// is read with the current culture first and then the invariant one.
+// is read with the current culture first and then with every other culture's form the game writes.
 #include <optional>
 #include <string>
 

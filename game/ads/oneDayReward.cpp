@@ -57,7 +57,7 @@ void oneDayReward::GetReward() {
   DateTimeExtension::SaveDate(prefs, engine::add_seconds(now(), kLockMinutes * 60), kKey);
   stop_all_sequences();
   start_sequence(CheckTimer());
-  // The next moment is written first; the coin write flushes both.
+  // The next moment is written first; the coin write commits both.
   SaveData::set_Coins(add_reward(SaveData::Coins(), kCoins));
 }
 

@@ -77,7 +77,7 @@ void ParkingSensor::on_update() {
   until_next_s_ = *interval;
   if (engine().time().time_scale <= 0.0f) return;
   ++beeps_;
-  if (audio_) audio_->play_one_shot(audio_->clip);
+  if (audio_) audio_->play_one_shot(audio_->clip, settings.volume);
 }
 
 }  // namespace game

@@ -25,6 +25,7 @@ struct ParkingSensorSettings {
   float fastest_interval_s = 0.14f;  // between beeps at solid_m
   float max_speed_kmh = 15.0f;       // faster than this is driving, not parking
   float sensor_height_m = 0.55f;     // above the car's origin
+  float volume = 1.0f;               // of each beep (0..1)
 };
 
 // Seconds between beeps for an obstacle at distance_m; nothing beyond the range.

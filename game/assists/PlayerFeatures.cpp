@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
@@ -69,7 +70,7 @@ void PlayerFeatures::use_settings_screen(SettingsPanel& screen) { screen_ = &scr
 void PlayerFeatures::fit_car(engine::SceneObject& car) {
   fitted_ = true;
   car_ = &car;
-  GameManager* gm = GameManager::_instance.get();
+  GameManager* gm = manager.get();
   if (kit::VehicleCamera* camera = gm ? chase_camera(*gm) : nullptr) {
     camera_ = camera;
     chase_framing_ = {camera->distance_m, camera->height_m};
@@ -77,6 +78,10 @@ void PlayerFeatures::fit_car(engine::SceneObject& car) {
   if (gm && gm->Traffic) traffic_ = gm->Traffic->get_component<kit::Traffic>();
   rumble_ = &car.add_component<CollisionRumble>();
   sensor_ = &car.add_component<ParkingSensor>();
+  // Both of the car's beeps at the one level the volume beep was given.
+  if (VehicleBody* body = car.get_component<VehicleBody>(); body && body->sensorAduio) {
+    sensor_->settings.volume = body->sensorAduio->volume;
+  }
   if (CornerIndicator* corners = corners_.get()) corners->body = car.get_component<VehicleBody>();
   if (gm && gm->_level_pause_panel) {
     pause_panel_ = gm->_level_pause_panel;
@@ -136,7 +141,7 @@ void PlayerFeatures::show_ghost(bool on) {
   if (ghost_ || !recorder || !car || !recorder->run_open() || !ghost_visual) return;
   std::optional<GhostRun> best = load_best_run(ghost_dir(SaveData::store()), recorder->run().level);
   if (!best) return;
-  GameManager* gm = GameManager::_instance.get();
+  GameManager* gm = manager.get();
   const engine::SceneObject* arrow = gm && gm->arrow ? &gm->arrow->owner() : nullptr;
   engine::SceneObject& visual = ghost_visual(object().scene(), *car, arrow);
   GhostPlayer& ghost = visual.add_component<GhostPlayer>(std::move(*best));
@@ -151,7 +156,7 @@ void PlayerFeatures::on_fixed_update() {
 }
 
 void PlayerFeatures::on_update() {
-  GameManager* gm = GameManager::_instance.get();
+  GameManager* gm = manager.get();
   if (!fitted_ && gm && gm->_vehicles) fit_car(*gm->_vehicles);
   // The level's settings screen belongs to the pause menu: it goes when the pause panel goes.
   SettingsPanel* screen = screen_.get();
@@ -175,7 +180,7 @@ void PlayerFeatures::on_update() {
 
 // After the frame's timed sequences, so the aids appear in the same frame as the HUD they sit on.
 void PlayerFeatures::on_late_update() {
-  GameManager* gm = GameManager::_instance.get();
+  GameManager* gm = manager.get();
   engine::SceneObject* car = car_.get();
   const bool hud_up = car && gm && gm->_HUD && gm->_HUD->active_in_hierarchy();
   if (engine::SceneObject* canvas = canvas_.get(); canvas && canvas->active_self() != hud_up)
@@ -227,7 +232,7 @@ void PlayerFeatures::update_top_view(const engine::SceneObject& car) {
 }
 
 void PlayerFeatures::update_traffic(engine::SceneObject& car) {
-  GameManager* gm = GameManager::_instance.get();
+  GameManager* gm = manager.get();
   // Looked up again now and then (not every step) in case the group gets its traffic late.
   if (!traffic_ && gm && gm->Traffic && ++traffic_lookup_steps_ % 60 == 1) {
     traffic_ = gm->Traffic->get_component<kit::Traffic>();

@@ -37,6 +37,8 @@ class Traffic;
 
 namespace game {
 
+class GameManager;
+
 class CollisionRumble;
 class CornerIndicator;
 class GhostPlayer;
@@ -56,6 +58,7 @@ struct DrivingAidsView {
 class PlayerFeatures : public engine::Component {
  public:
   float top_view_radius_m = 12.0f;  // horizontal distance to the current park spot
+  engine::Ref<GameManager> manager;  // the level's manager, handed over by the scene builder
 
   const GameSettings& settings() const { return settings_; }
   bool car_fitted() const { return fitted_; }

@@ -8,7 +8,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics/rigid_body.h"
-#include "game/play/GameManager.h"
 #include "game/play/rotation_math.h"
 #include "game/progress/SaveData.h"
 
@@ -55,27 +54,16 @@ glm::vec3 slerp_vector(const glm::vec3& a, const glm::vec3& b, float t) {
 
 }  // namespace
 
-void _smooth_cam_follow::on_start() {
-  in_gameplay_ = engine().active_scene().name() == "GamePlay";
-  if (in_gameplay_) take_player_car();
-}
+void _smooth_cam_follow::on_start() { in_gameplay_ = engine().active_scene().name() == "GamePlay"; }
 
-void _smooth_cam_follow::take_player_car() {
-  GameManager* gm = GameManager::_instance.get();
-  engine::SceneObject* car = gm ? gm->_vehicles.get() : nullptr;
-  if (!car) return;
-  m_Target = &car->transform();
-  targetRigidbody = car->get_component<engine::RigidBody>();
+void _smooth_cam_follow::follow_car(engine::SceneObject& car) {
+  m_Target = &car.transform();
+  targetRigidbody = car.get_component<engine::RigidBody>();
 }
 
 void _smooth_cam_follow::on_fixed_update() {
   if (in_gameplay_) {
     if (!en || SaveData::is_game_failed || SaveData::is_game_completed) return;
-    // The car may be spawned after this rig started; take it as soon as it exists.
-    GameManager* gm = GameManager::_instance.get();
-    engine::SceneObject* car = gm ? gm->_vehicles.get() : nullptr;
-    if (!car) return;
-    if (m_Target != &car->transform()) take_player_car();
   }
   if (!m_Target) return;
   follow(engine().time().fixed_delta);

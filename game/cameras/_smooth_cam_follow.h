@@ -2,11 +2,12 @@
 // A camera rig that chases a target: its position follows the target's, its rotation turns toward
 // the target's heading (or direction of travel), turning less while the target spins fast, with an
 // optional roll after the target's tilt. Runs every physics step. In the "GamePlay" scene it follows
-// the player's car, and only while `en` is on and the level is undecided.
+// the car the scene hands it (follow_car), and only while `en` is on and the level is undecided.
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/transform_ref.h"
 
 namespace engine {
 class Transform;
@@ -22,8 +23,8 @@ float delta_angle_deg(float from, float to);
 
 class _smooth_cam_follow : public engine::Component {
  public:
-  engine::Transform* m_Target = nullptr;
-  engine::RigidBody* targetRigidbody = nullptr;
+  engine::TransformRef m_Target;
+  engine::Ref<engine::RigidBody> targetRigidbody;
   float m_MoveSpeed = 3.0f;
   float m_TurnSpeed = 1.0f;
   float m_RollSpeed = 0.2f;
@@ -38,12 +39,14 @@ class _smooth_cam_follow : public engine::Component {
   glm::vec3 m_RollUp{0.0f, 1.0f, 0.0f};
   bool en = false;
 
+  // The target from now on: its transform, and its body for the direction of travel.
+  void follow_car(engine::SceneObject& car);
+
   void on_start() override;
   void on_fixed_update() override;
 
  private:
   bool in_gameplay_ = false;
-  void take_player_car();
   void follow(float dt);
 };
 

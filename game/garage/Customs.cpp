@@ -326,8 +326,10 @@ void Customs::confirm(Part part, int cost) {
       show(sensorPanel, true);
       break;
   }
-  // The part is written first; this write flushes the store, making part and coins durable together.
+  // The part is written first; this write commits the store, making part and coins durable together,
+  // and the purchase is on disk before its result is drawn or heard.
   SaveData::set_Coins(SaveData::Coins() - cost);
+  SaveData::wait_until_saved();
   CancelBuy();
   play(purchaseClip);
 }

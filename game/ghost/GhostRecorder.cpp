@@ -13,6 +13,8 @@ bool run_clock_started() {
   return chain && chain->opening_done();
 }
 
+void GhostRecorder::on_start() { car_ = object().get_component<kit::VehicleController>(); }
+
 void GhostRecorder::on_fixed_update() {
   if (finished_) return;
   if (SaveData::is_game_failed) {
@@ -35,7 +37,6 @@ void GhostRecorder::on_fixed_update() {
     run_.frames.clear();
     return;
   }
-  if (!car_) car_ = object().get_component<kit::VehicleController>();
   GhostFrame f;
   if (const kit::VehicleController* car = car_.get()) f.controls = car->controls;
   f.position_ws = transform().position();

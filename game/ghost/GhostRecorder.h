@@ -29,12 +29,13 @@ class GhostRecorder : public engine::Component {
   bool kept() const { return kept_; }
   const GhostRun& run() const { return run_; }
 
+  void on_start() override;
   void on_fixed_update() override;
 
  private:
   std::filesystem::path dir_;
   GhostRun run_;
-  engine::Ref<kit::VehicleController> car_;
+  engine::Ref<kit::VehicleController> car_;  // found once at the start: a car without one records poses only
   bool started_ = false;
   bool finished_ = false;
   bool kept_ = false;

@@ -47,7 +47,7 @@ void CityLevelCP::on_start() {
   race_route_.clear();
   if (isAI && !cps.empty()) {
     if (spawnPos) race_route_.push_back(spawnPos->position());
-    for (const engine::SceneObject* element : cps) race_route_.push_back(element->transform().position());
+    for (const auto& element : cps) race_route_.push_back(element->transform().position());
     if (gm) show_race_position(*gm);
   }
   if (cps.empty()) {

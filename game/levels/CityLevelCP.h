@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
+#include "engine/core/transform_ref.h"
 
 namespace engine {
 class SceneObject;
@@ -31,11 +32,11 @@ class GameManager;
 
 class CityLevelCP : public engine::Component {
  public:
-  engine::Transform* CheckPointParent = nullptr;  // (editor)
-  std::vector<engine::SceneObject*> cps;
+  engine::TransformRef CheckPointParent;  // (editor)
+  std::vector<engine::Ref<engine::SceneObject>> cps;
   int index = 0;
-  engine::Transform* currentTarget = nullptr;
-  engine::Transform* spawnPos = nullptr;  // (editor)
+  engine::TransformRef currentTarget;
+  engine::TransformRef spawnPos;          // (editor)
   int ParkSpots = 0;                      // (editor)
   static int TotalParkSpots;
   std::string missions;  // (editor)

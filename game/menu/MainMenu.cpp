@@ -198,7 +198,7 @@ void MainMenu::rateReward() {
   rateUs();
   auto* prefs = &SaveData::store();
   if (prefs->get_int(pref_keys::rewardRate) != 0) return;
-  // The once-only key goes first; the coin write flushes both, so a kill never pays twice.
+  // The once-only key goes first; the coin write commits both, so a kill never pays twice.
   prefs->set_int(pref_keys::rewardRate, 1);
   show(rateRewardCoin, false);
   SaveData::set_Coins(add_reward(SaveData::Coins(), 500));

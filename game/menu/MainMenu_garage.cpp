@@ -92,12 +92,14 @@ void MainMenu::BUY() {
   }
   show(buy_button, false);
   show(select_button, true);
-  // Ownership and selection are written without a flush of their own; the coin write then saves
-  // all three in one durable write, so a kill leaves either the old state or the new one.
+  // Ownership and selection are written without a commit of their own; the coin write then saves
+  // all three in one durable write, so a kill leaves either the old state or the new one. The car
+  // shows as owned from this frame's picture on, so the write is on disk before it is drawn.
   engine::PrefsStore& prefs = SaveData::store();
   prefs.set_int(pref_keys::vehicle_owned(SaveData::Vehicle_index), 1);
   prefs.set_int(pref_keys::default_vehicle, SaveData::Vehicle_index);
   SaveData::set_Coins(SaveData::Coins() - price);
+  SaveData::wait_until_saved();
 }
 
 void MainMenu::CustomTutorial() {

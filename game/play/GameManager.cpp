@@ -144,12 +144,13 @@ void GameManager::spawn_vehicle(int index) {
     index = 0;
   }
   engine::SceneObject& car = Cars[index](object().scene());
-  if (const engine::Transform* spawn = cityLevelCP->spawnPos) {
+  if (const engine::Transform* spawn = cityLevelCP->spawnPos.get()) {
     car.transform().set_position(spawn->position() + glm::vec3(0.0f, 1.0f, 0.0f));
     car.transform().set_rotation(spawn->rotation());
   }
   _vehicles = &car;
   vehicle_index_ = index;
+  car_spawned.emit(car);
 }
 
 void GameManager::apply_lighting(bool day) {

@@ -22,9 +22,11 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/sequence.h"
+#include "engine/core/transform_ref.h"
 #include "game/play/level_payout.h"
 #include "game/play/lighting.h"
 #include "game/play/object_template.h"
+#include "services/signal.h"
 
 namespace engine {
 class Input;
@@ -58,15 +60,18 @@ class GameManager : public engine::Component {
   engine::Ref<engine::SceneObject> mission_panel;
   engine::Ref<engine::SceneObject> Traffic;
   ObjectTemplate arrowTemplate;        // the guide-arrow template
-  engine::Transform* arrow = nullptr;  // the arrow instance on the car, set at set-up
+  engine::TransformRef arrow;          // the arrow instance on the car, set at set-up
   engine::Ref<engine::Image> SirenImage;
   static engine::Ref<GameManager> _instance;
-  engine::Transform* _camera = nullptr;
+  engine::TransformRef _camera;
+  // Raised once the player's car stands at the spawn point; the scene builder connects the parts of
+  // the scene that follow the car (the follow camera, the hit feedback's shake, the driving aids).
+  services::Signal<engine::SceneObject&> car_spawned;
   ObjectTemplate CityTemplate;            // the city template
   engine::Ref<engine::SceneObject> City;  // the city instance, set at set-up
   std::vector<ObjectTemplate> Cars;
-  std::vector<engine::SceneObject*> Stars;
-  std::vector<engine::SceneObject*> StarsOnComplete;
+  std::vector<engine::Ref<engine::SceneObject>> Stars;
+  std::vector<engine::Ref<engine::SceneObject>> StarsOnComplete;
   engine::Ref<engine::Text> LevelLabelText;
   engine::Ref<engine::Text> LevelCoinsText;
   engine::Ref<engine::Text> starLabelText;
@@ -94,7 +99,7 @@ class GameManager : public engine::Component {
   engine::Ref<engine::SceneObject> fail_video_hint;  // the sentence offering the skip video
   float fail_card_height_no_video = 0.0f;             // the fail card without the hint and its button
   bool isDay = true;
-  engine::Material* skyBox = nullptr;
+  std::shared_ptr<engine::Material> skyBox;  // the sky dome's material, shared with the dome
   engine::Ref<engine::Light> directionalLight;
   Lighting lighting;  // lightColorDay, lightColorNight, SkyColorDay, SkyColorNight, speed
   bool isLight = false;
@@ -105,8 +110,6 @@ class GameManager : public engine::Component {
   enum class FailReason { crash, fail_volume, lost_race };
   std::array<engine::Ref<engine::SceneObject>, 3> failReasons;
   void ShowFailReason(FailReason reason);
-  // Keeps skyBox alive; the scene builder hands it over.
-  std::shared_ptr<engine::Material> skyMaterial;
 
   // The controller's own sound source (added at creation when the scene gave none).
   engine::AudioSource* audio() const { return audio_.get(); }

@@ -98,7 +98,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
   const int best = prefs.get_int(pref_keys::levelStar(level_), 0);
   const LevelPayout payout = level_payout(level_, SaveData::level(), level_count(), totalStars, best);
   _level_complete_bonus = payout.level_bonus;
-  // One flush for all three (set_Coins flushes), so a kill never keeps the record without the
+  // One commit for all three (set_Coins commits), so a kill never keeps the record without the
   // first-time bonus it paid.
   if (payout.raise_level) prefs.set_int(pref_keys::LevelsUnlocked, level_);
   if (payout.new_best) prefs.set_int(pref_keys::levelStar(level_), totalStars);
@@ -161,7 +161,7 @@ engine::Sequence GameManager::UnlockNextLevel() {
 engine::Sequence GameManager::tutorialUnlock() {
   set_time_scale(1.0f);
   tutorial* overlay = tutorial::Instance.get();
-  engine::SceneObject* panel = overlay ? overlay->completePanel : nullptr;
+  engine::SceneObject* panel = overlay ? overlay->completePanel.get() : nullptr;
   enable_animator(panel, false);
   co_await engine::wait_seconds(3.0f);
   _level_complete_bonus = 200;
@@ -171,7 +171,7 @@ engine::Sequence GameManager::tutorialUnlock() {
     audio_->loop = true;
     audio_->pitch = 2.0f;
   }
-  engine::Text* coins = overlay ? overlay->coins : nullptr;
+  engine::Text* coins = overlay ? overlay->coins.get() : nullptr;
   while (temp < 200.0f) {
     if (active(rateUsPanel)) {
       co_await engine::wait_seconds(0.25f);

@@ -14,7 +14,10 @@
 namespace game {
 
 engine::AudioSource& gyro::own_audio() {
-  if (!audio) audio = &object().add_component<engine::AudioSource>();
+  if (!audio) {
+    audio = &object().add_component<engine::AudioSource>();
+    audio->bus = engine::AudioBus::siren;
+  }
   return *audio;
 }
 

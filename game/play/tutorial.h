@@ -16,14 +16,14 @@ namespace game {
 
 class tutorial : public engine::Component {
  public:
-  engine::SceneObject* dragButton = nullptr;
-  engine::SceneObject* HUD = nullptr;
-  engine::SceneObject* RaceButton = nullptr;
-  engine::SceneObject* brakeButton = nullptr;
-  engine::SceneObject* SteeringButton = nullptr;
-  engine::SceneObject* completePanel = nullptr;
-  engine::Text* coins = nullptr;
-  engine::Text* totalCoins = nullptr;
+  engine::Ref<engine::SceneObject> dragButton;
+  engine::Ref<engine::SceneObject> HUD;
+  engine::Ref<engine::SceneObject> RaceButton;
+  engine::Ref<engine::SceneObject> brakeButton;
+  engine::Ref<engine::SceneObject> SteeringButton;
+  engine::Ref<engine::SceneObject> completePanel;
+  engine::Ref<engine::Text> coins;
+  engine::Ref<engine::Text> totalCoins;
 
   // The overlay of the loaded gameplay scene; null in every other scene.
   static engine::Ref<tutorial> Instance;
@@ -34,8 +34,8 @@ class tutorial : public engine::Component {
   void on_update() override;
 
  private:
-  engine::UiRect* panel_rect_ = nullptr;
-  const engine::SceneObject* panel_of_rect_ = nullptr;
+  engine::Ref<engine::UiRect> panel_rect_;
+  engine::Ref<engine::SceneObject> panel_of_rect_;
 };
 
 }  // namespace game

@@ -16,10 +16,12 @@ int read(std::string_view key, int fallback) { return SaveData::store().get_int(
 void write(std::string_view key, int value) {
   engine::PrefsStore& store = SaveData::store();
   store.set_int(key, value);
-  store.flush();
+  store.commit();
 }
 
 }  // namespace
+
+void SaveData::wait_until_saved() { store().wait_until_saved(); }
 
 void SaveData::bind_store(engine::PrefsStore* store) { bound_store() = store; }
 

@@ -5,7 +5,9 @@
 // Properties are pairs of static functions: `SaveData::Coins()` reads, `SaveData::set_Coins(v)`
 // writes (setCoins(v) is the same call under the spelling some callers use). A read goes to the
 // preferences store every time (missing key -> the index's default); a write stores the value and
-// flushes the store before returning. Nothing validates or clamps a value.
+// hands its durable commit (with every other value written before it) to the store's save thread,
+// so the frame goes on while the disk syncs. A purchase calls wait_until_saved() before its result
+// shows, so nothing bought is shown as owned before it is on disk. Nothing validates or clamps a value.
 //
 // The store is the one bound with bind_store() (the app binds its file store at start-up); unbound,
 // an in-memory store stands in, so tests and tools work without a file. Every component reaches its
@@ -56,6 +58,8 @@ class SaveData {
   static inline bool is_game_failed = false;
 
   static void RESET();
+  // Returns once every property written so far is durable.
+  static void wait_until_saved();
 
   // The store is not owned; nullptr goes back to the in-memory stand-in.
   static void bind_store(engine::PrefsStore* store);

@@ -1,6 +1,8 @@
 #include "game/progress/pref_keys.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdio>
 
 namespace game::pref_keys {
 namespace {
@@ -31,6 +33,7 @@ bool indexed(std::string_view key, std::string_view prefix) {
 
 KeyInfo int_key(int fallback = 0) { return {engine::PrefType::integer, DefaultKind::value, fallback}; }
 KeyInfo float_key(float fallback) { return {engine::PrefType::real, DefaultKind::value, fallback}; }
+KeyInfo string_key() { return {engine::PrefType::text, DefaultKind::value, std::string()}; }
 
 }  // namespace
 
@@ -57,6 +60,14 @@ std::string binding_pad(std::string_view action) { return "settings.bind." + std
 std::string binding_alt_key(std::string_view action) { return "settings.bind." + std::string(action) + ".alt_key"; }
 std::string binding_alt_pad(std::string_view action) { return "settings.bind." + std::string(action) + ".alt_pad"; }
 
+std::string graphics_found(std::string_view gl_renderer) {
+  std::uint64_t h = 14695981039346656037ull;  // FNV-1a: short, stable across runs and builds
+  for (unsigned char c : gl_renderer) h = (h ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+  return std::string(graphics_found_prefix) + hex;
+}
+
 bool is_settings_key(std::string_view key) { return key.substr(0, settings_prefix.size()) == settings_prefix; }
 
 namespace {
@@ -64,12 +75,13 @@ std::optional<KeyInfo> describe_setting(std::string_view key) {
   if (!is_settings_key(key)) return std::nullopt;
   if (key == music_volume || key == effects_volume) return float_key(kVolumeDefault);
   if (key == render_scale) return float_key(kRenderScaleDefault);
+  if (key.substr(0, graphics_found_prefix.size()) == graphics_found_prefix) return string_key();
   if (key == shadows) return int_key(kShadowsDefault);
   if (key == traffic_siren) return int_key(kTrafficSirenDefault);
   if (key == rumble) return int_key(kRumbleDefault);
   if (key == camera_shake) return int_key(kCameraShakeDefault);
-  for (std::string_view flag : {control_scheme, control_scheme_chosen, camera_preset, speed_unit, parking_top_view,
-                                parking_beep, corner_indicator, ghost}) {
+  for (std::string_view flag : {graphics, control_scheme, control_scheme_chosen, camera_preset, speed_unit,
+                                parking_top_view, parking_beep, corner_indicator, ghost}) {
     if (key == flag) return int_key();
   }
   for (std::string_view device : {"keyboard", "gamepad", "tilt", "onscreen"}) {

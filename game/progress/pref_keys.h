@@ -69,7 +69,11 @@ inline constexpr std::string_view effects_volume = "settings.effects_volume";   
 inline constexpr std::string_view control_scheme = "settings.control_scheme";                // int kit::ControlScheme
 inline constexpr std::string_view control_scheme_chosen = "settings.control_scheme_chosen";  // int 0/1
 inline constexpr std::string_view camera_preset = "settings.camera";               // int 0 chase, 1 near, 2 top
-inline constexpr std::string_view render_scale = "settings.render_scale";          // float 0.5..1
+inline constexpr std::string_view graphics = "settings.graphics";          // int 0 AUTO, 1 high, 2 medium, 3 low
+inline constexpr std::string_view render_scale = "settings.render_scale";  // float 0.5..1, read once (old stores)
+// What AUTO found on one machine, per GL renderer (its name's hash in hex): "step ceiling fps".
+inline constexpr std::string_view graphics_found_prefix = "settings.graphics_found.";
+std::string graphics_found(std::string_view gl_renderer);                          // graphics_found_prefix + hash
 inline constexpr std::string_view shadows = "settings.shadows";                    // int 0/1
 inline constexpr std::string_view speed_unit = "settings.speed_unit";              // int 0 km/h, 1 mph
 inline constexpr std::string_view parking_top_view = "settings.parking_top_view";  // int 0/1

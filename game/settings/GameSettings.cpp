@@ -127,7 +127,13 @@ GameSettings load_game_settings(const engine::PrefsStore& store) {
         read_float(store, keys::steer_dead_zone(steer_device_key_name(device)), r.dead_zone, 0.0f, kMaxSteerDeadZone);
   }
   s.camera = static_cast<CameraPreset>(read_choice(store, keys::camera_preset, 0, 3));
-  s.render_scale = read_float(store, keys::render_scale, keys::kRenderScaleDefault, kMinRenderScale, 1.0f);
+  s.graphics = static_cast<GraphicsChoice>(read_choice(store, keys::graphics, 0, kGraphicsChoiceCount));
+  if (!store.has_key(keys::graphics)) {
+    // Before AUTO the setting was a render scale: a player who had lowered it keeps that preset.
+    const float scale = read_float(store, keys::render_scale, 1.0f, 0.0f, 1.0f);
+    if (scale < 0.6f) s.graphics = GraphicsChoice::low;
+    else if (scale < 0.99f) s.graphics = GraphicsChoice::medium;
+  }
   s.shadows = read_flag(store, keys::shadows, keys::kShadowsDefault == 1);
   s.speed_unit = static_cast<SpeedUnit>(read_choice(store, keys::speed_unit, 0, 2));
   for (int a = 0; a < kit::kDriveActionCount; ++a) {
@@ -161,7 +167,7 @@ void save_game_settings(engine::PrefsStore& store, const GameSettings& s) {
     store.set_float(keys::steer_dead_zone(steer_device_key_name(device)), r.dead_zone);
   }
   store.set_int(keys::camera_preset, static_cast<int>(s.camera));
-  store.set_float(keys::render_scale, s.render_scale);
+  store.set_int(keys::graphics, static_cast<int>(s.graphics));
   store.set_int(keys::shadows, s.shadows ? 1 : 0);
   store.set_int(keys::speed_unit, static_cast<int>(s.speed_unit));
   for (int a = 0; a < kit::kDriveActionCount; ++a) {

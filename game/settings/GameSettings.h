@@ -16,6 +16,10 @@ namespace game {
 
 enum class CameraPreset { chase = 0, near = 1, top = 2 };
 enum class SpeedUnit { kmh = 0, mph = 1 };
+// AUTO picks the graphics step by measuring (game/settings/graphics_quality.h); the others are the
+// ladder's fixed presets.
+enum class GraphicsChoice { automatic = 0, high, medium, low, count };
+inline constexpr int kGraphicsChoiceCount = static_cast<int>(GraphicsChoice::count);
 enum class SteerDevice { keyboard = 0, gamepad, tilt, onscreen, count };
 inline constexpr int kSteerDeviceCount = static_cast<int>(SteerDevice::count);
 
@@ -26,8 +30,8 @@ struct GameSettings {
   bool control_scheme_chosen = false;  // the first-start chooser has been answered
   kit::SteerResponses steering;
   CameraPreset camera = CameraPreset::chase;
-  float render_scale = 1.0f;  // 0.5..1 of the window's pixels
-  bool shadows = true;
+  GraphicsChoice graphics = GraphicsChoice::automatic;
+  bool shadows = true;  // false keeps the sun's shadows off whatever the graphics step
   SpeedUnit speed_unit = SpeedUnit::kmh;
   kit::InputBindings bindings = kit::default_bindings();
 
@@ -44,7 +48,6 @@ struct GameSettings {
 inline constexpr float kMinSteerSensitivity = 0.25f;
 inline constexpr float kMaxSteerSensitivity = 3.0f;
 inline constexpr float kMaxSteerDeadZone = 0.6f;
-inline constexpr float kMinRenderScale = 0.5f;
 
 const char* steer_device_key_name(SteerDevice device);       // "keyboard", "gamepad", ...
 const char* steer_device_label(SteerDevice device);          // "KEYBOARD", "GAMEPAD", ...

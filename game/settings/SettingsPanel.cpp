@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "game/progress/SaveData.h"
 #include "game/settings/SettingsApplier.h"
+#include "game/settings/graphics_quality.h"
 #include "game/settings/reset_progress.h"
 
 namespace game {
@@ -26,8 +27,6 @@ void set_text(engine::Text* t, const std::string& value) {
 void set_slider(engine::Slider* s, float v) {
   if (s) s->set_value_without_notify(v);
 }
-
-std::string percent(float v) { return std::to_string(static_cast<int>(std::lround(v * 100.0f))) + "%"; }
 
 }  // namespace
 
@@ -78,7 +77,7 @@ void SettingsPanel::refresh() {
   set_text(scheme_text, control_scheme_label(settings_.control_scheme));
   set_text(device_text, steer_device_label(device_));
   set_text(camera_text, camera_preset_label(settings_.camera));
-  set_text(quality_text, percent(settings_.render_scale));
+  set_text(quality_text, quality_label());
   set_text(units_text, settings_.speed_unit == SpeedUnit::mph ? "MPH" : "KM/H");
   for (int i = 0; i < kSettingSwitchCount; ++i) {
     set_text(switch_texts[static_cast<std::size_t>(i)], switch_value(static_cast<SettingSwitch>(i)) ? "ON" : "OFF");
@@ -146,12 +145,14 @@ void SettingsPanel::CycleCamera() {
 }
 
 void SettingsPanel::CycleQuality() {
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < kQualitySteps.size(); ++i) {
-    if (std::abs(kQualitySteps[i] - settings_.render_scale) < 0.01f) next = (i + 1) % kQualitySteps.size();
-  }
-  settings_.render_scale = kQualitySteps[next];
+  settings_.graphics = static_cast<GraphicsChoice>((static_cast<int>(settings_.graphics) + 1) % kGraphicsChoiceCount);
   commit();
+}
+
+std::string SettingsPanel::quality_label() const {
+  const GraphicsQuality* quality = engine().get<GraphicsQuality>();
+  if (quality && quality->choice() == settings_.graphics) return quality->label();
+  return graphics_choice_label(settings_.graphics);
 }
 
 void SettingsPanel::CycleUnits() {
@@ -217,6 +218,8 @@ void SettingsPanel::RestoreStandardBindings() {
 }
 
 void SettingsPanel::on_update() {
+  // AUTO may move on while the screen is open.
+  set_text(quality_text, quality_label());
   if (!waiting_) return;
   const engine::Input* input = input_;
   if (!input) return;

@@ -8,6 +8,7 @@
 // them. Widget names are listed in content/settings/settings_panel.h.
 #include <array>
 #include <optional>
+#include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -95,6 +96,7 @@ class SettingsPanel : public engine::Component {
   const engine::Input* input_ = nullptr;
   void commit();
   void refresh();
+  std::string quality_label() const;
   bool& switch_value(SettingSwitch which);
 
   GameSettings settings_;
@@ -115,7 +117,5 @@ bool wants_scheme_choice(const GameSettings& settings);
 
 const char* camera_preset_label(CameraPreset preset);         // "CHASE", "NEAR", "TOP-DOWN"
 const char* control_scheme_label(kit::ControlScheme scheme);  // "BUTTONS", "TILT", ...
-// The quality steps the panel offers, as render scales.
-inline constexpr std::array<float, 3> kQualitySteps = {1.0f, 0.75f, 0.5f};
 
 }  // namespace game

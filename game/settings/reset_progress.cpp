@@ -17,6 +17,8 @@ int reset_progress(engine::PrefsStore& store) {
   }
   for (const std::string& key : doomed) store.delete_key(key);
   store.flush();
+  // Else a store the reset left empty would be taken for a damaged one and restored at the next start.
+  store.retire_backups();
   delete_all_ghosts(ghost_dir(store));
   SaveData::Vehicle_index = 0;
   SaveData::_current_level_selected = 0;

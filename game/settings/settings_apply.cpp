@@ -3,6 +3,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/render/renderer.h"
+#include "game/settings/graphics_quality.h"
 #include "kit/player_input.h"
 #include "kit/vehicle_camera.h"
 
@@ -11,10 +12,15 @@ namespace game {
 void apply_engine_settings(engine::Engine& engine, const GameSettings& s) {
   if (auto* audio = engine.get<engine::AudioSystem>()) {
     audio->set_bus_volume(engine::AudioBus::music, s.music_volume);
-    audio->set_bus_volume(engine::AudioBus::effects, s.effects_volume);
+    // The effects slider is everything but the music.
+    for (engine::AudioBus bus : {engine::AudioBus::effects, engine::AudioBus::engine, engine::AudioBus::siren,
+                                 engine::AudioBus::ui}) {
+      audio->set_bus_volume(bus, s.effects_volume);
+    }
   }
-  if (auto* renderer = engine.get<engine::Renderer>()) {
-    renderer->set_render_scale(s.render_scale);
+  if (auto* quality = engine.get<GraphicsQuality>()) {
+    quality->set_choice(s.graphics, s.shadows);
+  } else if (auto* renderer = engine.get<engine::Renderer>()) {
     renderer->set_shadows_enabled(s.shadows);
   }
 }

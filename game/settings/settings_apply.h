@@ -14,8 +14,9 @@ class VehicleCamera;
 
 namespace game {
 
-// Music and effects volumes (AudioSystem buses), render scale and shadows (Renderer). Systems that
-// are absent (a bare test engine) are skipped.
+// Music and effects volumes (AudioSystem buses), the graphics choice and the shadow switch
+// (GraphicsQuality; without one, the shadow switch straight to the Renderer). Systems that are
+// absent (a bare test engine) are skipped.
 void apply_engine_settings(engine::Engine& engine, const GameSettings& settings);
 // The kit's one global on-screen scheme. In a level the HUD's cycle moves it on without storing.
 void apply_control_scheme(const GameSettings& settings);

@@ -12,7 +12,6 @@
 #include "engine/core/scene_object.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/play/GameManager.h"
 #include "game/vehicle/HitSmoke.h"
 #include "game/vehicle/HitSparks.h"
 #include "game/vehicle/VehicleBody.h"
@@ -26,12 +25,6 @@ namespace {
 // Small enough that a dent of the smallest radius still bends the panel smoothly.
 constexpr float kDentEdge_m = 0.12f;
 constexpr glm::vec3 kBrokenLens{0.1f, 0.1f, 0.11f};
-
-kit::VehicleCamera* chase_camera() {
-  GameManager* gm = GameManager::_instance.get();
-  engine::SceneObject* rig = gm && gm->_camera ? gm->_camera->owner().parent() : nullptr;
-  return rig ? rig->get_component<kit::VehicleCamera>() : nullptr;
-}
 
 engine::SceneObject* find_path(engine::SceneObject* from, std::initializer_list<const char*> names) {
   for (const char* name : names) {
@@ -91,7 +84,7 @@ void HitFeedback::on_collision_begin(const engine::CollisionInfo& collision) {
       std::clamp((speed - sparks_from_ms) / std::max(0.1f, full_hit_ms - sparks_from_ms), 0.0f, 1.0f);
   if (speed < sparks_from_ms) return;
   if (HitSparks* s = sparks_.get()) s->burst(contact.point_ws, contact.normal_ws, std::max(0.2f, strength));
-  if (kit::VehicleCamera* camera = chase_camera()) camera->shake(std::max(0.25f, strength));
+  if (kit::VehicleCamera* camera = shake_camera.get()) camera->shake(std::max(0.25f, strength));
 }
 
 void HitFeedback::on_late_update() {

@@ -24,6 +24,7 @@ class SceneObject;
 class Transform;
 }  // namespace engine
 namespace kit {
+class VehicleCamera;
 class VehicleController;
 }  // namespace kit
 
@@ -42,6 +43,7 @@ class HitFeedback : public engine::Component {
   float dent_max_m = 0.22f;
   float lamp_breaks_from_points = 8.0f;
   float smoke_from_points = 75.0f;
+  engine::Ref<kit::VehicleCamera> shake_camera;  // the chase camera a hit shakes, handed over by the scene
 
   HitSparks* sparks() const;
   HitSmoke* smoke() const;

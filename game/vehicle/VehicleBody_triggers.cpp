@@ -136,9 +136,8 @@ void VehicleBody::on_trigger_exit(const engine::TriggerContact& contact) {
     if (it != inside_.end() && --it->second > 0) return;
     if (it != inside_.end()) inside_.erase(it);
   }
-  // A volume switched off under the car (a passed checkpoint) is no leave: the beep it started
-  // runs on until the car leaves a volume.
-  if (contact.other->active_in_hierarchy()) set_sensor(false);
+  // Also a volume switched off under the car (a passed checkpoint): the car has left it.
+  set_sensor(false);
   const int corner = corner_of(contact.other->tag);
   if (corner < 0) return;
   corner_field(corner) = 0.0f;

@@ -127,9 +127,13 @@ OnscreenControls& build_onscreen_controls(engine::Scene& scene) {
 
   // Pedals in every scheme, bottom right.
   c.pedals = &engine::make_panel(root, "Pedals").object();
-  c.throttle = &make_hold(*c.pedals, "Throttle", {1, 1}, {130, 190}, {-40, -40}, "↑");
-  c.brake = &make_hold(*c.pedals, "Brake", {1, 1}, {130, 130}, {-190, -40}, "↓");
-  c.handbrake = &make_hold(*c.pedals, "Handbrake", {1, 1}, {130, 80}, {-190, -190}, "P");
+  // Reference pixels. The gaps keep a thumb on one pedal off the other on a small phone (a 640x360
+  // phone shows them at half size).
+  constexpr float kEdge = 40.0f, kPedal = 130.0f, kGap = 40.0f;
+  constexpr float kBrakeX = -(kEdge + kPedal + kGap);
+  c.throttle = &make_hold(*c.pedals, "Throttle", {1, 1}, {kPedal, 190}, {-kEdge, -kEdge}, "↑");
+  c.brake = &make_hold(*c.pedals, "Brake", {1, 1}, {kPedal, kPedal}, {kBrakeX, -kEdge}, "↓");
+  c.handbrake = &make_hold(*c.pedals, "Handbrake", {1, 1}, {kPedal, 80}, {kBrakeX, -(kEdge + kPedal + kGap)}, "P");
 
   c.buttons_set = &engine::make_panel(root, "Buttons").object();
   c.left = &make_hold(*c.buttons_set, "SteerLeft", {0, 1}, {140, 140}, {40, -40}, "←");

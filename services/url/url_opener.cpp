@@ -7,23 +7,6 @@ namespace services {
 namespace {
 constexpr std::string_view kStoreScheme = "market://";
 
-bool starts_with_ci(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
-// Spaces and control characters could split a link into arguments or headers of whatever opens it.
-bool has_unsafe_characters(std::string_view url) {
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7f) return true;
-  }
-  return false;
-}
 std::string printable(std::string_view url) {
   std::string out(url);
   for (char& c : out) {
@@ -32,11 +15,7 @@ std::string printable(std::string_view url) {
   return out;
 }
 
-bool is_web_link(std::string_view url) {
-  if (url.size() > kMaxUrlLength || has_unsafe_characters(url)) return false;
-  if (!starts_with_ci(url, "https://") && !starts_with_ci(url, "http://")) return false;
-  return url.size() > url.find("://") + 3;
-}
+bool is_web_link(std::string_view url) { return !link_problem(url, LinkKind::web); }
 
 // What a log line shows of a link: never more than a sane length, never a control character.
 std::string shown(std::string_view url) {
@@ -48,11 +27,11 @@ std::string shown(std::string_view url) {
 UrlOpener::UrlOpener(std::string store_web_prefix) : store_web_prefix_(std::move(store_web_prefix)) {}
 
 std::optional<std::string> UrlOpener::translate(std::string_view url) const {
-  if (url.empty() || url.size() > kMaxUrlLength || has_unsafe_characters(url)) return std::nullopt;
+  if (url.empty() || url.size() > kMaxUrlLength) return std::nullopt;
   std::string link;
-  if (starts_with_ci(url, "https://") || starts_with_ci(url, "http://")) {
+  if (has_scheme(url, "https://") || has_scheme(url, "http://")) {
     link = std::string(url);
-  } else if (starts_with_ci(url, kStoreScheme)) {
+  } else if (has_scheme(url, kStoreScheme)) {
     const auto rest = url.substr(kStoreScheme.size());
     if (rest.empty()) return std::nullopt;
     link = store_web_prefix_ + std::string(rest);

@@ -11,10 +11,9 @@
 #include <string_view>
 #include <vector>
 
-namespace services {
+#include "services/url/link_rules.h"
 
-// Longer links are refused: no link of the game comes near it, and a browser may cut them.
-inline constexpr std::size_t kMaxUrlLength = 2048;
+namespace services {
 
 class UrlOpener {
  public:

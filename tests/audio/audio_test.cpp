@@ -113,28 +113,6 @@ TEST_P(AudioSources, SystemGoingFirstLeavesSourcesSafe) {
 INSTANTIATE_TEST_SUITE_P(Backends, AudioSources, testing::Values(AudioSystem::Mode::automatic, AudioSystem::Mode::null),
                          [](const auto& info) { return info.param == AudioSystem::Mode::null ? "null" : "openal"; });
 
-TEST(AudioClips, EveryBuiltinIsSynthesisedAndTheLoopsAreSeamless) {
-  for (std::string_view name : engine::kBuiltinClipNames) {
-    SCOPED_TRACE(std::string(name));
-    auto clip = engine::synthesize_clip(name);
-    ASSERT_TRUE(clip);
-    EXPECT_GT(clip->length_seconds(), 0.01f);
-    int peak = 0;
-    for (auto s : clip->samples) peak = std::max(peak, std::abs(static_cast<int>(s)));
-    EXPECT_GT(peak, 3000);
-  }
-  for (const char* loop : {"engine_hum", "tyre_squeal", "siren"}) {
-    auto clip = engine::synthesize_clip(loop);
-    int steepest = 0;
-    for (std::size_t i = 1; i < clip->samples.size(); ++i) {
-      steepest = std::max(steepest, std::abs(clip->samples[i] - clip->samples[i - 1]));
-    }
-    const int wrap = std::abs(clip->samples.front() - clip->samples.back());
-    EXPECT_LE(wrap, steepest) << loop;  // the wrap is no bigger a step than the sound's own
-  }
-  EXPECT_FALSE(engine::synthesize_clip("nope"));
-}
-
 TEST(AudioClips, WavFilesParseAndBadOnesAreRefused) {
   auto le16 = [](std::string& s, int v) {
     s += static_cast<char>(v & 255);

@@ -1,7 +1,10 @@
 // The shipped data: every file loads, and what it holds is what the game relies on.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "content/data/city_loader.h"
 #include "content/data/level_loader.h"
@@ -116,6 +119,51 @@ TEST(ShippedData, CityAndSettingsLoad) {
   ASSERT_TRUE(settings.ok()) << joined(settings.problems);
   EXPECT_EQ(settings.value->customs.FrontCamberPrice.size(), 15u);
   EXPECT_EQ(settings.value->links.share_package, "com.whatsapp");
+}
+
+// A link the opener would refuse costs only that link: the prices, waits and colours still load.
+TEST(Settings, ABadLinkIsLeftOutAndTheRestOfTheFileLoads) {
+  content_test::DataCopy data("bad-link");
+  std::ifstream in(data.path("settings.json"));
+  nlohmann::json j = nlohmann::json::parse(in);
+  j["links"]["this_game"] = "https://";
+  j["cross_promo"][0]["url"] = "javascript:alert(1)";
+  std::ofstream(data.path("settings.json")) << j.dump(1);
+  auto settings = load_settings(data.dir());
+  ASSERT_TRUE(settings.ok()) << joined(settings.problems);
+  EXPECT_EQ(settings.value->links.this_game, "");
+  EXPECT_EQ(settings.value->links.maker_page, j["links"]["maker_page"].get<std::string>());
+  EXPECT_EQ(settings.value->cross_promo[0].url, "");
+  EXPECT_EQ(settings.value->customs.FrontCamberPrice.size(), 15u);
+  EXPECT_EQ(joined(settings.dropped),
+            "settings.json: /links/this_game: expected a host after ://\n"
+            "settings.json: /cross_promo/0/url: expected a link starting with https:// or market://\n");
+}
+
+// The mix as shipped (the engine and siren under the hits, the siren and music ducked), and a
+// level out of its range or an unknown bus named at its place.
+TEST(Settings, TheAudioMixLoadsAndABadBusIsNamed) {
+  auto shipped = load_settings(content_test::shipped_data());
+  ASSERT_TRUE(shipped.ok()) << joined(shipped.problems);
+  const engine::AudioMix& mix = shipped.value->audio.mix;
+  const auto db = [&](engine::AudioBus b) { return mix.level_db[static_cast<std::size_t>(b)]; };
+  const auto duck = [&](engine::AudioBus b) { return mix.duck_db[static_cast<std::size_t>(b)]; };
+  EXPECT_LT(db(engine::AudioBus::engine), db(engine::AudioBus::effects));
+  EXPECT_LT(db(engine::AudioBus::siren), db(engine::AudioBus::engine));
+  EXPECT_LT(duck(engine::AudioBus::siren), -6.0f);
+  EXPECT_LT(duck(engine::AudioBus::music), -6.0f);
+  EXPECT_EQ(duck(engine::AudioBus::effects), 0.0f) << "the hits themselves are not ducked";
+
+  content_test::DataCopy data("bad-bus");
+  std::ifstream in(data.path("settings.json"));
+  nlohmann::json j = nlohmann::json::parse(in);
+  j["audio"]["bus_db"]["horn"] = -3;
+  j["audio"]["duck_db"]["siren"] = 6;
+  std::ofstream(data.path("settings.json")) << j.dump(1);
+  auto settings = load_settings(data.dir());
+  const std::string problems = joined(settings.problems);
+  EXPECT_NE(problems.find("/audio/bus_db/horn: unknown key"), std::string::npos) << problems;
+  EXPECT_NE(problems.find("/audio/duck_db/siren"), std::string::npos) << problems;
 }
 
 TEST(SpotFit, EveryVehicleFitsAStandardBayAndATooSmallBayNamesTheCar) {

@@ -101,6 +101,10 @@ const Case kCases[] = {
      "settings.json: /customisation/sensorPrice: expected 15 prices (one per vehicle), got 14"},
     {"link that is not a link", "settings.json", [](json& j) { j["links"]["this_game"] = "store page"; },
      "settings.json: /links/this_game: expected a link starting with https://"},
+    {"link without a host", "settings.json", [](json& j) { j["links"]["maker_page"] = "https://"; },
+     "settings.json: /links/maker_page: expected a host after ://"},
+    {"store link without a page", "settings.json", [](json& j) { j["cross_promo"][0]["url"] = "market://"; },
+     "settings.json: /cross_promo/0/url: expected a page after market://"},
     {"feel pair out of order", "settings.json",
      [](json& j) {
        j["feel"]["sound"]["engine_pitch"] = {2.0, 1.0};
@@ -220,6 +224,26 @@ TEST(Validator, ServiceLinksMustBeWebLinksAndTheStorePrefixHttps) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], line);
   }
+}
+
+// The game plays data/audio/<name>.wav in place of its own sound; one it cannot read is a problem.
+TEST(Validator, AudioClipsTheGameCannotPlayAreReported) {
+  content_test::DataCopy data("audio");
+  std::filesystem::create_directories(data.path("audio"));
+  // A sound 16-bit mono clip of four samples, then the same cut short, then one in 24-bit.
+  std::string good("RIFF\x2c\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0data\x08\0\0\0",
+                   44);
+  good += std::string(8, '\x10');
+  std::string wide = good;
+  wide[34] = 24;
+  std::ofstream(data.path("audio/horn.wav"), std::ios::binary) << good;
+  std::ofstream(data.path("audio/beep.wav"), std::ios::binary) << good.substr(0, 30);
+  std::ofstream(data.path("audio/siren.wav"), std::ios::binary) << wide;
+  std::ofstream(data.path("audio/notes.txt")) << "not a clip, not looked at";
+  const auto lines = content::validate(data.dir());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "audio/beep.wav: /: expected a PCM WAVE file, 8 or 16-bit, mono or stereo");
+  EXPECT_EQ(lines[1], "audio/siren.wav: /: expected a PCM WAVE file, 8 or 16-bit, mono or stereo");
 }
 
 TEST(Validator, ALevelWithProblemsIsRefusedAsAWhole) {

@@ -16,7 +16,7 @@ for f in bin/parvello share/parvello/data/vehicles.json share/parvello/data/leve
          share/doc/parvello/LICENSE share/doc/parvello/THIRD_PARTY.md; do
   [[ -e "$prefix/$f" ]] || fail "missing $f"
 done
-for size in 16 24 32 48 64 128 256 512; do
+for size in 16 24 32 48 64 128 192 256 512; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/parvello.png"
   [[ -e "$icon" ]] || fail "missing the ${size} px icon"
   # A PNG's width and height are the big-endian words at bytes 16 and 20.

@@ -1,10 +1,12 @@
 /* Preloaded into the game by the kill tests: counts the file syncs the process makes and the writes
  * to the preferences store's write-ahead log (every save ends in one, durable or not), and kills the
  * process with SIGKILL right after the N-th of either, so a test can stop the game between any two
- * saves, or in the middle of one.
+ * saves, or in the middle of one. Another signal can be sent in place of SIGKILL (a test of how the
+ * game ends on SIGTERM at a known moment).
  *
  *   PARVELLO_KILL_AT_SYNC=N       SIGKILL just after the N-th sync returns (unset or 0: never)
  *   PARVELLO_KILL_AT_WAL_WRITE=N  SIGKILL just after the N-th write to a "-wal" file returns
+ *   PARVELLO_KILL_SIGNAL=S        send signal number S in place of SIGKILL
  *   PARVELLO_SYNC_COUNT_FILE=F    at a clean exit, write "SYNCS WAL_WRITES" to F
  */
 #define _GNU_SOURCE
@@ -24,11 +26,16 @@ static long env_number(const char* name) {
   return s ? atol(s) : 0;
 }
 
+static void stop_here(void) {
+  const long signal_number = env_number("PARVELLO_KILL_SIGNAL");
+  raise(signal_number > 0 ? (int)signal_number : SIGKILL);
+}
+
 static void after_sync(void) {
   static long kill_at = -1;
   if (kill_at < 0) kill_at = env_number("PARVELLO_KILL_AT_SYNC");
   ++syncs;
-  if (kill_at > 0 && syncs == kill_at) raise(SIGKILL);
+  if (kill_at > 0 && syncs == kill_at) stop_here();
 }
 
 static int is_wal(int fd) {
@@ -46,7 +53,7 @@ static void after_write(int fd, ssize_t written) {
   if (written <= 0 || !is_wal(fd)) return;
   if (kill_at < 0) kill_at = env_number("PARVELLO_KILL_AT_WAL_WRITE");
   ++wal_writes;
-  if (kill_at > 0 && wal_writes == kill_at) raise(SIGKILL);
+  if (kill_at > 0 && wal_writes == kill_at) stop_here();
 }
 
 int fsync(int fd) {

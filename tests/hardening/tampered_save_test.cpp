@@ -118,6 +118,7 @@ std::vector<TamperedSave> tampered_saves() {
         {"settings.control_scheme_chosen", 7},
         {"settings.camera", -1},
         {"settings.render_scale", kNaN},
+        {"settings.graphics", 77},
         {"settings.shadows", 2},
         {"settings.speed_unit", INT_MIN},
         {"settings.steer_sensitivity.keyboard", 1e30f},
@@ -308,8 +309,8 @@ TEST_P(TamperedSaveTest, SettingsAreReadInsideTheirRanges) {
     EXPECT_GE(volume, 0.0f);
     EXPECT_LE(volume, 1.0f);
   }
-  EXPECT_GE(settings.render_scale, game::kMinRenderScale);
-  EXPECT_LE(settings.render_scale, 1.0f);
+  EXPECT_GE(static_cast<int>(settings.graphics), 0);
+  EXPECT_LT(static_cast<int>(settings.graphics), game::kGraphicsChoiceCount);
   EXPECT_GE(static_cast<int>(settings.camera), 0);
   EXPECT_LE(static_cast<int>(settings.camera), 2);
   EXPECT_GE(static_cast<int>(settings.speed_unit), 0);

@@ -142,6 +142,31 @@ TEST(VehicleCamera, StandsOutsideTheCarAndTheWallAndSeesTheCar) {
   }
 }
 
+// A car backed into a garage (roof, back and side walls; open in front): the arc behind cannot
+// clear the roof, so the camera goes round to the open side and looks in at the car from outside.
+TEST(VehicleCamera, UnderARoofItLooksInFromTheOpenSide) {
+  DriveFixture f;
+  auto& car = f.car();
+  engine::SceneObject& rig = f.scene().create_object("Rig");
+  auto& cam = rig.add_component<kit::VehicleCamera>();
+  cam.target = &car;
+  f.box("Roof", {0, 2.75f, -0.2f}, {3.2f, 0.3f, 6.4f});
+  f.box("Back", {0, 1.3f, -3.3f}, {3.2f, 2.6f, 0.2f});
+  f.box("Left", {-1.5f, 1.3f, -0.2f}, {0.2f, 2.6f, 6.4f});
+  f.box("Right", {1.5f, 1.3f, -0.2f}, {0.2f, 2.6f, 6.4f});
+  f.step(30);
+  const glm::vec3 p = rig.transform().position();
+  const glm::vec3 look = car.transform().position() + glm::vec3(0, cam.look_height_m, 0);
+  EXPECT_GT(p.z, 3.0f + cam.collision_radius_m * 0.9f) << "in front of the garage, not under its roof";
+  EXPECT_GE(glm::distance(p, look), cam.pull_in_fraction * cam.distance_m - 0.05f) << "far enough to see the car";
+  auto hit = f.world.raycast(p, glm::normalize(look - p), glm::distance(p, look));
+  EXPECT_TRUE(!hit || hit->body == car.body()) << "the car is hidden from the camera by " << hit->object->name;
+  // Driven out, it is behind the car again.
+  f.drive(car, 240, [&](int) { return kit::VehicleControls{0.6f, 0.0f, 0.0f, 0.0f}; });
+  f.step(60);
+  EXPECT_LT(rig.transform().position().z, car.transform().position().z - 2.0f);
+}
+
 TEST(VehicleCamera, ReversingTowardItKeepsItsDistanceAndViewsCycle) {
   DriveFixture f;
   auto& car = f.car();

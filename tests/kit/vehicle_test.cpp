@@ -307,6 +307,36 @@ TEST(Vehicle, WheelModelsFollowWheelsWithCamber) {
   EXPECT_NEAR(fr->transform().up().x, 0.0f, 0.01f);
 }
 
+// The wheel models are posed from the wheels' own state (suspension, steering, spin): they stay at
+// their mounts, the front ones turn with the steering, and they roll as the car drives on.
+TEST(Vehicle, WheelModelsStayAtTheirMountsSteerAndRollWithTheCar) {
+  DriveFixture f;
+  auto& car = f.car();
+  f.drive(car, 90, [](int) { return VehicleControls{0.5f, 0.0f, 0.6f, 0.0f}; });
+  for (std::size_t i = 0; i < 4; ++i) {
+    engine::SceneObject* model = car.wheels[i].model.get();
+    ASSERT_TRUE(model);
+    const glm::vec3 local = car.transform().inverse_transform_point(model->transform().position());
+    EXPECT_NEAR(local.x, car.settings.wheel_positions[i].x, 0.01f) << i;
+    EXPECT_NEAR(local.z, car.settings.wheel_positions[i].z, 0.01f) << i;
+    // The wheel's rolling plane against the car's length, about the car's up axis.
+    const glm::vec3 axis = glm::inverse(car.transform().rotation()) * model->transform().forward();
+    const float yaw_deg = std::abs(glm::degrees(std::atan2(axis.x, axis.z)));
+    const float steer_deg = std::abs(car.wheels[i].steer_deg);
+    if (i < 2) {
+      EXPECT_GT(steer_deg, 3.0f) << i;
+    }
+    EXPECT_NEAR(std::min(yaw_deg, 180.0f - yaw_deg), steer_deg, 0.5f) << i;
+  }
+  // Rolling on: a rear wheel's model turns about its axle from one frame to the next.
+  engine::SceneObject* rear = car.wheels[2].model.get();
+  const glm::vec3 before = rear->transform().up();
+  f.step(1);
+  const glm::vec3 after = rear->transform().up();
+  EXPECT_GT(glm::length(after - before), 0.05f);
+  EXPECT_NEAR(glm::dot(after - before, rear->transform().right()), 0.0f, 0.01f);
+}
+
 TEST(Vehicle, SameControlsGiveTheSamePoseBitForBit) {
   auto run = [] {
     DriveFixture f;

@@ -105,6 +105,54 @@ TEST(PhysicsWorld, TriggerEnterExitAndExitOnDestroy) {
   EXPECT_EQ(third_rec.events.back().other, "Volume");
 }
 
+// However an overlap ends without anything moving (either side switched off, or an ancestor of it),
+// the side still running is told once, as a leave; switched on again in place, it is entered anew.
+TEST(PhysicsWorld, SwitchingEitherSideOffInsideSendsOneExit) {
+  enum class Off { trigger_object, trigger_parent, trigger_collider, body_object, body_collider };
+  const Off cases[] = {Off::trigger_object, Off::trigger_parent, Off::trigger_collider, Off::body_object,
+                       Off::body_collider};
+  for (Off off : cases) {
+    SCOPED_TRACE(static_cast<int>(off));
+    PhysicsFixture f;
+    engine::SceneObject& gate = f.scene().create_object("Gate");
+    engine::SceneObject& volume = gate.create_child("Volume");
+    auto& volume_box = volume.add_component<engine::BoxCollider>();
+    volume_box.size = {2, 2, 2};
+    volume_box.is_trigger = true;
+    auto& volume_rec = volume.add_component<HookRecorder>();
+    // The car: a body with its collider on a child, as the vehicles are built.
+    engine::SceneObject& car = f.scene().create_object("Car");
+    engine::SceneObject& shell = car.create_child("Shell");
+    auto& shell_box = shell.add_component<engine::BoxCollider>();
+    shell_box.size = {1, 1, 1};
+    auto& rb = car.add_component<engine::RigidBody>();
+    rb.use_gravity = false;
+    auto& car_rec = car.add_component<HookRecorder>();
+    f.step(2);
+    ASSERT_EQ(car_rec.count('e'), 1);
+    ASSERT_EQ(volume_rec.count('e'), 1);
+    const bool trigger_side = off == Off::trigger_object || off == Off::trigger_parent || off == Off::trigger_collider;
+    auto switch_off = [&](bool on) {
+      switch (off) {
+        case Off::trigger_object: volume.set_active(on); break;
+        case Off::trigger_parent: gate.set_active(on); break;
+        case Off::trigger_collider: volume_box.set_enabled(on); break;
+        case Off::body_object: car.set_active(on); break;
+        case Off::body_collider: shell_box.set_enabled(on); break;
+      }
+    };
+    switch_off(false);
+    f.step(3);
+    const HookRecorder& running = trigger_side ? car_rec : volume_rec;
+    EXPECT_EQ(running.count('x'), 1);
+    EXPECT_EQ(running.events.back().kind, 'x');
+    switch_off(true);
+    f.step(3);
+    EXPECT_EQ(running.count('e'), 2) << "entered again once switched back on";
+    EXPECT_EQ(running.count('x'), 1);
+  }
+}
+
 TEST(PhysicsWorld, CompoundChildColliderReportsToBodyObject) {
   PhysicsFixture f;
   f.ground();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/log.h"
 #include "engine/platform/window_placement.h"
 #include "tests/support/scratch_dir.h"
 
@@ -84,6 +87,34 @@ TEST(WindowPlacement, ReadsBackWhatWasWrittenAndIgnoresBadFiles) {
     std::ofstream(file) << bad;
     EXPECT_FALSE(engine::read_window_placement(file)) << bad;
   }
+}
+
+TEST(WindowPlacement, AFolderOrFifoInPlaceOfTheFileOpensTheDefaultWindow) {
+  const test_support::ScratchDir scratch("parvello-placement");
+  const auto file = scratch.path / "window.json";
+  engine::set_log_quiet(true);
+  struct Case {
+    const char* what;
+    bool (*make)(const std::filesystem::path&);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::filesystem::path& f) { return std::filesystem::create_directory(f); }},
+      {"a FIFO", [](const std::filesystem::path& f) { return mkfifo(f.c_str(), 0600) == 0; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    ASSERT_TRUE(c.make(file));
+    engine::clear_recent_log();
+    alarm(10);  // a read that waits for a writer on the FIFO ends the test here
+    EXPECT_FALSE(engine::read_window_placement(file));
+    alarm(0);
+    int lines = 0;
+    for (const engine::LogLine& line : engine::recent_log_lines())
+      lines += line.text.find("window.json") != std::string::npos;
+    EXPECT_EQ(lines, 1);
+  }
+  engine::set_log_quiet(false);
 }
 
 }  // namespace

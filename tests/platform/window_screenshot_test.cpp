@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/platform/window.h"
 #include "engine/render/camera.h"
+#include "engine/render/gles_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_builders.h"
 #include "engine/render/mesh_renderer.h"
@@ -206,6 +207,44 @@ TEST_F(WindowScreenshot, WideAndSquareAspectsKeepTheCarInView) {
     }
     EXPECT_GT(red, 20) << "viewport " << viewport.z << "x" << viewport.w;
   }
+}
+
+// A device lost and made again (a browser giving back a dropped WebGL context): the renderer makes
+// every GPU object afresh, including the merged ground whose arrays it dropped after the first
+// upload, the kept shadow depth and the overlay's coverage atlas, and the next frame is the same
+// picture. The objects of the first device are simply forgotten here, as a lost device's are.
+TEST_F(WindowScreenshot, RecreatedDeviceDrawsTheSamePicture) {
+  load();
+  auto atlas = std::make_unique<Image2D>();
+  atlas->width = 2;
+  atlas->height = 1;
+  atlas->channels = 1;
+  atlas->pixels = {255, 0};
+  DrawList2D list;
+  Quad2D glyph;
+  glyph.min_px = {20, 20};
+  glyph.max_px = {220, 120};
+  glyph.color = {1, 1, 0, 1};
+  glyph.image = atlas.get();
+  list.quads.push_back(glyph);
+  const Png before = shoot("before_device_loss.png", &list);
+  ASSERT_TRUE(before);
+
+  std::string why;
+  ASSERT_TRUE(static_cast<GlesRenderer&>(window->renderer()).recreate_device(&why)) << why;
+  const Png after = shoot("after_device_loss.png", &list);
+  ASSERT_TRUE(after);
+  ASSERT_EQ(after.w, before.w);
+  int differing = 0;
+  for (int y = 0; y < before.h; y += 3) {
+    for (int x = 0; x < before.w; x += 3) {
+      if (glm::length(before.at(x, y) - after.at(x, y)) > 0.05f) ++differing;
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  const glm::vec3 ground = after.at(after.w / 4, after.h - 20);
+  EXPECT_GT(ground.g, 0.3f) << "the merged ground is drawn again";
+  EXPECT_GT(after.at(30, 70).r, 0.9f) << "the coverage atlas is made again";
 }
 
 }  // namespace

@@ -25,19 +25,22 @@ TEST_F(IcuCulture, EachCultureGroupsAndDatesInItsOwnWay) {
     const char* locale;
     const char* name;
     const char* grouped;  // 1234567
-    const char* date;     // 2026-12-22 22:05:00
+    const char* date;     // 2026-12-22 21:05:09: the short date, one space, the time to the second
+    const char* early;    // 2026-01-05 09:05:09
   };
   const Case cases[] = {
-      {"fr_FR.UTF-8", "fr-FR", "1\u202F234\u202F567", "22/12/2026 22:05:00"},
-      {"de_DE.UTF-8", "de-DE", "1.234.567", "22.12.2026, 22:05:00"},
-      {"en_US.UTF-8", "en-US", "1,234,567", "12/22/2026, 10:05:00\u202FPM"},
-      {"de_CH.UTF-8", "de-CH", "1\u2019234\u2019567", "22.12.2026, 22:05:00"},
-      {"hi_IN.UTF-8", "hi-IN", "12,34,567", "22/12/2026, 10:05:00 pm"},
-      {"sv_SE.UTF-8", "sv-SE", "1\u00A0234\u00A0567", "2026-12-22 22:05:00"},
-      {"ar_EG.UTF-8", "ar-EG", "\u0661\u066C\u0662\u0663\u0664\u066C\u0665\u0666\u0667", nullptr},
-      {"en_ZZ.UTF-8", "en", "1,234,567", "12/22/2026, 10:05:00\u202FPM"},  // a region without data: its language
+      {"fr_FR.UTF-8", "fr-FR", "1\u202F234\u202F567", "22/12/2026 21:05:09", "05/01/2026 09:05:09"},
+      {"de_DE.UTF-8", "de-DE", "1.234.567", "22.12.2026 21:05:09", "05.01.2026 09:05:09"},
+      {"en_US.UTF-8", "en-US", "1,234,567", "12/22/2026 9:05:09 PM", "1/5/2026 9:05:09 AM"},
+      {"de_CH.UTF-8", "de-CH", "1\u2019234\u2019567", "22.12.2026 21:05:09", "05.01.2026 09:05:09"},
+      {"hi_IN.UTF-8", "hi-IN", "12,34,567", "22/12/2026 9:05:09 pm", "5/1/2026 9:05:09 am"},
+      {"sv_SE.UTF-8", "sv-SE", "1\u00A0234\u00A0567", "2026-12-22 21:05:09", "2026-01-05 09:05:09"},
+      {"ar_EG.UTF-8", "ar-EG", "\u0661\u066C\u0662\u0663\u0664\u066C\u0665\u0666\u0667", nullptr, nullptr},
+      // A region without data: its language.
+      {"en_ZZ.UTF-8", "en", "1,234,567", "12/22/2026 9:05:09 PM", "1/5/2026 9:05:09 AM"},
   };
-  const DateTime moment{2026, 12, 22, 22, 5, 0};
+  const DateTime moment{2026, 12, 22, 21, 5, 9};
+  const DateTime early{2026, 1, 5, 9, 5, 9};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.locale);
     const Culture culture = Culture::from_locale_name(c.locale);
@@ -48,8 +51,10 @@ TEST_F(IcuCulture, EachCultureGroupsAndDatesInItsOwnWay) {
     EXPECT_EQ(culture.parse_integer("1234567"), 1234567);  // the plain form reads too
     if (c.date) {
       EXPECT_EQ(culture.format_date_time(moment), c.date);
+      EXPECT_EQ(culture.format_date_time(early), c.early);
     }
     EXPECT_EQ(culture.parse_date_time(culture.format_date_time(moment)), moment);
+    EXPECT_EQ(culture.parse_date_time(culture.format_date_time(early)), early);
   }
   EXPECT_EQ(Culture::from_locale_name("fr_FR.UTF-8").group_separator(), "\u202F");
   EXPECT_EQ(Culture::from_locale_name("fr_FR.UTF-8").format_float(2.5f), "2,5");
@@ -65,7 +70,18 @@ TEST_F(IcuCulture, BadTextIsNoAnswerAndOldSavesStillRead) {
     EXPECT_EQ(fr.parse_date_time(bad), std::nullopt) << bad;
   }
   EXPECT_EQ(fr.parse_date_time("22/12/2026"), (DateTime{2026, 12, 22, 0, 0, 0}));
-  // The form the game saved before cultures came from the system.
+  // The forms the game saved before: built in, before cultures came from the system, and then
+  // ICU's own joined pattern.
+  const Culture de = Culture::from_locale_name("de_DE.UTF-8");
+  const DateTime moment{2026, 12, 22, 21, 5, 9};
+  struct Old {
+    const Culture* culture;
+    const char* text;
+  };
+  for (const Old& old : {Old{&en, "12/22/2026 9:05:09 PM"}, Old{&en, "12/22/2026, 9:05:09\u202FPM"},
+                         Old{&de, "22.12.2026 21:05:09"}, Old{&de, "22.12.2026, 21:05:09"}}) {
+    EXPECT_EQ(old.culture->parse_date_time(old.text), moment) << old.text;
+  }
   EXPECT_EQ(en.parse_date_time("12/22/2026 10:05:00 PM"), (DateTime{2026, 12, 22, 22, 5, 0}));
 }
 

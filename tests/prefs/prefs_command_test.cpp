@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/support/fault_calls.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -144,7 +147,9 @@ TEST_F(PrefsCommandTest, ExportOfTextThatIsNotUtf8StillWritesTheBackup) {
   const std::string file = (dir / "save.json").string();
   const Outcome r = run({"export", file});
   EXPECT_EQ(r.code, 0) << r.err;
-  EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path)) {
+    EXPECT_EQ(entry.path().filename().string().find("save.json."), std::string::npos) << entry.path();
+  }
   EXPECT_EQ(run({"import", file}).code, 0);
   EXPECT_EQ(run({"get", "coins"}).out, "900\n");
   EXPECT_EQ(run({"get", "note"}).out, "bad \xef\xbf\xbd byte\n");
@@ -172,6 +177,54 @@ TEST_F(PrefsCommandTest, WhileTheGameRunsSetIsRefused) {
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.err.find("not saved"), std::string::npos);
   EXPECT_EQ(game.get_int("coins"), 300);
+}
+
+TEST_F(PrefsCommandTest, ExportWritesOnlyANewFileOrOverARegularOne) {
+  namespace fs = std::filesystem;
+  run({"set", "coins", "int", "900"});
+  const fs::path real = dir / "real.json";
+  std::ofstream(real) << "old";
+  fs::create_symlink(real, dir / "link.json");
+  fs::create_symlink(dir / "nowhere.json", dir / "dangling.json");
+  ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  fs::create_directory(dir / "folder.json");
+  // As root a rename replaced even a device; a copy of /dev/full stands in for it.
+  const bool device = geteuid() == 0 && mknod((dir / "full").c_str(), S_IFCHR | 0600, makedev(1, 7)) == 0;
+
+  struct Case {
+    const char* name;
+    int code;
+  };
+  const Case cases[] = {{"new.json", 0},  {"real.json", 0},   {"link.json", 0}, {"dangling.json", 1},
+                        {"fifo.json", 1}, {"folder.json", 1}, {"full", 1}};
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "full" && !device) continue;
+    SCOPED_TRACE(c.name);
+    const Outcome r = run({"export", (dir / c.name).string()});
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err.empty(), c.code == 0) << r.err;
+  }
+  EXPECT_TRUE(fs::is_symlink(dir / "link.json"));  // the link stays; its file holds the export
+  EXPECT_EQ(run({"import", (dir / "real.json").string()}).code, 0);
+  EXPECT_EQ(run({"import", (dir / "new.json").string()}).code, 0);
+  EXPECT_FALSE(fs::exists(dir / "nowhere.json"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.json"));
+  EXPECT_TRUE(fs::is_directory(dir / "folder.json"));
+  if (device) {
+    EXPECT_TRUE(fs::is_character_file(dir / "full"));
+  }
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(dir.path))
+    leftovers += entry.path().string().find(".tmp") != std::string::npos;
+  EXPECT_EQ(leftovers, 0);
+}
+
+TEST_F(PrefsCommandTest, SetSavesWhereTheFileSystemCannotLock) {
+  fault_calls::state().flock_errno = ENOLCK;
+  const Outcome r = run({"set", "coins", "int", "5"});
+  fault_calls::state().flock_errno = 0;
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(run({"get", "coins"}).out, "5\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/data_dir.h"
 #include "engine/prefs/prefs_store.h"
+#include "tests/support/fault_calls.h"
 #include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
@@ -30,10 +32,13 @@ int count_log_lines(std::string_view fragment) {
   return n;
 }
 
+// The files whose names start with `prefix`, without the log and index that go with a database.
 std::vector<fs::path> files_starting_with(const fs::path& dir, const std::string& prefix) {
   std::vector<fs::path> found;
   for (const auto& entry : fs::directory_iterator(dir)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path());
+    const std::string name = entry.path().filename().string();
+    const bool companion = name.ends_with("-wal") || name.ends_with("-shm");
+    if (name.rfind(prefix, 0) == 0 && !companion) found.push_back(entry.path());
   }
   return found;
 }
@@ -376,8 +381,16 @@ TEST_F(PrefsStoreTest, ExportImportRoundTripAndBadFilesChangeNothing) {
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 4294967296}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "bool", "value": 1}]})",
       R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "a", "type": "int", "value": 1}, {"key": "a", "type": "int", "value": 2}]})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "type": "int", "value": 1, "value": 999999}]})",
+      R"({"format": "parvello-prefs", "version": 1, "entries": [{"key": "coins", "key": "x", "type": "int", "value": 1}]})",
+      R"({"format": "parvello-prefs", "version": 1, "version": 1, "entries": []})",
   };
-  for (const char* bad : bad_files) {
+  // Bytes after the JSON: after a NUL the parser saw the end of the text.
+  const std::string good = R"({"format": "parvello-prefs", "version": 1, "entries": []})";
+  std::vector<std::string> bad_texts(std::begin(bad_files), std::end(bad_files));
+  bad_texts.push_back(good + std::string(1, '\0') + "garbage");
+  bad_texts.push_back(good + " garbage");
+  for (const std::string& bad : bad_texts) {
     SCOPED_TRACE(bad);
     write_file(dir / "bad.json", bad);
     error.clear();
@@ -403,6 +416,14 @@ TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
          sqlite3_exec(db, "PRAGMA user_version = 1; CREATE TABLE t(x); DROP TABLE t;", nullptr, nullptr, nullptr);
          sqlite3_close(db);
        }},
+      {"an empty table",
+       [](const fs::path& f) {
+         sqlite3* db = nullptr;
+         sqlite3_open(f.c_str(), &db);
+         sqlite3_exec(db, "DELETE FROM prefs;", nullptr, nullptr, nullptr);
+         sqlite3_close(db);
+       }},
+      {"missing", [](const fs::path& f) { fs::remove(f); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,6 +449,34 @@ TEST_F(PrefsStoreTest, EmptiedFileWhileABackupHoldsProgressRestoresTheBackup) {
   }
 }
 
+TEST_F(PrefsStoreTest, AKillAtAnyStepOfARestoreLeavesTheProgressForTheNextStart) {
+  {
+    PrefsStore store(file);
+    store.set_int("coins", 4444);
+  }
+  { PrefsStore store(file); }  // takes backup1
+  // The emptied file is moved aside and the backup put in its place by renames; the child is
+  // killed at each of them in turn, until one run gets through them all.
+  for (int kill_at = 1; kill_at < 20; ++kill_at) {
+    SCOPED_TRACE("killed at rename " + std::to_string(kill_at));
+    write_file(file, "");
+    const int status = in_child([&] {
+      fault_calls::state().kill_at_rename = kill_at;
+      PrefsStore store(file);
+    });
+    for (int start = 0; start < 4; ++start) {
+      PrefsStore store(file);
+      EXPECT_EQ(store.get_int("coins", 200), 4444) << "start " << start;
+    }
+    if (status == 0) {
+      EXPECT_GT(kill_at, 1);
+      return;
+    }
+    EXPECT_EQ(status, -SIGKILL);
+  }
+  ADD_FAILURE() << "every run was killed";
+}
+
 TEST_F(PrefsStoreTest, AnEmptyStoreNeverPushesTheProgressOutOfTheBackups) {
   {
     PrefsStore store(file);
@@ -442,7 +491,39 @@ TEST_F(PrefsStoreTest, AnEmptyStoreNeverPushesTheProgressOutOfTheBackups) {
     if (stored_text(fs::path(file.string() + ".backup" + std::to_string(n)), "coins") == "900") ++with_progress;
   }
   EXPECT_GE(with_progress, 1);
-  EXPECT_TRUE(PrefsStore(file).entries().empty());  // the player's own clearing is kept
+  // An empty store while a backup holds progress is taken for a damaged one at the next start; the
+  // game's own reset retires the backups first (see reset_progress).
+  EXPECT_EQ(PrefsStore(file).get_int("coins"), 900);
+  PrefsStore store(file);
+  store.clear();
+  store.retire_backups();
+  store.flush();
+  EXPECT_TRUE(PrefsStore(file).entries().empty());
+}
+
+TEST_F(PrefsStoreTest, AFileSystemThatCannotLockStillSaves) {
+  {
+    PrefsStore store(file);
+    store.set_int("coins", 300);
+  }
+  for (const int error : {ENOLCK, EINVAL, EOPNOTSUPP, EIO}) {
+    SCOPED_TRACE(std::strerror(error));
+    engine::clear_recent_log();
+    fault_calls::state().flock_errno = error;
+    {
+      PrefsStore store(file);
+      EXPECT_EQ(store.save_status(), engine::PrefsSaving::to_disk);
+      EXPECT_EQ(store.get_int("coins"), 300);
+      store.set_int("coins", 301);
+      store.flush();
+      EXPECT_EQ(stored_text(file, "coins"), "301");
+      store.set_int("coins", 300);
+    }
+    fault_calls::state().flock_errno = 0;
+    EXPECT_EQ(count_log_lines("prefs:"), 1);
+    EXPECT_EQ(count_log_lines("two copies of the game at once are not guarded"), 1);
+    EXPECT_EQ(stored_text(file, "coins"), "300");
+  }
 }
 
 TEST_F(PrefsStoreTest, FullDiskReadsTheProgressAndPlaysOnInMemory) {
@@ -526,6 +607,70 @@ TEST_F(PrefsStoreTest, AFifoInPlaceOfTheStoreIsRefusedWithoutWaiting) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(fs::is_fifo(file));
   EXPECT_EQ(count_log_lines("not a regular file"), 0);  // logged in the child only
+}
+
+TEST_F(PrefsStoreTest, AStoreDeletedOrReplacedUnderTheGameIsFollowedAtTheNextSave) {
+  struct Case {
+    const char* name;
+    void (*act)(const fs::path& file);
+    const char* note;
+  };
+  const Case cases[] = {
+      {"deleted", [](const fs::path& f) { fs::remove(f); }, "was deleted while the game ran"},
+      {"replaced",
+       [](const fs::path& f) {
+         const fs::path copy = f.parent_path() / "copy.db";
+         {
+           PrefsStore other(copy);
+           other.set_int("coins", 5);
+           other.set_int("onlyInTheCopy", 1);
+         }
+         fs::rename(copy, f);
+       },
+       "was replaced while the game ran"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test_support::ScratchDir here{"parvello-prefs"};
+    const fs::path f = engine::prefs_file(here.path);
+    engine::clear_recent_log();
+    {
+      PrefsStore store(f);
+      store.set_int("coins", 100);
+      store.set_int("levelStar4", 3);
+      store.flush();
+      c.act(f);
+      store.set_int("coins", 150);
+      store.flush();
+      EXPECT_EQ(store.save_status(), engine::PrefsSaving::to_disk);
+      EXPECT_EQ(stored_text(f, "coins"), "150");     // in the file at the path, not the unlinked one
+      EXPECT_EQ(stored_text(f, "levelStar4"), "3");  // the whole state, not only the last write
+      EXPECT_FALSE(stored_text(f, "onlyInTheCopy"));
+      store.set_int("coins", 175);  // later saves, timed ones too, keep to the new file
+      store.tick(PrefsStore::kAutoSaveSeconds);
+      wait_for_timed_save(store);
+      EXPECT_EQ(stored_text(f, "coins"), "175");
+    }
+    EXPECT_EQ(count_log_lines(c.note), 1);
+    EXPECT_EQ(count_log_lines("prefs:"), 1);
+    PrefsStore reopened(f);
+    EXPECT_EQ(reopened.get_int("coins"), 175);
+    EXPECT_EQ(reopened.get_int("levelStar4"), 3);
+  }
+}
+
+TEST_F(PrefsStoreTest, AStoreThatCannotBeFollowedShowsAsNotSaved) {
+  PrefsStore store(file);
+  store.set_int("coins", 100);
+  store.flush();
+  fs::remove(file);
+  fs::create_directory(file);  // nothing can be written at the path any more
+  store.set_int("coins", 150);
+  store.flush();
+  EXPECT_FALSE(store.saves_to_disk());
+  EXPECT_EQ(store.save_status(), engine::PrefsSaving::cannot_write);
+  EXPECT_EQ(count_log_lines("kept in memory"), 1);
+  EXPECT_EQ(store.get_int("coins"), 150);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_store.h"
 #include "game/progress/pref_keys.h"
+#include "tests/support/fault_vfs.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -68,14 +69,18 @@ TEST_F(SaveDataTest, VehicleZeroIsAlwaysOwnedButItsKeyIsStillWritten) {
   EXPECT_EQ(SaveData::VEHICLE(), 1);
 }
 
-TEST_F(SaveDataTest, CoinsSurviveAKillRightAfterTheWrite) {
+TEST_F(SaveDataTest, APurchaseIsOnDiskBeforeItsResultShowsAndSurvivesAKill) {
   SaveData::bind_store(nullptr);
   store.reset();  // the child is the one running copy
   const pid_t pid = fork();
   if (pid == 0) {
     engine::PrefsStore child_store(dir / "prefs.db");
     SaveData::bind_store(&child_store);
+    // What the garage's buy button does before the car shows as owned.
+    SaveData::Vehicle_index = 2;
+    SaveData::set_VEHICLE(1);
     SaveData::set_Coins(4321);
+    SaveData::wait_until_saved();
     raise(SIGKILL);
   }
   int status = 0;
@@ -83,6 +88,30 @@ TEST_F(SaveDataTest, CoinsSurviveAKillRightAfterTheWrite) {
   ASSERT_TRUE(WIFSIGNALED(status));
   engine::PrefsStore reopened(dir / "prefs.db");
   EXPECT_EQ(reopened.get_int("coins"), 4321);
+  EXPECT_EQ(reopened.get_int("vehicle2"), 1);
+}
+
+TEST_F(SaveDataTest, ASetterReturnsWhileTheDiskStillSyncsAndTheCommitLandsDurably) {
+  fault_vfs::State& vfs = fault_vfs::install();
+  SaveData::bind_store(nullptr);
+  store = std::make_unique<engine::PrefsStore>(dir / "vfs.db");
+  SaveData::bind_store(store.get());
+  const int syncs_before = vfs.wal_syncs;
+  vfs.hold_syncs = true;
+  alarm(20);  // a setter that waits for the held sync ends the test here
+  SaveData::set_Coins(777);
+  SaveData::set_level(4);
+  alarm(0);
+  EXPECT_EQ(SaveData::Coins(), 777);  // the game reads its own write at once
+  EXPECT_TRUE(store->saving());
+  vfs.hold_syncs = false;
+  SaveData::wait_until_saved();
+  EXPECT_FALSE(store->saving());
+  EXPECT_GT(vfs.wal_syncs, syncs_before);  // each commit was a synced one
+  store.reset();
+  engine::PrefsStore reopened(dir / "vfs.db");
+  EXPECT_EQ(reopened.get_int("coins"), 777);
+  EXPECT_EQ(reopened.get_int("LevelsUnlocked"), 4);
 }
 
 TEST_F(SaveDataTest, ResetClearsTheFlagsOnly) {

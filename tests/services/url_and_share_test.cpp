@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "services/android/desktop_android_bridge.h"
+#include "services/desktop_services.h"
 #include "services/url/url_opener.h"
+#include "tests/support/scratch_dir.h"
 
 namespace services {
 namespace {
@@ -147,6 +150,28 @@ TEST(DesktopAndroidBridge, ASendThroughAChooserOpensTheWebShareLink) {
   w.bridge.currentActivity().startActivity(view);
   EXPECT_EQ(w.opened.size(), 1u) << "no link for other packages or actions";
   EXPECT_EQ(w.bridge.started().size(), 3u);
+}
+
+}  // namespace
+}  // namespace services
+
+namespace services {
+namespace {
+
+// A link the opener would refuse is left out of the settings with a log line; the others stay.
+TEST(ServicesSettings, ABadLinkIsLeftOutAndTheRestKept) {
+  const test_support::ScratchDir dir("parvello-services");
+  const std::filesystem::path file = dir.path / "services.json";
+  std::ofstream(file) << R"json({"store_web_prefix": "https://", "installed_packages": ["a.b"],
+    "share_links": {"a.b": "https://share.example/?t={text}", "c.d": "javascript:alert(1)"}})json";
+  engine::clear_recent_log();
+  const ServicesSettings s = load_services_settings(file);
+  EXPECT_EQ(s.store_web_prefix, "");
+  EXPECT_EQ(s.installed_packages, std::vector<std::string>{"a.b"});
+  EXPECT_EQ(s.share_links.size(), 1u);
+  EXPECT_EQ(s.share_links.count("a.b"), 1u);
+  EXPECT_TRUE(engine::log_contains("store_web_prefix left out: expected a host after ://"));
+  EXPECT_TRUE(engine::log_contains("share_links/c.d left out: expected an http:// or https:// link"));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 // stand outside every solid box of the scene (buildings, walls, parked, traffic and player cars)
 // by more than its near plane, and the player's car must be on screen with nothing solid between.
 // (The intro flight looks at the level's first target, not at the car.) Each look records at most
-// one fault, named by moment, time and the box it was inside.
+// one fault, named by moment, time and the box it was inside. The car must also leave the view
+// room to drive by: the screen rectangle its body covers stays within a share of the screen.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/render/camera.h"
+#include "kit/vehicle_controller.h"
 
 namespace test_support {
 
@@ -54,6 +56,42 @@ class CameraWatch {
       if (hit && hit->body != body) return fault(moment, clock_s, "the car is hidden behind " + hit->object->name, eye);
     }
   }
+
+  // The share of a 1280 x 720 screen covered by the rectangle round the car's body box (1 when the
+  // camera is inside or beside it, so that a corner falls behind the eye).
+  static float car_share(engine::Engine& eng, engine::SceneObject& car) {
+    engine::Camera* view = view_camera(eng);
+    auto* controller = car.get_component<kit::VehicleController>();
+    if (!view || !controller) return 0.0f;
+    const glm::vec3 half = controller->settings.body_size * 0.5f;
+    glm::vec2 lo{1e9f}, hi{-1e9f};
+    for (int k = 0; k < 8; ++k) {
+      const glm::vec3 corner = controller->settings.body_center +
+                               glm::vec3(k & 1 ? half.x : -half.x, k & 2 ? half.y : -half.y, k & 4 ? half.z : -half.z);
+      const glm::vec3 s = view->world_to_screen(car.transform().transform_point(corner), {1280, 720});
+      if (s.z <= view->near_clip) return 1.0f;
+      lo = glm::min(lo, glm::vec2(s));
+      hi = glm::max(hi, glm::vec2(s));
+    }
+    lo = glm::clamp(lo, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f));
+    hi = glm::clamp(hi, glm::vec2(0.0f), glm::vec2(1280.0f, 720.0f));
+    return (hi.x - lo.x) * (hi.y - lo.y) / (1280.0f * 720.0f);
+  }
+
+  // Records a fault when the car covers more than `max_share` of the screen; returns the share.
+  float check_room(engine::Engine& eng, engine::SceneObject& car, const std::string& moment, float clock_s,
+                   float max_share) {
+    const float share = car_share(eng, car);
+    shares.push_back(moment + ": " + std::to_string(share));
+    if (share > max_share) {
+      engine::Camera* view = view_camera(eng);
+      fault(moment, clock_s,
+            "the car covers " + std::to_string(static_cast<int>(share * 100.0f + 0.5f)) + "% of the screen",
+            view ? view->transform().position() : glm::vec3(0.0f));
+    }
+    return share;
+  }
+  std::vector<std::string> shares;  // every share checked, for the log
 
  private:
   static engine::Camera* view_camera(engine::Engine& eng) {

@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace fault_vfs {
 namespace {
@@ -39,6 +41,11 @@ int x_write(sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
 int x_truncate(sqlite3_file* f, sqlite3_int64 size) { return real(f)->pMethods->xTruncate(real(f), size); }
 int x_sync(sqlite3_file* f, int flags) {
   if (self(f)->wal) ++g_state.wal_syncs;
+  if (g_state.hold_syncs) {
+    ++g_state.held_syncs;
+    while (g_state.hold_syncs) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    --g_state.held_syncs;
+  }
   return real(f)->pMethods->xSync(real(f), flags);
 }
 int x_file_size(sqlite3_file* f, sqlite3_int64* size) { return real(f)->pMethods->xFileSize(real(f), size); }

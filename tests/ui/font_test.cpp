@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "engine/core/culture.h"
 #include "engine/core/icu_culture.h"
+#include "engine/ui/culture_digits.h"
 #include "engine/ui/font.h"
 #include "engine/ui/font_faces.h"
 #include "engine/ui/ui_build.h"
@@ -51,6 +56,78 @@ TEST(UiFont, AtlasDrawsWhatTheCulturesWrite) {
       const std::uint32_t cp = engine::next_code_point(text, i);
       EXPECT_NE(&font.glyph(cp, false), missing) << locale << ": U+" << std::hex << cp << " in " << text;
     }
+  }
+  engine::set_culture_backend(nullptr);
+}
+
+// The face's kerning closes up the pairs a type designer kerns, and only those.
+TEST(UiFont, KernedPairsSitCloserThanTheirAdvances) {
+  const engine::Font font;
+  ASSERT_FALSE(font.builtin());
+  for (const char* pair : {"AV", "To", "LT", "Yo"}) {
+    const float apart = font.advance(static_cast<unsigned char>(pair[0]), false, 40.0f) +
+                        font.advance(static_cast<unsigned char>(pair[1]), false, 40.0f);
+    EXPECT_LT(font.measure(pair, false, 40.0f), apart - 1.0f) << pair;
+    EXPECT_LT(font.kerning(static_cast<unsigned char>(pair[0]), static_cast<unsigned char>(pair[1]), true, 40.0f), 0.0f)
+        << pair << " in bold";
+  }
+  EXPECT_EQ(font.kerning('n', 'n', false, 40.0f), 0.0f);
+  EXPECT_EQ(font.measure("nn", false, 40.0f), 2.0f * font.advance('n', false, 40.0f));
+}
+
+// A font file fontconfig hands over is read by a parser made for untrusted files: a damaged or
+// foreign file gives the built-in font and a log line, never a crash or a half-filled atlas.
+TEST(UiFont, ADamagedFontFileFallsBackToTheBuiltInFont) {
+  const auto faces = engine::find_ui_font_faces();
+  ASSERT_TRUE(faces);
+  std::ifstream in(faces->regular.path, std::ios::binary);
+  std::string real((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(real.size(), 4096u);
+  const std::string dir = testing::TempDir();
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  std::string flipped = real;
+  for (std::size_t i = 12; i < 400 && i < flipped.size(); i += 3) flipped[i] = static_cast<char>(~flipped[i]);
+  const Case cases[] = {{"truncated", real.substr(0, 2048)},
+                        {"table directory scrambled", flipped},
+                        {"not a font", std::string(5000, 'x')},
+                        {"empty", ""}};
+  for (const Case& c : cases) {
+    const std::string path = dir + "/parvello-font-" + std::to_string(&c - cases) + ".ttf";
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    engine::FontFaces broken{{path, 0, "Broken"}, {path, 0, "Broken"}};
+    const engine::Font font(broken);
+    EXPECT_TRUE(font.loaded()) << c.name;
+    EXPECT_TRUE(font.builtin()) << c.name;
+    EXPECT_GT(font.measure("LEVEL 12", false, 30.0f), 0.0f) << c.name;
+  }
+}
+
+// A culture keeps its own digits where the font draws them and writes 0-9 where it cannot.
+TEST(UiFont, CulturesWhoseDigitsTheFontLacksWriteLatinDigits) {
+  engine::set_culture_backend(&engine::icu_culture_backend());
+  const engine::Font font;
+  const engine::Font pixel_font{std::nullopt};
+  struct Case {
+    const char* locale;
+    const char* coins;         // 1234567 with the font found
+    const char* coins_pixels;  // with the built-in pixel font (Latin only)
+  };
+  const Case cases[] = {
+      {"my_MM", "1,234,567", "1,234,567"},
+      {"bn_BD", "12,34,567", "12,34,567"},
+      {"ar_EG", "\u0661\u066c\u0662\u0663\u0664\u066c\u0665\u0666\u0667", "1,234,567"},
+      {"en_US", "1,234,567", "1,234,567"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const engine::Culture culture = engine::Culture::from_locale_name(c.locale);
+    const engine::Culture drawn = engine::culture_the_font_can_write(culture, font);
+    EXPECT_EQ(drawn.format_grouped(1234567), c.coins);
+    EXPECT_TRUE(font.draws(drawn.format_grouped(1234567)));
+    EXPECT_EQ(engine::culture_the_font_can_write(culture, pixel_font).format_grouped(1234567), c.coins_pixels);
   }
   engine::set_culture_backend(nullptr);
 }

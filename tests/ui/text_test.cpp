@@ -48,6 +48,37 @@ TEST(UiText, WrapsLongTextAndAligns) {
   EXPECT_NEAR(w.ui->draw_list().quads.front().min_px.x, t.rect()->box_px().min.x, 4.0f);
 }
 
+// Lines break where the language allows (after a hyphen as well as at spaces), not only at spaces;
+// a word longer than the line still breaks inside, and no line starts with the space it broke at.
+TEST(UiText, LongTextBreaksAtTheLanguagesBreakOpportunities) {
+  UiWorld w;
+  // Room for "well-li" but not "well-lit": the line breaks after the hyphen, not inside "lit".
+  const float width = w.ui->font().measure("well-li", false, 24.0f) + 1.0f;
+  auto& t = engine::make_text(w.canvas(), "Tip", {0.5f, 0.5f}, {width, 400}, {0, 0}, "", 24.0f);
+  t.h_align = engine::HAlign::left;
+  t.best_fit = false;
+  struct Case {
+    const char* text;
+    std::size_t glyphs_on_first_line;  // 0: only that the word breaks somewhere
+  };
+  for (const Case& c : {Case{"well-lit cars", 5}, Case{"SUPERCALIFRAGILISTIC", 0}}) {
+    t.text = c.text;
+    w.frame();
+    const auto& quads = w.ui->draw_list().quads;
+    ASSERT_FALSE(quads.empty()) << c.text;
+    const float first_top = quads.front().min_px.y;
+    std::size_t first_line = 0;
+    for (const auto& q : quads) {
+      first_line += q.min_px.y < first_top + 12.0f;
+      EXPECT_LE(q.max_px.x, t.rect()->box_px().max.x + 1.0f) << c.text;
+    }
+    if (c.glyphs_on_first_line > 0) {
+      EXPECT_EQ(first_line, c.glyphs_on_first_line) << c.text;
+    }
+    EXPECT_LT(first_line, std::string(c.text).size()) << c.text;
+  }
+}
+
 TEST(UiText, CanvasScaleScalesTheFont) {
   UiWorld w;
   engine::make_text(w.canvas(), "T", {0.5f, 0.5f}, {400, 100}, {0, 0}, "H", 40.0f);

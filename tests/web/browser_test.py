@@ -11,19 +11,19 @@ game starts and says so once; the UI keeps its colours and follows a resized pag
 """
 import argparse
 import asyncio
-import functools
-import http.server
 import json
 import os
 import re
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+import origin  # noqa: E402
+import page_test  # noqa: E402
+import phone_life_test  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 AUTOPILOT_LEVELS = [1, 12, 30]
@@ -36,20 +36,13 @@ STORAGE_IDLE = "Module.parvelloStorage && Module.parvelloStorage.copies > 0 && !
 
 
 def serve(folder):
-    class Quiet(http.server.SimpleHTTPRequestHandler):
-        extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
-        def log_message(self, *args):
-            pass
-
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    return server
+    """The dist folder and the developer page on an origin of their own (origin.py)."""
+    return origin.Origin(folder)
 
 
 def page_url(base, *args):
-    from urllib.parse import urlencode
-    return f"{base}/index.html?" + urlencode([("arg", a) for a in args])
+    """The developer page (origin.py): every option reaches the game."""
+    return origin.url(base, "dev.html", *args)
 
 
 def native_outcome(native, level):
@@ -280,11 +273,11 @@ async def test_resize_relayouts(browser, base, failures):
     await page.emulate(devtools.DESKTOP)
     await page.open(page_url(base, "--skip-splash"))
     before = await page.wait_for("Module.parvelloProbe && Module.parvelloProbe.box('PlayButton')", 60)
-    await page.emulate({"width": 600, "height": 800, "deviceScaleFactor": 1, "mobile": False})
-    after = await page.wait_for("Module.canvas.width === 600 && Module.canvas.height === 800 && "
+    await page.emulate({"width": 800, "height": 600, "deviceScaleFactor": 1, "mobile": False})
+    after = await page.wait_for("Module.canvas.width === 800 && Module.canvas.height === 600 && "
                                 "Module.parvelloProbe.box('PlayButton')", 30)
-    inside = 0 <= after["x"] - after["width"] / 2 and after["x"] + after["width"] / 2 <= 600 and after["y"] <= 800
-    failures.check(after != before and inside, f"a 600x800 page lays the menu out again: PLAY at {after}")
+    inside = 0 <= after["x"] - after["width"] / 2 and after["x"] + after["width"] / 2 <= 800 and after["y"] <= 600
+    failures.check(after != before and inside, f"an 800x600 page lays the menu out again: PLAY at {after}")
     await page.close()
 
 
@@ -310,8 +303,13 @@ async def run_tests(args, base):
         await test_ui_colours(browser, base, failures)
         await test_resize_relayouts(browser, base, failures)
         await test_storage_refused(browser, base, failures)
+        await phone_life_test.test_portrait(browser, base, args.shots, failures)
+        await phone_life_test.test_context_lost(browser, base, args.shots, failures)
+        await phone_life_test.test_storage_cleared(browser, base, args.shots, failures)
+        await phone_life_test.test_touch_targets(browser, base, args.shots, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
+        await page_test.run(browser, args, failures)
     finally:
         browser.close()
     # The closing line in the form test runners print, so a CI log shows the count.
@@ -328,12 +326,11 @@ def main():
     args = parser.parse_args()
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
-    server = serve(args.dist)
-    base = f"http://127.0.0.1:{server.server_address[1]}"
+    served = serve(args.dist)
     try:
-        return asyncio.run(run_tests(args, base))
+        return asyncio.run(run_tests(args, served.base))
     finally:
-        server.shutdown()
+        served.stop()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import urllib.request
 import zlib
 
 import websockets
@@ -54,17 +55,32 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
     async def page(self):
-        import urllib.request
         with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/list") as r:
             targets = [t for t in json.load(r) if t["type"] == "page"]
-        page = Page(targets[0]["webSocketDebuggerUrl"])
+        page = Page(targets[0]["webSocketDebuggerUrl"], targets[0]["id"])
         await page.connect()
         return page
 
+    async def new_page(self):
+        """Another tab, beside the first."""
+        request = urllib.request.Request(f"http://127.0.0.1:{self.port}/json/new?about:blank", method="PUT")
+        with urllib.request.urlopen(request) as r:
+            target = json.load(r)
+        page = Page(target["webSocketDebuggerUrl"], target["id"])
+        await page.connect()
+        return page
+
+    async def close_tab(self, page):
+        """Closes the tab itself, as a player does (its locks and storage go with it)."""
+        await page.close()
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json/close/{page.target}") as r:
+            r.read()
+
 
 class Page:
-    def __init__(self, url):
+    def __init__(self, url, target):
         self.url = url
+        self.target = target
         self.ids = itertools.count(1)
         self.pending = {}
         self.console = []

@@ -1,7 +1,8 @@
 // The page's side of the browser platform: listens to the page and keeps what the game reads each
 // frame (engine/platform/page_signals_web.cpp) in Module.parvelloPage.
 Module.parvelloPage = (function () {
-  var page = { hidden: document.hidden, backPresses: 0, tilt: null, gestured: false };
+  var page = { hidden: document.hidden, backPresses: 0, tilt: null, gestured: false, contextLost: false,
+               contextRestores: 0, held: false };
 
   page.screenAngle = function () {
     if (screen.orientation && typeof screen.orientation.angle === 'number') return screen.orientation.angle;
@@ -27,7 +28,7 @@ Module.parvelloPage = (function () {
   // The first touch asks for what only a gesture may ask for: full screen and the landscape lock on
   // touch devices, and the device's orientation where the browser wants permission for it.
   function onGesture() {
-    if (!page.hidden) setAudioRunning(true);
+    if (!page.hidden && !page.held) setAudioRunning(true);
     if (page.gestured) return;
     page.gestured = true;
     var root = document.documentElement;
@@ -48,8 +49,32 @@ Module.parvelloPage = (function () {
 
   function setHidden(hidden) {
     page.hidden = hidden;
-    setAudioRunning(!hidden);
+    setAudioRunning(!hidden && !page.held);
   }
+
+  // Whether the game's frames wait: while the page covers the game (Module.parvelloCovered, set by
+  // the page's own notices) or the drawing context is lost. The sound waits with them.
+  page.framesHeld = function () {
+    var held = !!Module.parvelloCovered || page.contextLost;
+    if (held !== page.held) {
+      page.held = held;
+      setAudioRunning(!held && !page.hidden);
+    }
+    return held;
+  };
+
+  // Phones drop the WebGL context under memory pressure and when switching apps. Without
+  // preventDefault the browser never gives it back; once it does, the renderer makes every GPU
+  // object again (engine/platform/window.cpp).
+  document.addEventListener('webglcontextlost', function (e) {
+    e.preventDefault();
+    page.contextLost = true;
+    console.warn('the drawing context was lost; the game waits until the browser gives it back');
+  }, true);
+  document.addEventListener('webglcontextrestored', function () {
+    page.contextLost = false;
+    page.contextRestores++;
+  }, true);
   document.addEventListener('visibilitychange', function () { setHidden(document.hidden); });
   window.addEventListener('pagehide', function () { setHidden(true); });
   window.addEventListener('pageshow', function () { setHidden(document.hidden); });

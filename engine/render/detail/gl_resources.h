@@ -44,6 +44,9 @@ class GlResources {
 
   void begin_frame() { ++frame_; }
   void collect();
+  // The device these were made on is gone: drops every entry without deleting it (the names mean
+  // nothing to a new context). What is asked for next is made afresh.
+  void forget();
 
  private:
   GpuTexture& upload(std::unordered_map<std::uint64_t, GpuTexture>& cache, const Image2D& image, bool repeat_mips);

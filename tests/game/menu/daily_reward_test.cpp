@@ -31,6 +31,23 @@ TEST(SavedDate, ReadsWithTheCurrentCultureThenTheInvariantOne) {
   engine::set_current_culture(engine::Culture::invariant());
 }
 
+// A store from before the neutral copy holds the text alone, in the culture of that day.
+TEST(SavedDate, TextAloneReadsAfterAChangeBetweenAnyCulturesTheGameWrites) {
+  const engine::Culture cultures[] = {engine::Culture::invariant(), engine::Culture::en_us(), engine::Culture::de_de()};
+  const engine::DateTime evening{2026, 12, 22, 21, 5, 9};
+  for (const engine::Culture& written_in : cultures) {
+    for (const engine::Culture& read_in : cultures) {
+      SCOPED_TRACE(std::string(written_in.name()) + " -> " + std::string(read_in.name()));
+      engine::PrefsStore prefs;
+      prefs.set_string("SavedDate", written_in.format_date_time(evening));
+      engine::set_current_culture(read_in);
+      EXPECT_EQ(game::DateTimeExtension::ReadSavedDate(prefs, "SavedDate"), evening);
+      EXPECT_EQ(game::DateTimeExtension::GetSavedDate(prefs, "SavedDate", kNoon), evening);
+    }
+  }
+  engine::set_current_culture(engine::Culture::invariant());
+}
+
 TEST(SavedDate, TheNeutralCopyIsPreferredAndTheTextKeyKept) {
   engine::PrefsStore prefs;
   engine::set_current_culture(engine::Culture::de_de());
@@ -178,6 +195,27 @@ TEST_F(DailyReward, ChangingTheLocaleNeverReopensACollectedReward) {
     clock = engine::add_seconds(kNoon, 24 * 3600);
     show_again();
     EXPECT_TRUE(can_collect());
+  }
+  engine::set_current_culture(engine::Culture::invariant());
+}
+
+// A reward collected by a version that kept no neutral copy, then the player's culture changed.
+TEST_F(DailyReward, AnOldStoreCollectedInAnotherCultureStaysLocked) {
+  struct Case {
+    engine::Culture collected_in, played_in;
+  };
+  for (const Case& c : {Case{engine::Culture::de_de(), engine::Culture::en_us()},
+                        Case{engine::Culture::en_us(), engine::Culture::de_de()},
+                        Case{engine::Culture::en_us(), engine::Culture::invariant()}}) {
+    SCOPED_TRACE(std::string(c.collected_in.name()) + " -> " + std::string(c.played_in.name()));
+    prefs().delete_key(std::string(keys::SavedDateIso));
+    prefs().set_string(std::string(keys::SavedDate),
+                       c.collected_in.format_date_time(engine::add_seconds(kNoon, 86400)));
+    engine::set_current_culture(c.played_in);
+    clock = engine::add_seconds(kNoon, 3600);
+    open_with_clock();
+    EXPECT_FALSE(can_collect());
+    EXPECT_EQ(text("DailyTimer"), "23:0:0");
   }
   engine::set_current_culture(engine::Culture::invariant());
 }

@@ -1,16 +1,25 @@
 // What the player hears and sees of driving, in the real gameplay scene over the null audio
 // backend (which keeps every voice it was asked to play): the engine by revs and load, the hit
-// sounds by impact speed, silence in a pause and with the sound switched off, the race countdown,
-// the tally's star chimes, the button clicks; sparks, the camera shake, dents, broken lamps, smoke, skid marks.
+// sounds by impact speed, the mix (the engine under the siren, hits over everything, nothing
+// clipping, ducking), silence in a pause and with the sound switched off, the race countdown,
+// the tally's star chimes, the button clicks; sparks, the camera shake, dents, broken lamps, smoke,
+// skid marks.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/menu/MainMenu.h"
+#include "game/play/CountDown.h"
 #include "game/play/GameManager.h"
+#include "game/play/gyro.h"
 #include "game/progress/SaveData.h"
+#include "game/settings/settings_apply.h"
 #include "game/vehicle/HitFeedback.h"
 #include "game/vehicle/HitSmoke.h"
 #include "game/vehicle/HitSparks.h"
@@ -54,6 +63,41 @@ class Feel : public play_test::PlayFixture {
     }
   }
   kit::VehicleCamera& chase() { return *gm()._camera->owner().parent()->get_component<kit::VehicleCamera>(); }
+
+  // A clip's RMS or peak, of full scale.
+  float clip_level(const std::string& name, bool peak) {
+    const engine::AudioClip* clip = eng().get<engine::AudioSystem>()->clip(name);
+    if (!clip || clip->samples.empty()) return 0.0f;
+    double sum = 0.0, top = 0.0;
+    for (std::int16_t s : clip->samples) {
+      sum += double(s) * s;
+      top = std::max(top, std::abs(double(s)));
+    }
+    return static_cast<float>((peak ? top : std::sqrt(sum / double(clip->samples.size()))) / 32768.0);
+  }
+  // What reaches the listener of a voice: OpenAL's inverse-distance roll-off from the camera.
+  float distance_gain(const engine::VoiceParams& p) {
+    if (!p.spatial) return 1.0f;
+    const float d = std::clamp(glm::length(p.position - gm()._camera->position()), p.min_distance, p.max_distance);
+    return p.min_distance / d;
+  }
+  // The RMS level of the live voices of these clips together, before distance.
+  float loudness(std::initializer_list<const char*> clips) {
+    float power = 0.0f;
+    for (const char* c : clips) {
+      for (const engine::NullVoice* v : voices().live(c)) power += std::pow(v->params.gain * clip_level(c, false), 2.0f);
+    }
+    return std::sqrt(power);
+  }
+  float engine_loudness() { return loudness({"engine_hum", "engine_load", "engine_decel"}); }
+  // The worst case at the listener: every live voice's peak at once.
+  float summed_peaks() {
+    float sum = 0.0f;
+    for (const auto& [id, v] : voices().voices()) {
+      if (v.live) sum += v.params.gain * clip_level(v.clip, true) * distance_gain(v.params);
+    }
+    return sum;
+  }
 };
 
 TEST_F(Feel, EngineIdlesLowAndQuietAndRevsUpLouderUnderFullThrottle) {
@@ -63,16 +107,29 @@ TEST_F(Feel, EngineIdlesLowAndQuietAndRevsUpLouderUnderFullThrottle) {
   const engine::NullVoice* idle = voice("engine_hum");
   ASSERT_NE(idle, nullptr);
   const engine::VoiceParams at_idle = idle->params;
+  const float idle_loudness = engine_loudness();
   EXPECT_TRUE(at_idle.spatial);
+  EXPECT_LT(voice("engine_load")->params.gain, at_idle.gain * 0.1f) << "no load, no load layer";
   drive({1.0f, 0.0f, 0.0f, 0.0f}, 2.0f);
   const engine::NullVoice* full = voice("engine_hum");
   ASSERT_NE(full, nullptr);
-  EXPECT_GT(full->params.pitch, at_idle.pitch + 0.3f);
-  EXPECT_GT(full->params.gain, at_idle.gain * 1.8f);
+  EXPECT_GT(full->params.pitch, at_idle.pitch * 1.4f) << "revs pitch the engine over a wide range";
+  EXPECT_EQ(voice("engine_load")->params.pitch, full->params.pitch) << "the layers rev together";
+  EXPECT_GT(voice("engine_load")->params.gain, full->params.gain) << "under load the load layer leads";
+  EXPECT_GT(engine_loudness(), idle_loudness * 2.5f);
   EXPECT_EQ(voices().started("engine_hum"), 1) << "the loop is pitched, not restarted";
 
+  // Off the throttle at speed the overrun layer comes in, and goes once the revs are down.
+  EXPECT_LT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.05f);
+  drive({}, 0.5f);
+  EXPECT_GT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.2f);
+  drive({0.0f, 0.0f, 0.0f, 1.0f}, 5.0f);
+  EXPECT_LT(voice("engine_decel")->params.gain, voice("engine_hum")->params.gain * 0.05f);
+
   // The effects volume scales it.
-  eng().get<engine::AudioSystem>()->set_bus_volume(engine::AudioBus::effects, 0.5f);
+  game::GameSettings half;
+  half.effects_volume = 0.5f;
+  game::apply_engine_settings(eng(), half);
   const float before = voice("engine_hum")->params.gain;
   frames(1);
   EXPECT_NEAR(voice("engine_hum")->params.gain, before * 0.5f, before * 0.1f);
@@ -101,7 +158,68 @@ TEST_F(Feel, HitsSoundByImpactSpeed) {
     EXPECT_GT(gain, last_gain) << "a harder hit is louder";
     last_gain = gain;
   }
-  EXPECT_NEAR(last_gain, 1.0f, 0.01f);
+  const float bus = eng().get<engine::AudioSystem>()->bus_gain(engine::AudioBus::effects);
+  EXPECT_NEAR(last_gain, bus, 0.01f) << "full volume from 14 m/s";
+}
+
+TEST_F(Feel, TheMixKeepsTheEngineUnderTheSirenHitsOverItAndNothingClips) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  ASSERT_TRUE(gm().SirenScript.get() && gm().SirenScript.get()->isSiren) << "the siren is on by default";
+  drive({1.0f, 0.0f, 0.0f, 0.0f}, 2.5f);
+  const float engine = engine_loudness();
+  const float siren = loudness({"siren"});
+  ASSERT_GT(engine, 0.0f);
+  EXPECT_GT(siren, engine * 0.2f) << "the siren is heard";
+  EXPECT_LE(std::sqrt(engine * engine + siren * siren), engine * 2.0f) << "but the engine is the bed";
+
+  // A bump at 14 km/h and a crash at 50 km/h: the crash stands well over the bump.
+  hit(3.9f);
+  const float bump = voice("bump")->params.gain * clip_level("bump", true);
+  seconds(1.5f);
+  hit(13.9f);
+  const float crash = voice("crash")->params.gain * clip_level("crash", true);
+  EXPECT_GE(engine::gain_to_db(crash) - engine::gain_to_db(bump), 12.0f);
+  EXPECT_EQ(voices().started("debris"), 1) << "only the crash sheds debris";
+
+  // The loudest moment: full throttle, siren, squeal, a crash with its debris. Even with every
+  // voice at its peak together it stays under full scale.
+  seconds(2.0f);
+  hit(14.0f);
+  drive({0.0f, 1.0f, 1.0f, 1.0f}, 0.2f);
+  ASSERT_NE(voice("tyre_squeal"), nullptr);
+  EXPECT_LT(summed_peaks(), 1.0f);
+}
+
+TEST_F(Feel, HitsAndTheCountdownDuckTheSirenUntilTheyHavePassed) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  drive({}, 1.0f);
+  const float siren = voice("siren")->params.gain;
+  ASSERT_GT(siren, 0.0f);
+  hit(2.0f);
+  frames(3);
+  const float under_bump = voice("siren")->params.gain;
+  EXPECT_LT(under_bump, siren * 0.95f);
+  seconds(2.0f);
+  EXPECT_NEAR(voice("siren")->params.gain, siren, siren * 0.02f);
+  hit(14.0f);
+  frames(3);
+  const float under_crash = voice("siren")->params.gain;
+  EXPECT_LT(under_crash, under_bump) << "a crash ducks deeper than a bump";
+  EXPECT_LT(engine::gain_to_db(under_crash) - engine::gain_to_db(siren), -6.0f);
+  seconds(4.0f);
+  EXPECT_NEAR(voice("siren")->params.gain, siren, siren * 0.02f);
+
+  start_level(4);
+  ASSERT_TRUE(tap("StartButton"));
+  seconds(0.5f);
+  ASSERT_NE(voice("siren"), nullptr);
+  const float during = voice("siren")->params.gain;
+  seconds(2.0f);
+  EXPECT_NEAR(voice("siren")->params.gain, during, during * 0.05f) << "held down through the countdown";
+  seconds(3.5f);
+  EXPECT_GT(engine::gain_to_db(voice("siren")->params.gain) - engine::gain_to_db(during), 6.0f);
 }
 
 TEST_F(Feel, PauseSilencesTheCarAndTheSoundSwitchPausesAll) {
@@ -133,15 +251,43 @@ TEST_F(Feel, ACrashFailureStopsTheCarsSoundsForGood) {
   EXPECT_EQ(voice("tyre_squeal"), nullptr);
 }
 
-TEST_F(Feel, RaceCountdownBeepsThreeTimesThenGo) {
+TEST_F(Feel, RaceCountdownBeepsThreeTimesThenGoAndEachNumberPopsIn) {
   start_level(4);
   ASSERT_TRUE(tap("StartButton"));
-  seconds(1.5f);
+  auto& countdown = *gm().countDown->get_component<game::CountDown>();
+  frames(2);
+  EXPECT_EQ(countdown.label->text, "3");
+  EXPECT_GT(countdown.scale(), 1.3f) << "a number appears big";
+  EXPECT_GT(gm().countDown->get_component<engine::UiRect>()->scale.x, 1.3f) << "on screen";
+  for (engine::Text* o : countdown.outline) EXPECT_EQ(o->text, "3");
+  seconds(0.5f);
+  EXPECT_FLOAT_EQ(countdown.scale(), 1.0f) << "and settles";
+  seconds(1.0f);
   EXPECT_EQ(voices().started("countdown"), 2);
   EXPECT_EQ(voices().started("countdown_go"), 0);
-  seconds(2.0f);
+  EXPECT_EQ(countdown.label->text, "2");
+  seconds(1.6f);
   EXPECT_EQ(voices().started("countdown"), 3);
   EXPECT_EQ(voices().started("countdown_go"), 1);
+  EXPECT_EQ(countdown.label->text, "GO!");
+  EXPECT_GT(countdown.scale(), 1.0f);
+}
+
+TEST_F(Feel, AShortTapOfThrottleOrReverseCreepsTheCar) {
+  start_level(1);
+  close_briefing_and_wait_intro();
+  drive({}, 1.0f);
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse" : "throttle");
+    const glm::vec3 from = gm()._vehicles->transform().position();
+    const glm::vec3 ahead = gm()._vehicles->transform().forward();
+    drive({reverse ? 0.0f : 1.0f, reverse ? 1.0f : 0.0f, 0.0f, 0.0f}, 0.2f);
+    drive({}, 2.0f);
+    const float moved = glm::dot(gm()._vehicles->transform().position() - from, ahead) * (reverse ? -1.0f : 1.0f);
+    EXPECT_GT(moved, 0.03f) << "a tap moves the car a little";
+    EXPECT_LT(moved, 0.6f) << "and only a little";
+    EXPECT_LT(std::abs(car().speed_kmh()), 0.5f) << "then it stands";
+  }
 }
 
 TEST_F(Feel, EachStarOfTheTallyChimesHigherAndButtonsClick) {

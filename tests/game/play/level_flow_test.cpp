@@ -153,7 +153,7 @@ TEST_F(LevelFlow, CheckpointAdvancesOnceAndOnlyFromTheCurrentElement) {
   ASSERT_EQ(chain().index, 0);
   drive_through_current();
   EXPECT_EQ(chain().index, 1);
-  EXPECT_TRUE(body().sensorAduio->enabled()) << "a checkpoint beeps until the car leaves it";
+  EXPECT_FALSE(body().sensorAduio->enabled()) << "a checkpoint switched off under the car counts as left";
   // Entering the old gate again (it is hidden now) and every other volume leaves the chain alone.
   engine::SceneObject& old_gate = *chain().cps[0]->find_child("Gate");
   body().on_trigger_enter({&old_gate, nullptr, nullptr});

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "content/data/settings_loader.h"
+#include "content/prefabs/sound_mix.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
@@ -57,7 +58,10 @@ void PlayFixture::SetUp() {
     content.settings.rateUrl = "https://example.org/store/parvello";
     content.settings.ads = game::load_ad_ids(runtime_->game_data() / "ads.json");
     const auto settings = content::load_settings(runtime_->game_data().string());
-    if (settings.value) content.settings.lighting = settings.value->lighting;
+    if (settings.value) {
+      content.settings.lighting = settings.value->lighting;
+      content::apply_sound_settings(scene.engine(), settings.value->audio);
+    }
     content::build_level_scene(scene, content);
   });
   set_progress(1);

@@ -69,8 +69,12 @@ TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
 
   tap_ok("CameraPreset");
   EXPECT_EQ(text("CameraPreset"), "NEAR");
+  // A new player is on AUTO, and the screen says which step it chose (headless: the ladder's start).
+  EXPECT_EQ(text("Quality"), "AUTO (HIGH)");
   tap_ok("Quality");
-  EXPECT_EQ(text("Quality"), "75%");
+  EXPECT_EQ(text("Quality"), "HIGH");
+  tap_ok("Quality");
+  EXPECT_EQ(text("Quality"), "MEDIUM");
   tap_ok("ShadowsSwitch");
   EXPECT_EQ(text("ShadowsSwitch"), "OFF");
   tap_ok("SpeedUnits");
@@ -94,7 +98,7 @@ TEST_F(SettingsScreen, EveryControlChangesItsOwnSettingAndShowsIt) {
 
   const game::GameSettings s = stored();
   EXPECT_EQ(s.camera, game::CameraPreset::near);
-  EXPECT_FLOAT_EQ(s.render_scale, 0.75f);
+  EXPECT_EQ(s.graphics, game::GraphicsChoice::medium);
   EXPECT_FALSE(s.shadows);
   EXPECT_EQ(s.speed_unit, game::SpeedUnit::mph);
   EXPECT_TRUE(s.parking_top_view && s.parking_beep && s.corner_indicator && s.ghost);

@@ -13,6 +13,7 @@
 #include "game/progress/pref_keys.h"
 #include "game/settings/GameSettings.h"
 #include "game/settings/SettingsApplier.h"
+#include "game/settings/graphics_quality.h"
 #include "game/settings/reset_progress.h"
 #include "game/settings/settings_apply.h"
 #include "kit/player_input.h"
@@ -33,7 +34,7 @@ GameSettings unusual_settings() {
   s.steering.gamepad = {1.5f, 0.3f};
   s.steering.tilt = {0.5f, 0.1f};
   s.camera = game::CameraPreset::top;
-  s.render_scale = 0.75f;
+  s.graphics = game::GraphicsChoice::medium;
   s.shadows = false;
   s.speed_unit = game::SpeedUnit::mph;
   s.bindings[kit::DriveAction::throttle].key = engine::Key::r;
@@ -57,7 +58,7 @@ void expect_same(const GameSettings& a, const GameSettings& b) {
     EXPECT_EQ(game::steer_response(a.steering, device).dead_zone, game::steer_response(b.steering, device).dead_zone);
   }
   EXPECT_EQ(a.camera, b.camera);
-  EXPECT_EQ(a.render_scale, b.render_scale);
+  EXPECT_EQ(a.graphics, b.graphics);
   EXPECT_EQ(a.shadows, b.shadows);
   EXPECT_EQ(a.speed_unit, b.speed_unit);
   for (int i = 0; i < kit::kDriveActionCount; ++i) {
@@ -103,7 +104,8 @@ TEST(GameSettings, OutOfRangeValuesReadAsTheirDefaults) {
   store.set_float(keys::effects_volume, -1.0f);
   store.set_int(keys::control_scheme, 9);
   store.set_int(keys::camera_preset, -3);
-  store.set_float(keys::render_scale, 0.01f);
+  store.set_int(keys::graphics, 9);
+  store.set_float(keys::render_scale, 0.5f);  // the old setting counts only where the new one is absent
   store.set_int(keys::shadows, 5);
   store.set_string(keys::speed_unit, "mph");
   store.set_float(keys::steer_sensitivity("gamepad"), 99.0f);
@@ -115,10 +117,35 @@ TEST(GameSettings, OutOfRangeValuesReadAsTheirDefaults) {
   expect_same(game::load_game_settings(store), GameSettings{});
 }
 
+TEST(GameSettings, ANewPlayerGetsAutoAndAnOldLoweredResolutionBecomesItsPreset) {
+  struct Case {
+    float old_scale;
+    game::GraphicsChoice expected;
+  };
+  for (const Case& c : {Case{1.0f, game::GraphicsChoice::automatic}, Case{0.75f, game::GraphicsChoice::medium},
+                        Case{0.5f, game::GraphicsChoice::low}}) {
+    engine::PrefsStore store;
+    store.set_float(keys::render_scale, c.old_scale);
+    EXPECT_EQ(game::load_game_settings(store).graphics, c.expected) << c.old_scale;
+  }
+  engine::PrefsStore fresh;
+  EXPECT_EQ(game::load_game_settings(fresh).graphics, game::GraphicsChoice::automatic);
+}
+
 TEST(GameSettings, SpeedUnits) {
   EXPECT_FLOAT_EQ(game::speed_in_unit(100.0f, game::SpeedUnit::kmh), 100.0f);
   EXPECT_NEAR(game::speed_in_unit(100.0f, game::SpeedUnit::mph), 62.137f, 1e-3f);
   EXPECT_STREQ(game::speed_unit_label(game::SpeedUnit::mph), "mph");
+}
+
+engine::QualityLadder three_steps() {
+  engine::QualityLadder ladder;
+  ladder.steps = {
+      {.label = "HIGH"}, {.label = "MEDIUM", .render_scale = 0.75f}, {.label = "LOW", .render_scale = 0.5f}};
+  ladder.high = 0;
+  ladder.medium = 1;
+  ladder.low = 2;
+  return ladder;
 }
 
 class SettingsApplication : public testing::Test {
@@ -126,6 +153,7 @@ class SettingsApplication : public testing::Test {
   void SetUp() override {
     game::SaveData::bind_store(&store);
     renderer.install(eng);
+    quality.install(eng);
   }
   void TearDown() override {
     eng.shutdown();
@@ -135,6 +163,7 @@ class SettingsApplication : public testing::Test {
   engine::PrefsStore store;
   engine::Engine eng;
   engine::NullRenderer renderer;
+  game::GraphicsQuality quality{three_steps(), renderer, store};
   engine::AudioSystem audio{eng, engine::AudioSystem::Mode::null};
 };
 
