@@ -21,7 +21,7 @@ struct ResultFraming {
   float orbit_radius_m = 8.0f;
   float orbit_height_m = 3.2f;
   float orbit_deg_per_s = 18.0f;
-  float car_beside_card = 0.62f;  // 0 the screen's middle, 1 its left edge
+  float car_beside_card = 0.72f;  // 0 the screen's middle, 1 its left edge
 };
 
 // Turns `camera` to look past `target` so that it shows left of the middle by `beside`.
