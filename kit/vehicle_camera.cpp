@@ -16,6 +16,8 @@ namespace {
 constexpr float kDegPerRad = 57.29578f;
 constexpr int kRiseSteps = 8;
 constexpr float kLowerMargin_m = 0.6f;
+// Open space a spot needs above it: under a roof the view is of the boot and the ceiling.
+constexpr float kHeadroom_m = 1.5f;
 }  // namespace
 
 void VehicleCamera::cycle_view() {
@@ -58,10 +60,11 @@ float VehicleCamera::clear_reach(const glm::vec3& from, const glm::vec3& dir, fl
 
 // Lowest first: the framed spot, pulled in to pull_in_fraction; then ever steeper on an arc over
 // the car. A step below the last one taken must clear by a margin, so the view does not hop up
-// and down at the edge of a wall. When the whole arc is blocked short (a roof over the car: a
-// garage, an underpass), the camera swings round the car to the first side whose arc clears,
-// behind first and the front last, from where it sees the car past the obstacle; when no side
-// clears, the top view if that is open, else the spot reaching farthest.
+// and down at the edge of a wall, and a spot with a roof close above it does not count. When the
+// whole arc is blocked (a roof over the car: a garage), the camera swings round the car to the
+// first side whose arc clears, behind first and the front last, from where it sees the car past
+// the obstacle; when no side clears, a steep view from high above if that is open, else the spot
+// behind reaching farthest.
 glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& heading) {
   const glm::vec3 up{0.0f, 1.0f, 0.0f};
   const float rise = height_m - look_height_m;
@@ -83,13 +86,15 @@ glm::vec3 VehicleCamera::chase_position(const glm::vec3& look, const glm::vec3& 
       const float pitch = base + (top - base) * static_cast<float>(i) / kRiseSteps;
       const glm::vec3 dir = back * std::cos(pitch) + up * std::sin(pitch);
       const float reach = clear_reach(look, dir, full);
-      if (reach >= std::min(full, want + (step < rise_step_ ? kLowerMargin_m : 0.0f))) {
+      const glm::vec3 spot = look + dir * reach;
+      if (reach >= std::min(full, want + (step < rise_step_ ? kLowerMargin_m : 0.0f)) &&
+          clear_reach(spot, up, kHeadroom_m) >= kHeadroom_m - 1e-3f) {
         rise_step_ = step;
-        return look + dir * reach;
+        return spot;
       }
       if (side == 0 && reach > best_reach) {
         best_reach = reach;
-        best = look + dir * reach;
+        best = spot;
       }
     }
   }

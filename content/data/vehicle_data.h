@@ -13,6 +13,20 @@ inline constexpr int kBodyStyleCount = 12;
 
 // The side profile and dressing of a body style, as fractions of the car's own dimensions, so one
 // style fits every size. A vehicle may override any of them (its "shape").
+// Proportions every body style shares (data/vehicles.json, body_styles.details): a share of the
+// body's own size, capped at a length in metres so a bus is not rounded like a ball.
+struct BodyDetails {
+  float end_corner = 0.22f;  // the rounding of the nose's and tail's tops, of the body height
+  float end_corner_max_m = 0.16f;
+  float bottom_corner = 0.18f;  // the rounding of the bottom's corners, of the body height
+  float bottom_corner_max_m = 0.1f;
+  float bevel = 0.045f;  // the chamfer of the long edges, of the width
+  float bevel_max_m = 0.08f;
+  float bumper = 0.3f;  // the bumpers' height, of the body height
+  float bumper_max_m = 0.22f;
+  float bed_floor = 0.42f;  // an open bed's floor, of the body height
+};
+
 struct BodyShape {
   float nose_height = 0.55f;      // of the body height: the top of the front face
   float hood_length = 0.3f;       // of the length: front end to the windscreen's foot
@@ -28,6 +42,7 @@ struct BodyShape {
   bool hood_scoop = false;
   bool roof_rails = false;
   bool side_intakes = false;
+  BodyDetails details;
 };
 
 // In the vehicle kit's own units (kit/vehicle_settings.h), so each car's numbers are its own.

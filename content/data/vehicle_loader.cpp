@@ -30,12 +30,31 @@ BodyStyle parse_style(const std::string& s) {
   return BodyStyle::sedan;
 }
 
+// Each detail is a [share, at most metres] pair but the bed's floor; every key is optional.
+BodyDetails parse_details(const JsonView& j) {
+  j.only_keys({"end_corner", "bottom_corner", "bevel", "bumper", "bed_floor"});
+  BodyDetails out;
+  auto pair = [&](const char* key, float& share, float& max_m) {
+    if (!j.has(key)) return;
+    const glm::vec2 v = j.vec2(key, 0.0f, 1.0f);
+    share = v.x;
+    max_m = v.y;
+  };
+  pair("end_corner", out.end_corner, out.end_corner_max_m);
+  pair("bottom_corner", out.bottom_corner, out.bottom_corner_max_m);
+  pair("bevel", out.bevel, out.bevel_max_m);
+  pair("bumper", out.bumper, out.bumper_max_m);
+  out.bed_floor = static_cast<float>(j.number_or("bed_floor", 0.1f, 0.9f, out.bed_floor));
+  return out;
+}
+
 // Every key is optional: what is left out keeps `base`.
 BodyShape parse_shape(const JsonView& j, const BodyShape& base) {
   j.only_keys({"nose_height", "hood_length", "windscreen_run", "roof_length", "rear_window_run", "deck_height",
                "cabin_taper", "belt_height", "side_glass", "side_windows", "bed", "hood_scoop", "roof_rails",
                "side_intakes"});
   BodyShape out;
+  out.details = base.details;
   auto fraction = [&](const char* key, float min, float max, float fallback) {
     return static_cast<float>(j.number_or(key, min, max, fallback));
   };
@@ -133,10 +152,13 @@ Loaded<VehicleCatalogue> parse_vehicles(const nlohmann::json& root, const std::s
   VehicleCatalogue cat;
   std::array<BodyShape, kBodyStyleCount> styles{};
   if (auto table = top.object("body_styles", false)) {
-    std::vector<std::string_view> names;
+    BodyShape base;
+    if (auto d = table->object("details", false)) base.details = parse_details(*d);
+    styles.fill(base);
+    std::vector<std::string_view> names{"details"};
     for (const auto& [name, style] : kStyles) names.push_back(name);
     for (const auto& [name, style] : kStyles) {
-      if (auto s = table->object(name, false)) styles[static_cast<std::size_t>(style)] = parse_shape(*s, BodyShape{});
+      if (auto s = table->object(name, false)) styles[static_cast<std::size_t>(style)] = parse_shape(*s, base);
     }
     for (auto it = table->json().begin(); it != table->json().end(); ++it) {
       const std::string& key = it.key();

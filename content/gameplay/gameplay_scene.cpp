@@ -8,9 +8,13 @@
 #include "content/prefabs/sound_mix.h"
 #include "content/prefabs/vehicle_feel.h"
 #include "content/prefabs/vehicle_prefab.h"
+#include "content/ui/hud_icons.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_build.h"
 #include "game/ads/ad_ids.h"
 #include "game/garage/CustomsAppliedToCar.h"
 #include "game/play/hud_keys.h"
@@ -52,6 +56,21 @@ void build_gameplay_scene(engine::Scene& scene, const std::string& data_dir) {
     if (auto* chase = rig->get_component<kit::VehicleCamera>()) apply_camera_feel(*chase, data->settings.feel);
   }
   kit::OnscreenControls& controls = kit::build_onscreen_controls(scene);
+  // The pedals and steering buttons wear the HUD's icons, in place of their text arrows.
+  const std::pair<const char*, HudIcon> faces[] = {{"Throttle", HudIcon::up},     {"Brake", HudIcon::down},
+                                                   {"Handbrake", HudIcon::handbrake}, {"SteerLeft", HudIcon::left},
+                                                   {"SteerRight", HudIcon::right}};
+  for (const auto& [name, icon] : faces) {
+    engine::SceneObject* button = controls.object().find_descendant(name);
+    engine::SceneObject* label = button ? button->find_child("Label") : nullptr;
+    if (!label) continue;
+    label->get_component<engine::Text>()->text = "";
+    engine::Image& glyph = engine::make_image(*button, "Icon", {0.5f, 0.5f}, {48.0f, 48.0f}, {0.0f, 0.0f},
+                                              glm::vec4(1.0f, 1.0f, 1.0f, 0.9f));
+    glyph.sprite = &hud_icon(icon);
+    glyph.preserve_aspect = true;
+    glyph.raycast_target = false;
+  }
   if (built.keys) built.keys->driving_controls = &controls.object();
 }
 

@@ -197,95 +197,136 @@ CarDims car_dims(const VehicleData& v, float base_y_m, float wheel_centre_y_m) {
   return d;
 }
 
-CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColours& colours) {
-  const glm::vec4 paint(colours.paint, 1.0f);
-  const float L = d.length_m, W = d.width_m, hw = W * 0.5f;
-  const float y0 = d.base_y_m;
-  const bool boxy = d.cabin_height_m <= 0.01f;
-  const float y_belt = boxy ? y0 + d.body_height_m * s.belt_height : y0 + d.body_height_m;
-  const float y_roof = boxy ? y0 + d.body_height_m : y_belt + d.cabin_height_m;
-  const float hb = y_belt - y0;
-  const float zf = L * 0.5f, zr = -L * 0.5f;
-  const float cn = std::min(0.16f, hb * 0.22f);  // nose and tail corners
-  const float z_ws = std::min(zf - s.hood_length * L, zf - cn * 1.3f - 0.05f);
-  const float z_wt = z_ws - s.windscreen_run * L;
-  const float z_rt = z_wt - s.roof_length * L;
-  const float z_rw = std::max(z_rt - s.rear_window_run * L, zr + 0.04f);
-  const float y_nose = y0 + s.nose_height * hb;
-  const float y_deck = y0 + s.deck_height * hb;
-  const float c = std::min(0.1f, hb * 0.18f);  // bottom corners
-  const float bevel = std::min(0.08f, W * 0.045f);
+namespace {
 
-  auto body = std::make_shared<engine::Mesh>();
-  auto glass = std::make_shared<engine::Mesh>();
-  auto tails = std::make_shared<engine::Mesh>();
-  engine::Mesh& m = *body;
+// The lines every part of the body is placed from, in the car frame (metres; z along the car, +z
+// forward; y up), worked out once from the car's size and its style's proportions.
+struct BodyLines {
+  float length_m, half_width_m;
+  bool boxy;                         // no glasshouse above the body: vans and buses
+  float bottom_y, belt_y, roof_y;    // the body's bottom, the belt line (window sills), the roof
+  float nose_y, deck_y;              // the top of the front face, the boot lid or bed rim
+  float body_height_m;               // bottom to belt
+  float front_z, rear_z;             // the bumperless ends
+  float windscreen_foot_z, windscreen_top_z, roof_end_z, rear_window_foot_z;
+  float end_corner_m;                // the rounding of the nose's and tail's top corners
+  float bottom_corner_m;             // the rounding of the bottom's corners
+  float bevel_m;                     // the chamfer along the body's long edges
+  float bumper_height_m;
+};
 
-  // Lower body: bottom (with the arches), front face, bonnet, the cabin's floor, the boot or the bed,
-  // the tail.
+BodyLines body_lines(const CarDims& d, const BodyShape& s) {
+  BodyLines b{};
+  b.length_m = d.length_m;
+  b.half_width_m = d.width_m * 0.5f;
+  b.boxy = d.cabin_height_m <= 0.01f;
+  b.bottom_y = d.base_y_m;
+  b.belt_y = b.boxy ? b.bottom_y + d.body_height_m * s.belt_height : b.bottom_y + d.body_height_m;
+  b.roof_y = b.boxy ? b.bottom_y + d.body_height_m : b.belt_y + d.cabin_height_m;
+  b.body_height_m = b.belt_y - b.bottom_y;
+  b.front_z = d.length_m * 0.5f;
+  b.rear_z = -d.length_m * 0.5f;
+  const BodyDetails& k = s.details;
+  b.end_corner_m = std::min(k.end_corner_max_m, b.body_height_m * k.end_corner);
+  b.windscreen_foot_z = std::min(b.front_z - s.hood_length * d.length_m, b.front_z - b.end_corner_m * 1.3f - 0.05f);
+  b.windscreen_top_z = b.windscreen_foot_z - s.windscreen_run * d.length_m;
+  b.roof_end_z = b.windscreen_top_z - s.roof_length * d.length_m;
+  b.rear_window_foot_z = std::max(b.roof_end_z - s.rear_window_run * d.length_m, b.rear_z + 0.04f);
+  b.nose_y = b.bottom_y + s.nose_height * b.body_height_m;
+  b.deck_y = b.bottom_y + s.deck_height * b.body_height_m;
+  b.bottom_corner_m = std::min(k.bottom_corner_max_m, b.body_height_m * k.bottom_corner);
+  b.bevel_m = std::min(k.bevel_max_m, d.width_m * k.bevel);
+  b.bumper_height_m = std::min(k.bumper_max_m, b.body_height_m * k.bumper);
+  return b;
+}
+
+// The lower body as one side profile extruded across the width: the bottom with the arches, the
+// front face, the bonnet, the cabin's floor, the boot or the open bed, the tail.
+void add_lower_body(engine::Mesh& m, const BodyLines& b, const CarDims& d, const BodyShape& s, glm::vec4 paint) {
+  const float zf = b.front_z, zr = b.rear_z, cn = b.end_corner_m, c = b.bottom_corner_m;
   std::vector<ProfilePoint> pts;
   bottom_with_arches(pts, d, zr + c);
-  pts.push_back({{zf - c, y0}, paint});
-  pts.push_back({{zf, y0 + c}, paint});
-  pts.push_back({{zf, y_nose - cn}, paint});
-  pts.push_back({{zf - cn * 1.3f, y_nose}, paint});
-  pts.push_back(
-      {lerp2({zf - cn * 1.3f, y_nose}, {z_ws, y_belt}, 0.5f) + glm::vec2(0.0f, (y_belt - y_nose) * 0.18f), paint});
-  const float bed_floor = y0 + hb * 0.42f;
+  pts.push_back({{zf - c, b.bottom_y}, paint});
+  pts.push_back({{zf, b.bottom_y + c}, paint});
+  pts.push_back({{zf, b.nose_y - cn}, paint});
+  pts.push_back({{zf - cn * 1.3f, b.nose_y}, paint});
+  // The bonnet bulges a little on its way up to the windscreen.
+  pts.push_back({lerp2({zf - cn * 1.3f, b.nose_y}, {b.windscreen_foot_z, b.belt_y}, 0.5f) +
+                     glm::vec2(0.0f, (b.belt_y - b.nose_y) * 0.18f),
+                 paint});
+  const float bed_floor = b.bottom_y + b.body_height_m * s.details.bed_floor;
   if (s.bed) {
-    pts.push_back({{z_ws, y_belt}, kInterior});
-    pts.push_back({{z_rw, y_belt}, paint});
-    pts.push_back({{z_rw - 0.08f, y_belt}, kInterior});
-    pts.push_back({{z_rw - 0.08f, bed_floor}, kInterior});
+    pts.push_back({{b.windscreen_foot_z, b.belt_y}, kInterior});
+    pts.push_back({{b.rear_window_foot_z, b.belt_y}, paint});
+    pts.push_back({{b.rear_window_foot_z - 0.08f, b.belt_y}, kInterior});
+    pts.push_back({{b.rear_window_foot_z - 0.08f, bed_floor}, kInterior});
     pts.push_back({{zr + 0.07f, bed_floor}, kInterior});
-    pts.push_back({{zr + 0.07f, y_deck}, paint});
-    pts.push_back({{zr, y_deck}, paint});
+    pts.push_back({{zr + 0.07f, b.deck_y}, paint});
+    pts.push_back({{zr, b.deck_y}, paint});
   } else {
-    pts.push_back({{z_ws, y_belt}, boxy ? paint : kInterior});
-    pts.push_back({{z_rw, y_belt}, paint});
-    pts.push_back(
-        {lerp2({z_rw, y_belt}, {zr + cn * 1.2f, y_deck}, 0.5f) + glm::vec2(0.0f, (y_belt - y_deck) * 0.1f), paint});
-    pts.push_back({{zr + cn * 1.2f, y_deck}, paint});
-    pts.push_back({{zr, y_deck - cn}, paint});
+    pts.push_back({{b.windscreen_foot_z, b.belt_y}, b.boxy ? paint : kInterior});
+    pts.push_back({{b.rear_window_foot_z, b.belt_y}, paint});
+    pts.push_back({lerp2({b.rear_window_foot_z, b.belt_y}, {zr + cn * 1.2f, b.deck_y}, 0.5f) +
+                       glm::vec2(0.0f, (b.belt_y - b.deck_y) * 0.1f),
+                   paint});
+    pts.push_back({{zr + cn * 1.2f, b.deck_y}, paint});
+    pts.push_back({{zr, b.deck_y - cn}, paint});
   }
-  pts.push_back({{zr, y0 + c}, paint});
-  bevelled_profile(m, pts, hw, bevel, paint);
+  pts.push_back({{zr, b.bottom_y + c}, paint});
+  bevelled_profile(m, pts, b.half_width_m, b.bevel_m, paint);
 
   if (s.bed) {
     for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * (hw - 0.04f), (bed_floor + y_deck) * 0.5f, (z_rw + zr) * 0.5f},
-          {0.08f, y_deck - bed_floor, z_rw - zr}, paint);
+      box(m, {side * (b.half_width_m - 0.04f), (bed_floor + b.deck_y) * 0.5f, (b.rear_window_foot_z + zr) * 0.5f},
+          {0.08f, b.deck_y - bed_floor, b.rear_window_foot_z - zr}, paint);
     }
   }
+}
 
-  // The glasshouse: panes from the belt line to the roof, pillars between them.
-  const float gx0 = hw - bevel * 0.9f;
-  const float gx1 = gx0 * s.cabin_taper;
-  const float roof_t = 0.06f;
-  const float y_top = y_roof - roof_t;
-  const glm::vec3 ws0l(-gx0, y_belt, z_ws), ws0r(gx0, y_belt, z_ws);
-  const glm::vec3 ws1l(-gx1, y_top, z_wt), ws1r(gx1, y_top, z_wt);
-  const glm::vec3 rw0l(-gx0, y_belt, z_rw), rw0r(gx0, y_belt, z_rw);
-  const glm::vec3 rw1l(-gx1, y_top, z_rt), rw1r(gx1, y_top, z_rt);
-  quad(*glass, ws0l, ws0r, ws1r, ws1l, {0, 0.3f, 1}, kGlass);
+// Where the glasshouse stands: its half-widths at the belt and under the roof, and the panes' top.
+struct Glasshouse {
+  float foot_half_w;
+  float top_half_w;
+  float top_y;
+};
+
+// The panes from the belt line to the roof (into `glass`), the pillars between them, the mirrors,
+// the roof slab and its rails.
+Glasshouse add_glasshouse(engine::Mesh& m, engine::Mesh& glass, const BodyLines& b, const BodyShape& s,
+                          glm::vec4 paint) {
+  Glasshouse g;
+  g.foot_half_w = b.half_width_m - b.bevel_m * 0.9f;
+  g.top_half_w = g.foot_half_w * s.cabin_taper;
+  constexpr float kRoofThickness_m = 0.06f;
+  g.top_y = b.roof_y - kRoofThickness_m;
+  const float gx0 = g.foot_half_w, gx1 = g.top_half_w;
+  const float z_ws = b.windscreen_foot_z, z_wt = b.windscreen_top_z, z_rt = b.roof_end_z,
+              z_rw = b.rear_window_foot_z;
+  const glm::vec3 ws0l(-gx0, b.belt_y, z_ws), ws0r(gx0, b.belt_y, z_ws);
+  const glm::vec3 ws1l(-gx1, g.top_y, z_wt), ws1r(gx1, g.top_y, z_wt);
+  const glm::vec3 rw0l(-gx0, b.belt_y, z_rw), rw0r(gx0, b.belt_y, z_rw);
+  const glm::vec3 rw1l(-gx1, g.top_y, z_rt), rw1r(gx1, g.top_y, z_rt);
+  quad(glass, ws0l, ws0r, ws1r, ws1l, {0, 0.3f, 1}, kGlass);
   if (s.side_glass > 0.99f && !s.bed) {
-    quad(*glass, rw0l, rw0r, rw1r, rw1l, {0, 0.3f, -1}, kGlass);
+    quad(glass, rw0l, rw0r, rw1r, rw1l, {0, 0.3f, -1}, kGlass);
   } else {
     quad(m, rw0l, rw0r, rw1r, rw1l, {0, 0.3f, -1}, paint);
+    // A cab's small rear window, in from the pillars.
     if (s.bed)
-      quad(*glass, rw0l * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
+      quad(glass, rw0l * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
            rw0r * glm::vec3(0.6f, 1, 1) + glm::vec3(0, 0.12f, -0.005f),
            rw1r * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f),
            rw1l * glm::vec3(0.7f, 1, 1) + glm::vec3(0, -0.06f, -0.005f), {0, 0, -1}, kGlass);
   }
+  // A point on the cabin's side, `t` of the way from the windscreen to the rear window.
   auto side_point = [&](float side, float t, bool top) {
-    return top ? glm::vec3(side * gx1, y_top, z_wt + (z_rt - z_wt) * t)
-               : glm::vec3(side * gx0, y_belt, z_ws + (z_rw - z_ws) * t);
+    return top ? glm::vec3(side * gx1, g.top_y, z_wt + (z_rt - z_wt) * t)
+               : glm::vec3(side * gx0, b.belt_y, z_ws + (z_rw - z_ws) * t);
   };
   const float glass_end = std::clamp(s.side_glass, 0.0f, 1.0f);
   for (float side : {-1.0f, 1.0f}) {
     const glm::vec3 out(side, 0.15f, 0.0f);
-    quad(*glass, side_point(side, 0.0f, false), side_point(side, glass_end, false), side_point(side, glass_end, true),
+    quad(glass, side_point(side, 0.0f, false), side_point(side, glass_end, false), side_point(side, glass_end, true),
          side_point(side, 0.0f, true), out, kGlass);
     if (glass_end < 0.99f) {
       quad(m, side_point(side, glass_end, false), side_point(side, 1.0f, false), side_point(side, 1.0f, true),
@@ -301,64 +342,82 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
     beam(m, side_point(side, 0.0f, false) + glm::vec3(side * 0.01f, 0, 0),
          side_point(side, glass_end, false) + glm::vec3(side * 0.01f, 0, 0), 0.04f, kTrim);
     // Mirror on the door, ahead of the A pillar.
-    if (!boxy || s.side_windows < 4) {
-      box(m, {side * (gx0 + 0.1f), y_belt + 0.07f, z_ws - 0.12f}, {0.16f, 0.1f, 0.1f}, paint);
+    if (!b.boxy || s.side_windows < 4) {
+      box(m, {side * (gx0 + 0.1f), b.belt_y + 0.07f, z_ws - 0.12f}, {0.16f, 0.1f, 0.1f}, paint);
     }
   }
   // Roof slab, a little over the panes.
-  bevelled_box(m, {0.0f, y_roof - roof_t * 0.5f, (z_wt + z_rt) * 0.5f},
-               {gx1 * 2.0f + 0.05f, roof_t, z_wt - z_rt + 0.06f}, 0.025f, paint);
+  bevelled_box(m, {0.0f, b.roof_y - kRoofThickness_m * 0.5f, (z_wt + z_rt) * 0.5f},
+               {gx1 * 2.0f + 0.05f, kRoofThickness_m, z_wt - z_rt + 0.06f}, 0.025f, paint);
   if (s.roof_rails) {
     for (float side : {-1.0f, 1.0f}) {
-      beam(m, {side * (gx1 - 0.06f), y_roof + 0.05f, z_wt - 0.12f},
-           {side * (gx1 - 0.06f), y_roof + 0.05f, z_rt + 0.12f}, 0.04f, kTrim);
+      beam(m, {side * (gx1 - 0.06f), b.roof_y + 0.05f, z_wt - 0.12f},
+           {side * (gx1 - 0.06f), b.roof_y + 0.05f, z_rt + 0.12f}, 0.04f, kTrim);
     }
   }
+  return g;
+}
 
-  // Behind the glass: dashboard, wheel, seats.
+// Behind the glass: the dashboard, the steering wheel and the seats, where the cabin has room.
+void add_interior(engine::Mesh& m, const BodyLines& b, const Glasshouse& g, const BodyShape& s) {
+  const float z_ws = b.windscreen_foot_z, z_rw = b.rear_window_foot_z;
   const float cabin_len = z_ws - z_rw;
-  if (colours.interior && cabin_len > 0.6f && y_top - y_belt > 0.25f) {
-    const float inner = gx0 - 0.08f;
-    box(m, {0.0f, y_belt + 0.06f, z_ws - 0.2f}, {inner * 2.0f, 0.12f, 0.35f}, kInterior);
-    box(m, {-inner * 0.45f, y_belt + 0.16f, z_ws - 0.45f}, {0.34f, 0.3f, 0.04f}, kTrim);
-    // Seat backs rise to about half the window's height, so they show without touching the roof.
-    const float ch = y_top - y_belt;
-    const float back_h = 0.3f + ch * 0.45f, back_y = y_belt - 0.3f + back_h * 0.5f;
-    const float front_seat = std::max(z_ws - 1.05f, z_rw + 0.25f);
-    for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * inner * 0.45f, back_y, front_seat}, {0.46f, back_h, 0.14f}, kSeat);
-      if (back_y + back_h * 0.5f + 0.14f < y_top - 0.04f) {
-        box(m, {side * inner * 0.45f, back_y + back_h * 0.5f + 0.07f, front_seat - 0.02f}, {0.26f, 0.12f, 0.1f}, kSeat);
-      }
-    }
-    const float rear_seat = front_seat - 0.9f;
-    if (rear_seat > z_rw + 0.2f && !s.bed) {
-      box(m, {0.0f, back_y - 0.02f, rear_seat}, {inner * 1.8f, back_h, 0.16f}, kSeat);
+  if (cabin_len <= 0.6f || g.top_y - b.belt_y <= 0.25f) return;
+  const float inner = g.foot_half_w - 0.08f;
+  box(m, {0.0f, b.belt_y + 0.06f, z_ws - 0.2f}, {inner * 2.0f, 0.12f, 0.35f}, kInterior);
+  box(m, {-inner * 0.45f, b.belt_y + 0.16f, z_ws - 0.45f}, {0.34f, 0.3f, 0.04f}, kTrim);
+  // Seat backs rise to about half the window's height, so they show without touching the roof.
+  const float ch = g.top_y - b.belt_y;
+  const float back_h = 0.3f + ch * 0.45f, back_y = b.belt_y - 0.3f + back_h * 0.5f;
+  const float front_seat = std::max(z_ws - 1.05f, z_rw + 0.25f);
+  for (float side : {-1.0f, 1.0f}) {
+    box(m, {side * inner * 0.45f, back_y, front_seat}, {0.46f, back_h, 0.14f}, kSeat);
+    if (back_y + back_h * 0.5f + 0.14f < g.top_y - 0.04f) {
+      box(m, {side * inner * 0.45f, back_y + back_h * 0.5f + 0.07f, front_seat - 0.02f}, {0.26f, 0.12f, 0.1f}, kSeat);
     }
   }
+  const float rear_seat = front_seat - 0.9f;
+  if (rear_seat > z_rw + 0.2f && !s.bed) {
+    box(m, {0.0f, back_y - 0.02f, rear_seat}, {inner * 1.8f, back_h, 0.16f}, kSeat);
+  }
+}
 
-  // Bumpers, grille, lamps, plates, door seams, the police band.
-  const float bumper_h = std::min(0.22f, hb * 0.3f);
+// Where the lamps went: the right-hand ones' centres (x mirrored for the left) and the lenses' sizes.
+struct LampPlaces {
+  glm::vec3 head;
+  glm::vec3 tail_red;
+  glm::vec2 tail_red_size;
+  glm::vec3 reverse;
+  glm::vec2 reverse_size;
+};
+
+// Bumpers and plates at both ends, the grille, the head lamps with their indicators, and the tail
+// clusters: a red lens (into `tails` when it lights with the brake) and a reversing lens.
+LampPlaces add_bumpers_and_lamps(engine::Mesh& m, engine::Mesh& tails, const BodyLines& b, const BodyShape& s,
+                                 const CarColours& colours) {
+  const float L = b.length_m, W = b.half_width_m * 2.0f, hw = b.half_width_m, y0 = b.bottom_y;
+  const float bumper_h = b.bumper_height_m;
   for (float end : {-1.0f, 1.0f}) {
     bevelled_box(m, {0.0f, y0 + bumper_h * 0.5f + 0.02f, end * (L * 0.5f - 0.03f)}, {W + 0.03f, bumper_h, 0.2f}, 0.05f,
                  kTrim);
     box(m, {0.0f, y0 + bumper_h * 0.55f + 0.02f, end * (L * 0.5f + 0.075f)}, {0.52f, 0.12f, 0.02f}, kPlate);
   }
-  const float face_top = y_nose - cn;
+  const float face_top = b.nose_y - b.end_corner_m;
   const float grille_h = std::max(0.06f, std::min(0.2f, face_top - (y0 + bumper_h + 0.06f)));
-  box(m, {0.0f, y0 + bumper_h + 0.04f + grille_h * 0.5f, zf + 0.005f}, {W * 0.42f, grille_h, 0.02f}, kUnder);
+  box(m, {0.0f, y0 + bumper_h + 0.04f + grille_h * 0.5f, b.front_z + 0.005f}, {W * 0.42f, grille_h, 0.02f}, kUnder);
   const float lamp_h = std::clamp((face_top - y0 - bumper_h) * 0.45f, 0.07f, 0.14f);
-  const glm::vec3 head{hw - bevel - W * 0.11f, face_top - lamp_h * 0.5f - 0.02f, zf + 0.01f};
+  LampPlaces out;
+  out.head = {hw - b.bevel_m - W * 0.11f, face_top - lamp_h * 0.5f - 0.02f, b.front_z + 0.01f};
   for (float side : {-1.0f, 1.0f}) {
-    box(m, {side * head.x, head.y, head.z}, {W * 0.2f, lamp_h, 0.03f}, kLens);
-    box(m, {side * (head.x + W * 0.11f), head.y - lamp_h * 0.2f, head.z - 0.005f}, {0.06f, lamp_h * 0.6f, 0.03f},
-        kAmber);
+    box(m, {side * out.head.x, out.head.y, out.head.z}, {W * 0.2f, lamp_h, 0.03f}, kLens);
+    box(m, {side * (out.head.x + W * 0.11f), out.head.y - lamp_h * 0.2f, out.head.z - 0.005f},
+        {0.06f, lamp_h * 0.6f, 0.03f}, kAmber);
   }
-  const float tail_top = s.bed ? y_deck : y_deck - cn;
+  const float tail_top = s.bed ? b.deck_y : b.deck_y - b.end_corner_m;
   const float tail_h = s.bed ? std::min(0.3f, (tail_top - y0 - bumper_h) * 0.7f)
                              : std::clamp((tail_top - y0 - bumper_h) * 0.4f, 0.07f, 0.16f);
   const float tail_w = s.bed ? 0.12f : W * 0.22f;
-  const glm::vec3 tail{hw - bevel - tail_w * 0.5f - 0.02f, tail_top - tail_h * 0.5f - 0.03f, zr - 0.012f};
+  const glm::vec3 tail{hw - b.bevel_m - tail_w * 0.5f - 0.02f, tail_top - tail_h * 0.5f - 0.03f, b.rear_z - 0.012f};
   // Each cluster: the red lens outboard (or above, on a narrow upright cluster) and the reversing
   // lens inboard (or below).
   const bool upright = tail_h > tail_w;
@@ -369,15 +428,30 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
   const glm::vec2 white_at = upright ? glm::vec2(tail.x, tail.y - (tail_h - white_size.y) * 0.5f)
                                      : glm::vec2(tail.x - (tail_w - white_size.x) * 0.5f, tail.y);
   for (float side : {-1.0f, 1.0f}) {
-    box(colours.brake_lights ? *tails : m, {side * red_at.x, red_at.y, tail.z}, {red_size, 0.03f},
+    box(colours.brake_lights ? tails : m, {side * red_at.x, red_at.y, tail.z}, {red_size, 0.03f},
         colours.brake_lights ? kTailRed : kTailLens);
     box(m, {side * white_at.x, white_at.y, tail.z + 0.002f}, {white_size, 0.026f}, kReverseLens);
   }
-  if (!boxy && !s.bed) {
-    const float seam_z = z_ws + (z_rw - z_ws) * 0.45f;
+  out.tail_red = {red_at, tail.z};
+  out.tail_red_size = red_size;
+  out.reverse = {white_at, tail.z};
+  out.reverse_size = white_size;
+  return out;
+}
+
+// What sets one style or livery apart: door seams, the police band, a bonnet scoop, side intakes, a
+// bus's door and chrome bars.
+void add_details(engine::Mesh& m, engine::Mesh& glass, const BodyLines& b, const CarDims& d, const BodyShape& s,
+                 const CarColours& colours, glm::vec4 paint) {
+  const float L = b.length_m, W = b.half_width_m * 2.0f, hw = b.half_width_m, y0 = b.bottom_y,
+              hb = b.body_height_m;
+  const float zf = b.front_z, z_ws = b.windscreen_foot_z;
+  const float bumper_h = b.bumper_height_m;
+  if (!b.boxy && !s.bed) {
+    const float seam_z = z_ws + (b.rear_window_foot_z - z_ws) * 0.45f;
     for (float side : {-1.0f, 1.0f}) {
-      box(m, {side * (hw + 0.002f), (y0 + bumper_h + y_belt) * 0.5f, seam_z},
-          {0.01f, y_belt - y0 - bumper_h - 0.1f, 0.015f}, kTrim);
+      box(m, {side * (hw + 0.002f), (y0 + bumper_h + b.belt_y) * 0.5f, seam_z},
+          {0.01f, b.belt_y - y0 - bumper_h - 0.1f, 0.015f}, kTrim);
     }
   }
   if (colours.stripe_on) {
@@ -388,9 +462,9 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
     }
   }
   if (s.hood_scoop) {
-    bevelled_box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.07f, (zf + z_ws) * 0.5f}, {W * 0.3f, 0.12f, (zf - z_ws) * 0.4f},
-                 0.04f, paint);
-    box(m, {0.0f, (y_nose + y_belt) * 0.5f + 0.08f, (zf + z_ws) * 0.5f + (zf - z_ws) * 0.2f + 0.005f},
+    bevelled_box(m, {0.0f, (b.nose_y + b.belt_y) * 0.5f + 0.07f, (zf + z_ws) * 0.5f},
+                 {W * 0.3f, 0.12f, (zf - z_ws) * 0.4f}, 0.04f, paint);
+    box(m, {0.0f, (b.nose_y + b.belt_y) * 0.5f + 0.08f, (zf + z_ws) * 0.5f + (zf - z_ws) * 0.2f + 0.005f},
         {W * 0.24f, 0.07f, 0.02f}, kUnder);
   }
   if (s.side_intakes) {
@@ -399,27 +473,43 @@ CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColour
           {0.01f, hb * 0.32f, 0.55f}, kUnder);
     }
   }
-  if (boxy && s.side_windows >= 4) {
+  if (b.boxy && s.side_windows >= 4) {
     // A bus: the door beside the driver, chrome bars under the windows.
     for (float side : {-1.0f, 1.0f})
-      beam(m, {side * (hw + 0.01f), y_belt - 0.08f, zr + 0.4f}, {side * (hw + 0.01f), y_belt - 0.08f, zf - 0.4f}, 0.03f,
-           kChrome);
-    quad(*glass, {hw + 0.004f, y0 + 0.25f, zf - 0.35f}, {hw + 0.004f, y0 + 0.25f, zf - 1.35f},
-         {hw + 0.004f, y_belt - 0.1f, zf - 1.35f}, {hw + 0.004f, y_belt - 0.1f, zf - 0.35f}, {1, 0, 0}, kGlass);
+      beam(m, {side * (hw + 0.01f), b.belt_y - 0.08f, b.rear_z + 0.4f},
+           {side * (hw + 0.01f), b.belt_y - 0.08f, zf - 0.4f}, 0.03f, kChrome);
+    quad(glass, {hw + 0.004f, y0 + 0.25f, zf - 0.35f}, {hw + 0.004f, y0 + 0.25f, zf - 1.35f},
+         {hw + 0.004f, b.belt_y - 0.1f, zf - 1.35f}, {hw + 0.004f, b.belt_y - 0.1f, zf - 0.35f}, {1, 0, 0}, kGlass);
   }
+}
+
+}  // namespace
+
+CarMeshes build_car_meshes(const CarDims& d, const BodyShape& s, const CarColours& colours) {
+  const glm::vec4 paint(colours.paint, 1.0f);
+  const BodyLines lines = body_lines(d, s);
+  auto body = std::make_shared<engine::Mesh>();
+  auto glass = std::make_shared<engine::Mesh>();
+  auto tails = std::make_shared<engine::Mesh>();
+
+  add_lower_body(*body, lines, d, s, paint);
+  const Glasshouse house = add_glasshouse(*body, *glass, lines, s, paint);
+  if (colours.interior) add_interior(*body, lines, house, s);
+  const LampPlaces lamps = add_bumpers_and_lamps(*body, *tails, lines, s, colours);
+  add_details(*body, *glass, lines, d, s, colours, paint);
 
   CarMeshes out;
   out.body = body;
   out.glass = glass;
   out.tail_lamps = tails;
-  out.roof_top = {0.0f, y_roof, (z_wt + z_rt) * 0.5f};
-  out.deck_y_m = y_deck;
-  out.rear_z_m = zr;
-  out.head_lamp = head;
-  out.tail_lamp = {red_at, tail.z};
-  out.tail_lamp_size = red_size;
-  out.reverse_lamp = {white_at, tail.z};
-  out.reverse_lamp_size = white_size;
+  out.roof_top = {0.0f, lines.roof_y, (lines.windscreen_top_z + lines.roof_end_z) * 0.5f};
+  out.deck_y_m = lines.deck_y;
+  out.rear_z_m = lines.rear_z;
+  out.head_lamp = lamps.head;
+  out.tail_lamp = lamps.tail_red;
+  out.tail_lamp_size = lamps.tail_red_size;
+  out.reverse_lamp = lamps.reverse;
+  out.reverse_lamp_size = lamps.reverse_size;
   return out;
 }
 

@@ -73,6 +73,37 @@ engine::Image2D make(HudIcon icon) {
         }
         return d;
       });
+    case HudIcon::up:
+    case HudIcon::down:
+    case HudIcon::left:
+    case HudIcon::right: {
+      // An arrow pointing up, turned to its direction.
+      const float turn = icon == HudIcon::up     ? 0.0f
+                         : icon == HudIcon::right ? 0.5f * kPi
+                         : icon == HudIcon::down  ? kPi
+                                                  : 1.5f * kPi;
+      return draw([c, turn](glm::vec2 p) {
+        const glm::vec2 d = p - c;
+        const glm::vec2 q = c + glm::vec2(d.x * std::cos(turn) + d.y * std::sin(turn),
+                                          -d.x * std::sin(turn) + d.y * std::cos(turn));
+        const glm::vec2 tip = c + glm::vec2(0.0f, -18.0f);
+        return std::min({segment(q, tip, c + glm::vec2(0.0f, 18.0f), kStroke),
+                         segment(q, tip, tip + glm::vec2(-13.0f, 13.0f), kStroke),
+                         segment(q, tip, tip + glm::vec2(13.0f, 13.0f), kStroke)});
+      });
+    }
+    case HudIcon::handbrake:
+      // A P in a ring.
+      return draw([c](glm::vec2 p) {
+        const float ring = std::abs(circle(p, c, 22.0f)) - kStroke * 0.5f;
+        const glm::vec2 stem_top = c + glm::vec2(-6.0f, -11.0f);
+        const glm::vec2 bowl = c + glm::vec2(1.0f, -4.0f);
+        const float arc = std::max(std::abs(circle(p, bowl, 7.0f)) - kStroke * 0.5f, bowl.x - p.x);
+        return std::min({ring, segment(p, stem_top, c + glm::vec2(-6.0f, 12.0f), kStroke),
+                         segment(p, stem_top, stem_top + glm::vec2(7.0f, 0.0f), kStroke),
+                         segment(p, stem_top + glm::vec2(0.0f, 14.0f), stem_top + glm::vec2(7.0f, 14.0f), kStroke),
+                         arc});
+      });
   }
   return {};
 }
@@ -80,8 +111,9 @@ engine::Image2D make(HudIcon icon) {
 }  // namespace
 
 const engine::Image2D& hud_icon(HudIcon icon) {
-  static const std::array<engine::Image2D, 3> icons = {make(HudIcon::pause), make(HudIcon::headlights),
-                                                       make(HudIcon::controls)};
+  static const std::array<engine::Image2D, 8> icons = {
+      make(HudIcon::pause), make(HudIcon::headlights), make(HudIcon::controls), make(HudIcon::up),
+      make(HudIcon::down),  make(HudIcon::left),       make(HudIcon::right),    make(HudIcon::handbrake)};
   return icons[static_cast<std::size_t>(icon)];
 }
 

@@ -5,7 +5,7 @@
 
 namespace content {
 
-enum class HudIcon { pause, headlights, controls };
+enum class HudIcon { pause, headlights, controls, up, down, left, right, handbrake };
 
 const engine::Image2D& hud_icon(HudIcon icon);
 

@@ -121,4 +121,42 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnsavedProgress,
                                            Case{"FifoInPlaceOfTheStore", PrefsSaving::cannot_write, 200}),
                          [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The store deleted or replaced under a running game: the level's coins land in the file now at the
+// path, and the notice stays away because the progress is still being saved.
+TEST(FollowedStore, ALevelWonAfterTheStoreWasDeletedOrReplacedKeepsItsCoins) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced ? "replaced" : "deleted");
+    test_support::ScratchDir dir{"parvello-unsaved"};
+    const fs::path file = engine::prefs_file(dir.path);
+    {
+      engine::PrefsStore store(file);
+      store.set_int("coins", 1234);
+      store.set_int("tutorial", 1);
+    }
+    std::ostringstream report;
+    {
+      app::Options options;
+      options.headless = true;
+      options.data_dir = dir.path.string();
+      app::Runtime runtime(options);
+      runtime.register_game_scenes();
+      if (replaced) {
+        {
+          engine::PrefsStore copy(dir / "copy.db");
+          copy.set_int("coins", 5);
+        }
+        fs::rename(dir / "copy.db", file);
+      } else {
+        fs::remove(file);
+      }
+      const app::AutopilotResult r = app::run_autopilot(runtime, 1, report);
+      EXPECT_TRUE(r.won()) << report.str();
+      EXPECT_EQ(runtime.prefs().save_status(), PrefsSaving::to_disk);
+      EXPECT_FALSE(engine::is_visible(runtime.engine(), "SaveNotice"));
+      EXPECT_EQ(report.str().find("not saved"), std::string::npos) << report.str();
+    }
+    EXPECT_GT(engine::PrefsStore(file).get_int("coins"), 1234);
+  }
+}
+
 }  // namespace
