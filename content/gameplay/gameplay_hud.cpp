@@ -434,13 +434,15 @@ void build_fail(engine::SceneObject& root, GameManager& gm) {
     reason.object().set_active(false);
     gm.failReasons[i] = &reason.object();
   }
-  label(card, {.name = "Hint",
-               .anchor = {0.5f, 0.0f},
-               .size = {540.0f, 60.0f},
-               .position = {0.0f, 140.0f},
-               .text = "Try again, or watch a video to skip this level.",
-               .font_size = 24.0f,
-               .colour = kSoftWhite});
+  gm.fail_video_hint = &label(card, {.name = "Hint",
+                                     .anchor = {0.5f, 0.0f},
+                                     .size = {540.0f, 60.0f},
+                                     .position = {0.0f, 140.0f},
+                                     .text = "Try again, or watch a video to skip this level.",
+                                     .font_size = 24.0f,
+                                     .colour = kSoftWhite})
+                            .object();
+  gm.fail_card_height_no_video = 290.0f;
   engine::Button& skip = command_button(card,
                                         {.name = "SkipButton",
                                          .anchor = {0.5f, 0.0f},
