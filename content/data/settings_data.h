@@ -72,6 +72,10 @@ struct FeelSettings {
   float camera_gap_m = 1.2f;               // beyond half the car's length
   float shake_s = 0.35f;
   float shake_deg = 2.5f;
+  float result_orbit_radius_m = 8.0f;     // the celebration camera's circle round the parked car
+  float result_orbit_height_m = 3.2f;
+  float result_orbit_deg_per_s = 18.0f;
+  float result_car_beside_card = 0.72f;   // the car's place left of the screen's middle (1: the edge)
   float sparks_from_ms = 2.5f;  // impact speed that throws sparks
   int sparks_per_hit = 40;      // at the hardest hit
   float skid_marks_fade_s = 10.0f;

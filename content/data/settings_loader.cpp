@@ -79,7 +79,16 @@ void read_feel(const JsonView& f, FeelSettings& out) {
     }
   }
   if (auto c = f.object("camera")) {
-    c->only_keys({"gap_m", "shake_s", "shake_deg"});
+    c->only_keys({"gap_m", "shake_s", "shake_deg", "result_orbit_radius_m", "result_orbit_height_m",
+                  "result_orbit_deg_per_s", "result_car_beside_card"});
+    out.result_orbit_radius_m =
+        static_cast<float>(c->number_or("result_orbit_radius_m", 2, 50, out.result_orbit_radius_m));
+    out.result_orbit_height_m =
+        static_cast<float>(c->number_or("result_orbit_height_m", 0.5, 30, out.result_orbit_height_m));
+    out.result_orbit_deg_per_s =
+        static_cast<float>(c->number_or("result_orbit_deg_per_s", -180, 180, out.result_orbit_deg_per_s));
+    out.result_car_beside_card =
+        static_cast<float>(c->number_or("result_car_beside_card", 0, 0.95, out.result_car_beside_card));
     out.camera_gap_m = static_cast<float>(c->number("gap_m", 0, 20));
     out.shake_s = static_cast<float>(c->number("shake_s", 0, 5));
     out.shake_deg = static_cast<float>(c->number("shake_deg", 0, 30));

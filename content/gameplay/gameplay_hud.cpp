@@ -273,8 +273,10 @@ void build_fail(engine::SceneObject& root, GameManager& gm) {
     reason.object().set_active(false);
     gm.failReasons[i] = &reason.object();
   }
-  hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f},
-            "Try again, or watch a video to skip this level.", 24.0f, kSoftWhite, false);
+  gm.fail_video_hint = &hud_label(card, "Hint", {0.5f, 0.0f}, {540.0f, 60.0f}, {0.0f, 140.0f},
+                                  "Try again, or watch a video to skip this level.", 24.0f, kSoftWhite, false)
+                            .object();
+  gm.fail_card_height_no_video = 290.0f;
   engine::Button& skip = command_button(card, "SkipButton", {0.5f, 0.0f}, {420.0f, 72.0f}, {0.0f, 220.0f},
                                         "WATCH VIDEO: SKIP LEVEL", kBlue, gm, "skip");
   gm.skip_btn_fail = &skip.object();

@@ -36,6 +36,10 @@ void add_player_car_feel(engine::SceneObject& car, const FeelSettings& feel) {
   hits.dent_max_m = feel.dent_max_m;
   hits.lamp_breaks_from_points = feel.lamp_breaks_from_points;
   hits.smoke_from_points = feel.smoke_from_points;
+  if (auto* body = car.get_component<game::VehicleBody>()) {
+    body->result_view = {feel.result_orbit_radius_m, feel.result_orbit_height_m, feel.result_orbit_deg_per_s,
+                         feel.result_car_beside_card};
+  }
   auto& marks = car.add_component<game::SkidMarks>();
   marks.from_skid = feel.squeal_skid.x;
   marks.fade_s = feel.skid_marks_fade_s;

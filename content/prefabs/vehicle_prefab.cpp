@@ -108,6 +108,36 @@ void add_spoilers(engine::SceneObject& shell, const VehicleData& v, const Vehicl
   }
 }
 
+// The police light bar on the roof: its material is its own, the gyro swaps the emission map.
+void add_light_bar(engine::SceneObject& shell, const VehicleData& v, const CarMeshes& meshes) {
+  const float w = v.body_size_m.x;
+  const float roof_y = meshes.roof_top.y;
+  const float roof_z = meshes.roof_top.z;
+  auto bar_mat = std::make_shared<engine::Material>("LightBar " + v.name);
+  bar_mat->set_color({0.9f, 0.9f, 0.95f, 1.0f});
+  bar_mat->set_color("_EmissionColor", {1.0f, 1.0f, 1.0f, 1.0f});
+  const float bar_w = std::min(1.2f, w * 0.7f);
+  engine::SceneObject& bar =
+      add_part(shell, "LightBar", engine::make_box({bar_w, 0.11f, 0.26f}), bar_mat, {0.0f, roof_y + 0.055f, roof_z});
+  // Coloured lenses at the ends, so the bar reads as a police bar while it is dark.
+  add_part(bar, "LensRed", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensRed", {0.7f, 0.05f, 0.04f}),
+           {-(bar_w * 0.5f - 0.1f), 0.0f, 0.0f});
+  add_part(bar, "LensBlue", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensBlue", {0.05f, 0.15f, 0.75f}),
+           {bar_w * 0.5f - 0.1f, 0.0f, 0.0f});
+  engine::SceneObject& red = add_part(bar, "RedFlare", engine::make_sphere(0.16f, 6, 10),
+                                      glow("RedFlare", {1.0f, 0.1f, 0.08f}), {-0.35f, 0.06f, 0.0f});
+  engine::SceneObject& blue = add_part(bar, "BlueFlare", engine::make_sphere(0.16f, 6, 10),
+                                       glow("BlueFlare", {0.1f, 0.25f, 1.0f}), {0.35f, 0.06f, 0.0f});
+  red.set_active(false);
+  blue.set_active(false);
+  auto& g = bar.add_component<game::gyro>();
+  g.MainMat = bar.get_component<engine::MeshRenderer>();
+  g.redTexture = flash_texture({1.0f, 0.1f, 0.05f});
+  g.blueTexture = flash_texture({0.1f, 0.2f, 1.0f});
+  g.redFlare = &red;
+  g.blueFlare = &blue;
+}
+
 }  // namespace
 
 kit::VehicleSettings vehicle_settings(const VehicleData& v) {
@@ -164,7 +194,9 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
 
   const float w = v.body_size_m.x;
   const CarDims dims = car_dims(v, kClearance_m, wheel_centre_y(v));
-  const CarMeshes& meshes = looks.meshes(v, dims, {v.body_colour, v.stripe_colour, true});
+  // A race rival is a civilian car: no police band along its sides and no light bar.
+  const bool police = role != VehicleRole::ai;
+  const CarMeshes& meshes = looks.meshes(v, dims, {v.body_colour, v.stripe_colour, police});
 
   engine::SceneObject& shell = car.create_child("Shell");
   auto& joint = shell.add_component<engine::ConfigurableJoint>();
@@ -173,33 +205,8 @@ engine::SceneObject& build_vehicle_model(engine::SceneObject& parent, const Vehi
   shell.create_child("Paint").add_component<engine::MeshRenderer>(meshes.body, looks.materials().body);
   shell.create_child("Glass").add_component<engine::MeshRenderer>(meshes.glass, looks.materials().glass).cast_shadows =
       false;
-  const float roof_y = meshes.roof_top.y;
-  const float roof_z = meshes.roof_top.z;
 
-  // Light bar: its material is its own, the gyro swaps the emission map.
-  auto bar_mat = std::make_shared<engine::Material>("LightBar " + v.name);
-  bar_mat->set_color({0.9f, 0.9f, 0.95f, 1.0f});
-  bar_mat->set_color("_EmissionColor", {1.0f, 1.0f, 1.0f, 1.0f});
-  const float bar_w = std::min(1.2f, w * 0.7f);
-  engine::SceneObject& bar =
-      add_part(shell, "LightBar", engine::make_box({bar_w, 0.11f, 0.26f}), bar_mat, {0.0f, roof_y + 0.055f, roof_z});
-  // Coloured lenses at the ends, so the bar reads as a police bar while it is dark.
-  add_part(bar, "LensRed", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensRed", {0.7f, 0.05f, 0.04f}),
-           {-(bar_w * 0.5f - 0.1f), 0.0f, 0.0f});
-  add_part(bar, "LensBlue", engine::make_box({0.2f, 0.12f, 0.27f}), lit("LensBlue", {0.05f, 0.15f, 0.75f}),
-           {bar_w * 0.5f - 0.1f, 0.0f, 0.0f});
-  engine::SceneObject& red = add_part(bar, "RedFlare", engine::make_sphere(0.16f, 6, 10),
-                                      glow("RedFlare", {1.0f, 0.1f, 0.08f}), {-0.35f, 0.06f, 0.0f});
-  engine::SceneObject& blue = add_part(bar, "BlueFlare", engine::make_sphere(0.16f, 6, 10),
-                                       glow("BlueFlare", {0.1f, 0.25f, 1.0f}), {0.35f, 0.06f, 0.0f});
-  red.set_active(false);
-  blue.set_active(false);
-  auto& g = bar.add_component<game::gyro>();
-  g.MainMat = bar.get_component<engine::MeshRenderer>();
-  g.redTexture = flash_texture({1.0f, 0.1f, 0.05f});
-  g.blueTexture = flash_texture({0.1f, 0.2f, 1.0f});
-  g.redFlare = &red;
-  g.blueFlare = &blue;
+  if (police) add_light_bar(shell, v, meshes);
 
   // Lamps: headlights (switched from the HUD), tail lights whose emission follows the brake, and the
   // brake and reversing glows.

@@ -96,6 +96,8 @@ class GameManager : public engine::Component {
   engine::Ref<engine::Text> GameOver_Text;
   engine::Ref<engine::SceneObject> skip_btn_complete;
   engine::Ref<engine::SceneObject> skip_btn_fail;
+  engine::Ref<engine::SceneObject> fail_video_hint;  // the sentence offering the skip video
+  float fail_card_height_no_video = 0.0f;             // the fail card without the hint and its button
   bool isDay = true;
   std::shared_ptr<engine::Material> skyBox;  // the sky dome's material, shared with the dome
   engine::Ref<engine::Light> directionalLight;
@@ -167,6 +169,7 @@ class GameManager : public engine::Component {
   void Siren();
 
  private:
+  void keep_car_in_view(bool won);
   // Input is a system of the run: it outlives every scene, so it is looked up once.
   const engine::Input* input_ = nullptr;
   engine::Sequence AdWatch(bool* flag);
@@ -190,6 +193,7 @@ class GameManager : public engine::Component {
   // Outcome guards: each result opens once per attempt; each reward pays once per result.
   bool complete_opened_ = false;
   bool fail_opened_ = false;
+  float full_fail_card_height_ = 0.0f;  // as built, with the video offer
   bool reward_requested_ = false;
   bool reward1_paid_ = false;
   bool reward2_paid_ = false;

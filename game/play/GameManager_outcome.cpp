@@ -10,12 +10,15 @@
 #include "engine/prefs/prefs_store.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_rect.h"
 #include "game/ads/_ads_manager.h"
 #include "game/play/GameManager.h"
+#include "game/play/ResultCamera.h"
 #include "game/play/number_text.h"
 #include "game/play/tutorial.h"
 #include "game/progress/SaveData.h"
 #include "game/progress/pref_keys.h"
+#include "game/vehicle/VehicleBody.h"
 #include "services/ads/video_ad_network.h"
 #include "services/analytics/analytics.h"
 
@@ -75,6 +78,7 @@ engine::Sequence GameManager::MissionCompleteEnum(float time) {
     start_sequence(UnlockNextLevel());
     show(_level_complete_panel, true);
     show(_HUD, false);
+    keep_car_in_view(true);
     if (_vehicles) _vehicles->set_active(false);
   } else {
     tutorial* overlay = tutorial::Instance.get();
@@ -203,8 +207,33 @@ engine::Sequence GameManager::MissionFailEnum(float time) {
   HideLevelText("");
   show(_level_fail_panel, true);
   show(_HUD, false);
+  keep_car_in_view(false);
   if (_vehicles) _vehicles->set_active(false);
-  show(skip_btn_fail, rewarded_video_available());
+  // Without a video to offer, the sentence about one goes and the card closes up round the rest.
+  const bool video = rewarded_video_available();
+  show(skip_btn_fail, video);
+  show(fail_video_hint, video);
+  engine::SceneObject* card = skip_btn_fail ? skip_btn_fail->parent() : nullptr;
+  if (engine::UiRect* rect = card ? card->get_component<engine::UiRect>() : nullptr) {
+    if (full_fail_card_height_ <= 0.0f) full_fail_card_height_ = rect->size().y;
+    const float h = video || fail_card_height_no_video <= 0.0f ? full_fail_card_height_ : fail_card_height_no_video;
+    rect->set_size({rect->size().x, h});
+  }
+}
+
+// The car goes off with the result card, so a still stand-in keeps it in view behind the card and
+// carries on the outcome camera.
+void GameManager::keep_car_in_view(bool won) {
+  if (!_vehicles || !_vehicles->active_in_hierarchy()) return;
+  const VehicleBody* body = _vehicles->get_component<VehicleBody>();
+  engine::SceneObject& stand_in = stand_in_car(object().scene(), *_vehicles, arrow ? &arrow->owner() : nullptr);
+  auto& view = stand_in.add_component<ResultCamera>();
+  if (body) {
+    view.framing = body->result_view;
+    view.orbit_deg = body->orbit_deg();
+  }
+  view.orbit = won;
+  view.target = won || !body ? _vehicles->transform().position() : body->vec;
 }
 
 void GameManager::WatchAd(bool* flag) {

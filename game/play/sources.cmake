@@ -4,6 +4,7 @@ list(APPEND GAME_SOURCES
   play/GameManager_commands.cpp
   play/GameManager_lighting.cpp
   play/GameManager_outcome.cpp
+  play/ResultCamera.cpp
   play/gyro.cpp
   play/hud_keys.cpp
   play/level_payout.cpp

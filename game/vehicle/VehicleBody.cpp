@@ -2,6 +2,7 @@
 #include "game/vehicle/VehicleBody.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -62,15 +63,23 @@ void VehicleBody::on_update() {
     engine::Transform& camera = *gm->_camera;
     const glm::vec3 c = camera.position();
     if (SaveData::is_game_failed) {
-      const glm::vec3 t = transform().position() + glm::vec3(2.0f, 7.5f, 2.0f);
+      const glm::vec3 t = failure_view_point(c, vec);
       camera.set_position(c + (t - c) * std::clamp(2.0f * dt, 0.0f, 1.0f));
-      camera.look_at(vec);
+      frame_beside_card(engine(), camera, vec, result_view.car_beside_card);
     } else if (SaveData::is_game_completed) {
       kit::VehicleController* followed = chase_ ? chase_->target.get() : carController.get();
       const glm::vec3 p = followed ? followed->transform().position() : transform().position();
-      const glm::vec3 t = p + glm::vec3(0.0f, 5.0f, -5.0f);
-      camera.set_position(c + (t - c) * std::clamp(dt, 0.0f, 1.0f));
-      camera.look_at(p);
+      // The celebration: round and round the parked car, starting from where the camera was.
+      if (!orbiting_) {
+        orbiting_ = true;
+        orbit_deg_ = glm::degrees(std::atan2(c.x - p.x, c.z - p.z));
+      }
+      orbit_deg_ += result_view.orbit_deg_per_s * dt;
+      const float a = glm::radians(orbit_deg_);
+      const glm::vec3 t = p + glm::vec3(std::sin(a) * result_view.orbit_radius_m, result_view.orbit_height_m,
+                                        std::cos(a) * result_view.orbit_radius_m);
+      camera.set_position(c + (t - c) * std::clamp(2.0f * dt, 0.0f, 1.0f));
+      frame_beside_card(engine(), camera, p, result_view.car_beside_card);
     }
   }
 
@@ -137,15 +146,14 @@ void VehicleBody::crash_failure(const glm::vec3& contact_point) {
 }
 
 void VehicleBody::volume_failure(GameManager::FailReason reason) {
-  // A fail volume frames the car where it stands; a lost race keeps the outcome camera's target.
-  const bool move_camera_target = reason == GameManager::FailReason::fail_volume;
   GameManager* gm = GameManager::_instance.get();
   SaveData::is_game_failed = true;
   gm->ShowLevelText("LEVEL FAILED");
   gm->ShowFailReason(reason);
   invoke("_failed", 2.0f, [this] { _failed(); });
   if (kit::VehicleCamera* chase = chase_camera()) chase->set_enabled(false);
-  if (move_camera_target) vec = transform().position();
+  // A fail volume and a lost race both frame the car where it stands.
+  vec = transform().position();
   if (gm->audio() && gm->failClip) gm->audio()->play_one_shot(gm->failClip);
   if (carController && carController->engine_running()) carController->toggle_engine();
   stop_car_sounds();

@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/play/GameManager.h"
+#include "game/play/ResultCamera.h"
 
 namespace engine {
 class AudioSource;
@@ -49,6 +50,10 @@ class VehicleBody : public engine::Component {
   float RL = 0.0f;
   engine::Ref<engine::RigidBody> rigid;
   float currentDrag = 0.0f;
+  // The outcome camera: after a win it circles the parked car, after a failure it looks down on
+  // the wreck or the spot; either way the car stands beside the result card.
+  ResultFraming result_view;
+  float orbit_deg() const { return orbit_deg_; }
 
   void OnCompleteVehicleBehavior(bool isRace);
   void _failed();
@@ -71,6 +76,8 @@ class VehicleBody : public engine::Component {
   float& corner_field(int corner);
   kit::VehicleCamera* chase_camera() const;
   engine::Ref<kit::VehicleCamera> chase_;  // found at set-up
+  float orbit_deg_ = 0.0f;
+  bool orbiting_ = false;
 
   // Car colliders inside each trigger volume: a car made of several colliders enters a volume
   // once, when the first one arrives, and leaves it when the last one is gone.

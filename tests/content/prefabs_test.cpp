@@ -99,6 +99,7 @@ TEST(CityPrefab, LevelContainerTrafficAndChains) {
     if (cp->isAI) {
       ASSERT_TRUE(cp->AIVehicle) << n;
       EXPECT_NE(cp->AIVehicle->object().get_component<kit::VehicleAudio>(), nullptr) << n << ": the rival is heard";
+      EXPECT_EQ(cp->AIVehicle->object().find_descendant("LightBar"), nullptr) << n << ": the rival is a civilian car";
     }
   }
 }

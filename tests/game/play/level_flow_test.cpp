@@ -7,8 +7,11 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/prefs_store.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/ui.h"
 #include "engine/ui/ui_rect.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/play/GameManager.h"
@@ -53,6 +56,46 @@ TEST_F(LevelFlow, BriefingThenIntroFlightThenHud) {
   EXPECT_TRUE(shown("HUD"));
   EXPECT_EQ(text("ParkingLeft"), "PARKING LEFT: 1");
   EXPECT_FALSE(shown("ParkGauge"));
+}
+
+// The car goes off with the result card, but a still stand-in of it stays where it parked, and the
+// camera circles it, keeping it left of the card (the screen's middle); after a failure the
+// camera hovers over the failure spot the same way.
+TEST_F(LevelFlow, ResultCardsShowTheCarBesideThem) {
+  auto left_of_middle = [&](glm::vec3 at) {
+    auto* camera = gm()._camera->owner().get_component<engine::Camera>();
+    const glm::vec2 size = eng().get<engine::Ui>()->window_size();
+    const glm::vec3 p = camera->world_to_screen(at, glm::ivec2(size));
+    return p.z > 0.0f && p.x > 0.0f && p.x < size.x * 0.4f && p.y > 0.0f && p.y < size.y;
+  };
+  start_level(1);
+  close_briefing_and_wait_intro();
+  place_in_current_spot();
+  seconds(7.5f);
+  ASSERT_TRUE(shown("CompletePanel"));
+  EXPECT_FALSE(gm()._vehicles->active_self());
+  engine::SceneObject* stand_in = eng().active_scene().find("ResultCar");
+  ASSERT_NE(stand_in, nullptr);
+  EXPECT_GT(stand_in->get_components_in_children<engine::MeshRenderer>().size(), 2u);
+  const glm::vec3 car = stand_in->transform().position();
+  EXPECT_LT(glm::distance(car, gm()._vehicles->transform().position()), 0.01f);
+  seconds(2.0f);
+  const glm::vec3 before = gm()._camera->position();
+  EXPECT_TRUE(left_of_middle(car));
+  seconds(2.0f);
+  EXPECT_GT(glm::distance(before, gm()._camera->position()), 1.0f) << "the camera circles";
+  EXPECT_NEAR(glm::length(glm::vec2(gm()._camera->position().x - car.x, gm()._camera->position().z - car.z)), 8.0f,
+              1.0f);
+  EXPECT_TRUE(left_of_middle(car));
+
+  start_level(3);
+  close_briefing_and_wait_intro();
+  place_car(kFailVolumeAt);
+  seconds(5.0f);
+  ASSERT_TRUE(shown("FailPanel"));
+  engine::SceneObject* wreck = eng().active_scene().find("ResultCar");
+  ASSERT_NE(wreck, nullptr);
+  EXPECT_TRUE(left_of_middle(wreck->transform().position()));
 }
 
 TEST_F(LevelFlow, StraightParkPaysAndRecordsBeforeTheTallyEnds) {

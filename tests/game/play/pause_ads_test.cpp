@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
+#include "engine/ui/ui_rect.h"
 #include "game/ads/_ads_manager.h"
 #include "game/levels/CityLevelCP.h"
 #include "game/menu/MainMenu.h"
@@ -115,6 +116,21 @@ TEST_F(PauseNoAds, FocusLostMidTallyLosesNoCoins) {
   EXPECT_FLOAT_EQ(eng().time().time_scale, 1.0f);
   EXPECT_EQ(text("Balance"), "550");
   EXPECT_EQ(coins(), 550);
+}
+
+// With no video ready the fail card offers none: neither the skip button nor the sentence about it,
+// and the card closes up instead of leaving an empty band.
+TEST_F(PauseNoAds, FailPanelWithoutAVideoLeavesOutTheVideoOffer) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  place_car(kFailVolumeAt);
+  seconds(3.0f);
+  ASSERT_TRUE(shown("FailPanel"));
+  EXPECT_FALSE(shown("SkipButton"));
+  EXPECT_FALSE(shown("Hint"));
+  const engine::SceneObject* card = gm().skip_btn_fail->parent();
+  EXPECT_LT(card->get_component<engine::UiRect>()->size().y, 300.0f);
+  EXPECT_TRUE(shown("RestartButton"));
 }
 
 TEST_F(PauseNoAds, RatePromptOnEveryFifthLevelHasAWayOut) {
@@ -325,6 +341,7 @@ TEST_F(WithAds, FailThenInterstitialThenPanelThenSkipWithAVideo) {
   ads().close_ad();
   seconds(1.0f);
   ASSERT_TRUE(shown("FailPanel"));
+  EXPECT_TRUE(shown("Hint")) << "the video offer is explained";
   ASSERT_TRUE(tap("SkipButton"));
   frames(2);
   ASSERT_TRUE(ads().showing_full_screen());
