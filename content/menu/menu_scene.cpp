@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/grid_layout.h"
+#include "engine/ui/scroll_cues.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_build.h"
 #include "game/ads/InHouse_Ads.h"
@@ -366,6 +367,43 @@ void level_button(SceneObject& grid, int index) {
   best.raycast_target = false;
 }
 
+// Backdrop-coloured strips, densest at the cut edge, over the rows the view cuts.
+SceneObject& edge_fade(SceneObject& parent, const std::string& name, bool top) {
+  constexpr int kStrips = 8;
+  constexpr float kStrip = 6.0f;
+  engine::UiRect& fade = engine::make_rect(parent, name, {0.5f, top ? 0.0f : 1.0f}, {1040.0f, kStrips * kStrip});
+  fade.pivot = {0.5f, top ? 0.0f : 1.0f};
+  for (int k = 0; k < kStrips; ++k) {
+    glm::vec4 c = colour::kBackdrop;
+    c.a = 0.9f * (1.0f - static_cast<float>(k) / kStrips);
+    const float from_edge = static_cast<float>(k) * kStrip;
+    engine::Image& strip = engine::make_image(fade.object(), "Strip", {0.5f, top ? 0.0f : 1.0f}, {1040.0f, kStrip},
+                                              {0.0f, top ? from_edge : -from_edge}, c);
+    strip.rect()->pivot = fade.pivot;
+    strip.raycast_target = false;
+  }
+  return fade.object();
+}
+
+// Drawn over the grid, so they stay put while it scrolls and let taps through to the buttons.
+void level_scroll_cues(SceneObject& panel, engine::ScrollView& scroll) {
+  engine::UiRect& over = engine::make_rect(panel, "LevelScrollCues", {0.5f, 0.5f}, {1040.0f, 478.0f}, {0, 59.0f});
+  auto& cues = over.object().add_component<engine::ScrollCues>();
+  cues.view = &scroll;
+  cues.fade_top = &edge_fade(over.object(), "FadeTop", true);
+  cues.fade_bottom = &edge_fade(over.object(), "FadeBottom", false);
+  engine::Image& track = engine::make_image(panel, "LevelScrollBar", {0.5f, 0.5f}, {10.0f, 478.0f}, {541.0f, 59.0f},
+                                            glm::vec4(1.0f, 1.0f, 1.0f, 0.12f), engine::ImageShape::rounded_rect);
+  track.corner_radius = 5.0f;
+  track.raycast_target = false;
+  engine::Image& thumb = engine::make_image(track.object(), "Thumb", {0.5f, 0.0f}, {10.0f, 100.0f}, {0, 0},
+                                            colour::kGold, engine::ImageShape::rounded_rect);
+  thumb.corner_radius = 5.0f;
+  thumb.raycast_target = false;
+  cues.bar = &track.object();
+  cues.thumb = thumb.rect();
+}
+
 void build_level_select(MenuBuild& b) {
   game::MainMenu& menu = b.menu;
   SceneObject& panel = menu_panel_root(b.canvas, "LevelSelect", false);
@@ -409,6 +447,7 @@ void build_level_select(MenuBuild& b) {
   scroll.content = &content_rect;
   for (int i = 0; i < b.settings.total_levels; ++i) level_button(content_rect.object(), i);
   menu.level_panel = &content_rect.object();
+  level_scroll_cues(panel, scroll);
   big_button(panel, {.name = "BackButton",
                      .size = {170.0f, 64.0f},
                      .position = {-455.0f, -219.0f},

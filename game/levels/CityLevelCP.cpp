@@ -113,6 +113,11 @@ void CityLevelCP::on_update() {
   }
   if (isAI && !SaveData::is_game_completed && !SaveData::is_game_failed) show_race_position(*gm);
   if (gm->arrow) {
+    // Seen from in front, the arrow floating over the roof would cover the light bar.
+    engine::SceneObject* rig = camera_rig(*gm);
+    const kit::VehicleCamera* chase = rig ? rig->get_component<kit::VehicleCamera>() : nullptr;
+    const bool looking_back = chase && chase->view() == kit::CameraView::look_back;
+    if (gm->arrow->owner().active_self() == looking_back) gm->arrow->owner().set_active(!looking_back);
     const glm::vec3 a = gm->arrow->position();
     lookPos = {target.x - a.x, 0.0f, target.z - a.z};
     rotation = look_rotation(lookPos);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/culture.h"
+#include "engine/input/input.h"
 #include "engine/ui/scroll_view.h"
+#include "engine/ui/ui_rect.h"
 #include "game/menu/level_grid_text.h"
 #include "game/progress/pref_keys.h"
 #include "menu_fixture.h"
@@ -38,7 +42,64 @@ class LevelGrid : public MenuFixture {
   float scroll() {
     return menu().level_panel->parent()->get_component<engine::ScrollView>()->vertical_normalized_position();
   }
+  const engine::UiBox& box(const std::string& name) {
+    return engine::find_element(eng(), name)->get_component<engine::UiRect>()->box_px();
+  }
+  // Where the thumb stands on its track: 0 at the top, 1 at the bottom.
+  float thumb_at() {
+    const engine::UiBox& track = box("LevelScrollBar");
+    const engine::UiBox& thumb = box("LevelScrollBar/Thumb");
+    return (thumb.min.y - track.min.y) / std::max(1.0f, track.size().y - thumb.size().y);
+  }
+  // A finger drags the grid upwards, bringing the lower rows in.
+  void drag_grid_up(float px) {
+    engine::Input& input = runtime_->input();
+    glm::vec2 p = box("LevelScroll").center();
+    input.touch_down(0, p);
+    frames(1);
+    for (int i = 0; i < 10; ++i) {
+      p.y -= px / 10.0f;
+      input.touch_move(0, p);
+      frames(1);
+    }
+    input.touch_up(0, p);
+    frames(40);
+  }
 };
+
+TEST_F(LevelGrid, FadesAndTheScrollBarShowTheRowsBeyondTheView) {
+  returning_player();
+  open_menu();
+  tap_ok("PlayButton");
+  frames(2);
+  EXPECT_TRUE(visible("LevelScrollBar"));
+  EXPECT_FALSE(visible("LevelScrollCues/FadeTop")) << "at the top nothing lies above";
+  EXPECT_TRUE(visible("LevelScrollCues/FadeBottom"));
+  EXPECT_NEAR(thumb_at(), 0.0f, 1e-3f);
+  const float track = box("LevelScrollBar").size().y;
+  const float thumb = box("LevelScrollBar/Thumb").size().y;
+  EXPECT_GT(thumb, 0.3f * track) << "three of five rows shown";
+  EXPECT_LT(thumb, 0.8f * track);
+
+  drag_grid_up(120.0f);
+  ASSERT_LT(scroll(), 0.99f);
+  ASSERT_GT(scroll(), 0.01f);
+  EXPECT_NEAR(thumb_at(), 1.0f - scroll(), 0.02f) << "the thumb follows the scroll";
+  EXPECT_TRUE(visible("LevelScrollCues/FadeTop"));
+  EXPECT_TRUE(visible("LevelScrollCues/FadeBottom"));
+}
+
+TEST_F(LevelGrid, AtTheBottomOnlyTheTopFadeShows) {
+  returning_player();
+  game::SaveData::set_level(30);
+  open_menu();
+  tap_ok("PlayButton");
+  frames(2);
+  EXPECT_FLOAT_EQ(scroll(), 0.0f);
+  EXPECT_NEAR(thumb_at(), 1.0f, 1e-3f);
+  EXPECT_TRUE(visible("LevelScrollCues/FadeTop"));
+  EXPECT_FALSE(visible("LevelScrollCues/FadeBottom"));
+}
 
 TEST_F(LevelGrid, NewPlayerSeesOnlyLevelOneOpenAndTheListAtTheTop) {
   returning_player();

@@ -250,6 +250,26 @@ TEST_F(Hud, TheCurrentCheckpointAndTheArrowTurnTowardTheCar) {
   EXPECT_GT(glm::dot(gm().arrow->forward(), glm::normalize(glm::vec3(to_target.x, 0.0f, to_target.z))), 0.99f);
 }
 
+TEST_F(Hud, TheArrowStepsAsideWhileTheCameraLooksBack) {
+  start_level(3);
+  close_briefing_and_wait_intro();
+  engine::Input& input = runtime_->input();
+  const auto press_tab = [&] {
+    input.set_key(engine::Key::tab, true);
+    frames(1);
+    input.set_key(engine::Key::tab, false);
+    frames(2);
+  };
+  const engine::SceneObject& arrow = gm().arrow->owner();
+  EXPECT_TRUE(arrow.active_in_hierarchy()) << "chase view";
+  press_tab();
+  EXPECT_FALSE(arrow.active_in_hierarchy()) << "look-back view: the arrow would cross the light bar";
+  press_tab();
+  EXPECT_TRUE(arrow.active_in_hierarchy()) << "top view";
+  press_tab();
+  EXPECT_TRUE(arrow.active_in_hierarchy()) << "back to the chase view";
+}
+
 class Tutorial : public PlayFixture {};
 
 TEST_F(Tutorial, FirstRunPlaysTheGuidedLevelWithTheShowcaseCar) {
