@@ -28,7 +28,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # Tests that open a real window (SDL, the X and bus libraries, Mesa) run without leak checks: those
 # libraries keep allocations for the life of the process and are not ours. Every other test, and
 # the whole soak, checks leaks.
-windowed='Window|Screenshot|screenshot|xvfb|GarageLineup|Photo'
+windowed='Window|window_|Screenshot|screenshot|xvfb|GarageLineup|Photo'
 
 section() { printf '\n== %s (%s)\n' "$1" "$(date +%T)"; }
 
