@@ -302,6 +302,26 @@ void build_pause(engine::SceneObject& root, GameManager& gm) {
                               .colour = kGrey});
 }
 
+// The player's balance under a result card's figures: a "COINS" caption and the amount beside it.
+engine::Text& balance_row(engine::SceneObject& card, const std::string& name, float y) {
+  label(card, {.name = "BalanceCaption",
+               .anchor = {0.5f, 0.0f},
+               .size = {300.0f, 32.0f},
+               .position = {-60.0f, y},
+               .text = "COINS",
+               .font_size = 22.0f,
+               .bold = true,
+               .colour = kSoftWhite});
+  return coin_amount(label(card, {.name = name,
+                                  .anchor = {0.5f, 0.0f},
+                                  .size = {200.0f, 32.0f},
+                                  .position = {70.0f, y},
+                                  .text = "0",
+                                  .font_size = 26.0f,
+                                  .bold = true,
+                                  .colour = kGold}));
+}
+
 void tally_row(engine::SceneObject& card, const std::string& name, float y, const std::string& caption,
                engine::Ref<engine::Text>& left, engine::Ref<engine::Text>& right) {
   label(card, {.name = name + "Caption",
@@ -359,22 +379,7 @@ void build_complete(engine::SceneObject& root, GameManager& gm) {
   tally_row(card, "Star", 240.0f, "STARS", gm.starLabelText, gm.starCoinsText);
   tally_row(card, "Total", 296.0f, "TOTAL", unused, gm.TotalText);
   unused->object().set_active(false);
-  label(card, {.name = "BalanceCaption",
-               .anchor = {0.5f, 0.0f},
-               .size = {300.0f, 32.0f},
-               .position = {-60.0f, 352.0f},
-               .text = "COINS",
-               .font_size = 22.0f,
-               .bold = true,
-               .colour = kSoftWhite});
-  gm.TotalCointText = &coin_amount(label(card, {.name = "Balance",
-                                                .anchor = {0.5f, 0.0f},
-                                                .size = {200.0f, 32.0f},
-                                                .position = {70.0f, 352.0f},
-                                                .text = "0",
-                                                .font_size = 26.0f,
-                                                .bold = true,
-                                                .colour = kGold}));
+  gm.TotalCointText = &balance_row(card, "Balance", 352.0f);
 
   engine::UiRect& ad = engine::make_rect(card, "AdButton", {0.5f, 0.0f}, {420.0f, 70.0f}, {0.0f, 400.0f});
   gm.adButton = &ad.object();
@@ -608,22 +613,7 @@ void build_tutorial(engine::SceneObject& root, GameManager& gm) {
                                           .font_size = 44.0f,
                                           .bold = true,
                                           .colour = kGold}));
-  label(card, {.name = "BalanceCaption",
-               .anchor = {0.5f, 0.0f},
-               .size = {300.0f, 32.0f},
-               .position = {-60.0f, 190.0f},
-               .text = "COINS",
-               .font_size = 22.0f,
-               .bold = true,
-               .colour = kSoftWhite});
-  steps.totalCoins = &coin_amount(label(card, {.name = "TutorialBalance",
-                                               .anchor = {0.5f, 0.0f},
-                                               .size = {200.0f, 32.0f},
-                                               .position = {70.0f, 190.0f},
-                                               .text = "0",
-                                               .font_size = 26.0f,
-                                               .bold = true,
-                                               .colour = kGold}));
+  steps.totalCoins = &balance_row(card, "TutorialBalance", 190.0f);
   command_button(card,
                  {.name = "NextButton",
                   .anchor = {0.5f, 1.0f},

@@ -11,6 +11,7 @@
 #include "menu_fixture.h"
 #include "tests/support/drawn_text.h"
 #include "tests/support/screen_check.h"
+#include "tests/game/menu/menu_walk.h"
 
 namespace menu_test {
 namespace {
@@ -156,24 +157,7 @@ TEST_F(Flow, EveryPanelHoldsAtEveryWindowShapeWithNoButtonUnderABanner) {
     returning_player(100);
     open_menu();
     seconds(3.0f);  // the test banners load
-    const char* walk[] = {"HelpButton",
-                          "MessageOk",
-                          "PlayButton",
-                          "LevelSelect/BackButton",
-                          "GarageButton",
-                          "Next",
-                          "BuyButton",
-                          "LockOk",
-                          "Prev",
-                          "CustomizeButton",
-                          "SpoilerTab",
-                          "SensorTab",
-                          "ModificationPanel/BackButton",
-                          "GaragePanel/BackButton",
-                          "FreeCoinsButton",
-                          "FreeCoinsPanel/BackButton",
-                          "SettingsButton"};
-    for (const char* step : walk) {
+    for (const char* step : menu_walk::kEveryPanel) {
       tap_ok(step);
       seconds(0.5f);
       EXPECT_EQ(screen_check::buttons_under_banners(eng()), std::vector<std::string>{}) << "after " << step;

@@ -8,6 +8,7 @@
 
 #include "tests/game/menu/menu_fixture.h"
 #include "tests/support/touch_check.h"
+#include "tests/game/menu/menu_walk.h"
 
 namespace menu_test {
 namespace {
@@ -24,24 +25,7 @@ TEST_F(TouchTargets, EveryMenuControlTakesAFingerAtPhoneAndTabletShapes) {
     open_menu();
     seconds(3.0f);  // the test banners load
     EXPECT_EQ(touch_check::too_small(eng(), 44.0f), std::vector<std::string>{}) << "main menu";
-    const char* walk[] = {"HelpButton",
-                          "MessageOk",
-                          "PlayButton",
-                          "LevelSelect/BackButton",
-                          "GarageButton",
-                          "Next",
-                          "BuyButton",
-                          "LockOk",
-                          "Prev",
-                          "CustomizeButton",
-                          "SpoilerTab",
-                          "SensorTab",
-                          "ModificationPanel/BackButton",
-                          "GaragePanel/BackButton",
-                          "FreeCoinsButton",
-                          "FreeCoinsPanel/BackButton",
-                          "SettingsButton"};
-    for (const char* step : walk) {
+    for (const char* step : menu_walk::kEveryPanel) {
       tap_ok(step);
       seconds(0.5f);
       EXPECT_EQ(touch_check::too_small(eng(), 44.0f), std::vector<std::string>{}) << "after " << step;
