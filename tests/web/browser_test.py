@@ -305,7 +305,12 @@ async def run_tests(args, base):
         await test_storage_refused(browser, base, failures)
         await phone_life_test.test_portrait(browser, base, args.shots, failures)
         await phone_life_test.test_context_lost(browser, base, args.shots, failures)
-        await phone_life_test.test_storage_cleared(browser, base, args.shots, failures)
+        # On an origin of its own: the parts earlier cases bought on `base` stay bought there.
+        fresh = serve(args.dist)
+        try:
+            await phone_life_test.test_storage_cleared(browser, fresh.base, args.shots, failures)
+        finally:
+            fresh.stop()
         await phone_life_test.test_touch_targets(browser, base, args.shots, failures)
         if args.shots:
             await desktop_screenshots(browser, base, args.shots)
